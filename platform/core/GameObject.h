@@ -1,0 +1,106 @@
+#pragma once
+#include <any>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace Engine {
+
+class World;
+
+// A scene object: name, tag, layer, active flag, parent, ordered children (the sibling
+// order is data: pools depend on it), components and a transform. Create objects through
+// World::CreateObject; the world or the parent owns them.
+class GameObject {
+ public:
+  GameObject(World& world, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  std::string name;
+  std::string tag;
+  int layer = 0;
+  Transform transform;
+
+  World& GetWorld() const { return *world_; }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  GameObject* Parent() const { return parent_; }
+  // Moves the object under a new parent (nullptr: a root), as the last child.
+  void SetParent(GameObject* parent, bool keepWorldPosition = false);
+  size_t ChildCount() const { return children_.size(); }
+  GameObject* Child(size_t index) const { return children_[index].get(); }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(-1); }
+  // A descendant by name or by a path of names ("Panel/Button"); nullptr when absent.
+  GameObject* Find(std::string_view path) const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : children_)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Calls the handler of that name on every component of this object that has one.
+  // An object without such a handler ignores the message. Returns whether any handled it.
+  bool SendMessage(std::string_view name, const std::any& arg = {});
+
+  bool IsPendingDestroy() const { return pendingDestroy_; }
+  double DestroyAt() const { return destroyAt_; }
+
+ private:
+  friend class World;
+  void Attach(std::unique_ptr<Component> component);
+  void RefreshActive(bool parentActive);
+
+  World* world_;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // becomes true when placed in the world
+  bool pendingDestroy_ = false;
+  double destroyAt_ = 0.0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,34 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+
+namespace Engine {
+namespace {
+Log::Sink g_sink;
+bool g_quiet = false;
+int g_errors = 0;
+int g_warnings = 0;
+
+void Write(LogLevel level, std::string_view message) {
+  if (level == LogLevel::Error) ++g_errors;
+  if (level == LogLevel::Warning) ++g_warnings;
+  if (g_sink) {
+    g_sink(level, message);
+    return;
+  }
+  if (g_quiet && level == LogLevel::Info) return;
+  const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
+}
+}  // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::SetSink(Sink sink) { g_sink = std::move(sink); }
+void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+int Log::ErrorCount() { return g_errors; }
+int Log::WarningCount() { return g_warnings; }
+void Log::ResetCounts() { g_errors = g_warnings = 0; }
+
+}  // namespace Engine

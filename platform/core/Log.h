@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+// The engine's log. Messages go to stderr unless a sink is set; counts let tests and the
+// soak run assert that a run logged no error.
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+
+  static void SetSink(Sink sink);  // an empty sink restores stderr
+  static void SetQuiet(bool quiet);  // info lines dropped (tests, benchmarks)
+  static int ErrorCount();
+  static int WarningCount();
+  static void ResetCounts();
+};
+
+}  // namespace Engine

@@ -1,0 +1,55 @@
+#include "platform/core/Random.h"
+
+namespace Engine {
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+  uint64_t x = seed;
+  uint64_t a = SplitMix(x), b = SplitMix(x);
+  s_[0] = static_cast<uint32_t>(a);
+  s_[1] = static_cast<uint32_t>(a >> 32);
+  s_[2] = static_cast<uint32_t>(b);
+  s_[3] = static_cast<uint32_t>(b >> 32);
+  if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
+uint32_t Random::NextU32() {
+  uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+  uint32_t t = s_[1] << 9;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = Rotl(s_[3], 11);
+  return result;
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+  // Multiply-shift keeps the draw unbiased enough for game use and identical everywhere.
+  uint64_t r = (static_cast<uint64_t>(NextU32()) * span) >> 32;
+  return static_cast<int>(minInclusive + static_cast<int64_t>(r));
+}
+
+float Random::Value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f); }
+
+float Random::Range(float minInclusive, float maxInclusive) {
+  float t = static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f);
+  return minInclusive + (maxInclusive - minInclusive) * t;
+}
+
+uint64_t Random::State() const {
+  return (static_cast<uint64_t>(s_[0]) << 32 | s_[1]) ^ (static_cast<uint64_t>(s_[2]) << 32 | s_[3]);
+}
+
+}  // namespace Engine

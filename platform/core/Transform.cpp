@@ -1,0 +1,75 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/GameObject.h"
+
+namespace Engine {
+
+Affine2 Affine2::Trs(Vector2 t, float degrees, Vector2 s) {
+  float r = degrees * kDegToRad;
+  float cs = std::cos(r), sn = std::sin(r);
+  return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+}
+
+Affine2 Affine2::operator*(const Affine2& o) const {
+  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+}
+
+Affine2 Affine2::Inverse() const {
+  float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return {};
+  float id = 1.0f / det;
+  Affine2 r{d * id, -b * id, -c * id, a * id, 0, 0};
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  return r;
+}
+
+Affine2 Transform::Local() const {
+  return Affine2::Trs({localPosition.x, localPosition.y}, localRotation, {localScale.x, localScale.y});
+}
+
+Affine2 Transform::LocalToWorld() const {
+  Affine2 m = Local();
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) m = p->transform.Local() * m;
+  return m;
+}
+
+Vector3 Transform::Position() const {
+  Affine2 m = LocalToWorld();
+  float z = localPosition.z;
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) z += p->transform.localPosition.z;
+  return {m.tx, m.ty, z};
+}
+
+void Transform::SetPosition(Vector3 world) {
+  GameObject* p = gameObject->Parent();
+  if (!p) {
+    localPosition = world;
+    return;
+  }
+  Vector2 local = p->transform.InverseTransformPoint({world.x, world.y});
+  localPosition = {local.x, local.y, world.z - p->transform.Position().z};
+}
+
+float Transform::Rotation() const {
+  float r = localRotation;
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) r += p->transform.localRotation;
+  return r;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+  GameObject* p = gameObject->Parent();
+  localRotation = p ? worldDegrees - p->transform.Rotation() : worldDegrees;
+}
+
+Vector2 Transform::LossyScale() const {
+  Vector2 s{localScale.x, localScale.y};
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) {
+    s.x *= p->transform.localScale.x;
+    s.y *= p->transform.localScale.y;
+  }
+  return s;
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/core/Vector.h"
+
+namespace Engine {
+
+class GameObject;
+
+// A 2D affine map (rotation, scale, translation) from local to parent or world space.
+struct Affine2 {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
+
+  static Affine2 Trs(Vector2 t, float degrees, Vector2 s);
+  Affine2 operator*(const Affine2& o) const;
+  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  Affine2 Inverse() const;
+};
+
+// Position, rotation about the screen axis (degrees, counter-clockwise) and scale of an
+// object relative to its parent. World values are derived through the parents on demand.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : gameObject(&owner) {}
+
+  Vector3 localPosition;
+  float localRotation = 0.0f;
+  Vector3 localScale = Vector3::One();
+
+  Vector3 Position() const;
+  void SetPosition(Vector3 world);
+  float Rotation() const;
+  void SetRotation(float worldDegrees);
+  Vector2 LossyScale() const;
+
+  Affine2 LocalToWorld() const;
+  Vector2 TransformPoint(Vector2 local) const { return LocalToWorld().Apply(local); }
+  Vector2 InverseTransformPoint(Vector2 world) const { return LocalToWorld().Inverse().Apply(world); }
+  Vector2 Up() const { return Rotate({0, 1}, Rotation()); }
+  Vector2 Right() const { return Rotate({1, 0}, Rotation()); }
+
+  GameObject* gameObject;
+
+ private:
+  Affine2 Local() const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,184 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/System.h"
+
+namespace Engine {
+
+// The running game: every object, the clocks, the frame loop, delayed calls, routines,
+// templates, scenes and the services (systems) added to it.
+class World {
+ public:
+  static constexpr float kFixedDeltaTime = 0.02f;
+  static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+  static constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // --- Frames and clocks ---
+  // Runs one frame of `realDelta` seconds; game time advances by realDelta * time scale.
+  void Frame(float realDelta = kHeadlessFrameTime);
+  void RunFrames(int count, float realDelta = kHeadlessFrameTime);
+  // Runs frames of the headless frame time until `seconds` of real time have passed.
+  void RunFor(float realSeconds);
+  // Runs headless frames until `seconds` of game time have passed (at most maxFrames).
+  void RunForGameTime(float seconds, int maxFrames = 1000000);
+
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+  float DeltaTime() const { return deltaTime_; }
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double Time() const { return time_; }
+  double UnscaledTime() const { return unscaledTime_; }
+  uint64_t FrameCount() const { return frameCount_; }
+  bool InFrame() const { return inFrame_; }
+  int PhysicsStepsLastFrame() const { return physicsStepsLastFrame_; }
+
+  Random& Rng() { return random_; }
+
+  // --- Objects ---
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroys the object (and its children) at the end of the frame in which `delay`
+  // game seconds have passed.
+  void Destroy(GameObject* object, float delay = 0.0f);
+  // A root object (or a path below one, "Canvas/Home") by name.
+  GameObject* Find(std::string_view path) const;
+  size_t RootCount() const { return roots_.size(); }
+  GameObject* Root(size_t index) const { return roots_[index].get(); }
+  size_t ObjectCount() const { return objectCount_; }
+
+  // --- Templates ---
+  // A template is a named builder that assembles a fresh object tree under `parent` and
+  // returns its root. The world runs every Awake of the new tree after the builder ends.
+  using TemplateBuilder = std::function<GameObject*(World&, GameObject* parent)>;
+  void RegisterTemplate(std::string name, TemplateBuilder builder);
+  bool HasTemplate(std::string_view name) const;
+  // The copy carries exactly the template's name. nullptr (and an error) if unknown.
+  GameObject* Instantiate(std::string_view name, GameObject* parent = nullptr);
+
+  // --- Scenes ---
+  using SceneBuilder = std::function<void(World&)>;
+  void RegisterScene(std::string name, SceneBuilder builder);
+  // Discards every object of the current scene and builds the named one: at once between
+  // frames, at the end of the frame when called during one.
+  void LoadScene(std::string_view name);
+  const std::string& SceneName() const { return sceneName_; }
+  // Runs `fn` with lifecycle callbacks held back, then wakes the objects it made.
+  void Build(const std::function<void()>& fn);
+
+  // --- Systems ---
+  template <class T, class... Args>
+  T* AddSystem(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    raw->world = this;
+    systemsByType_[std::type_index(typeid(T))] = raw;
+    systems_.push_back(std::move(owned));
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // --- Frame subscriptions ---
+  // The callback runs once per frame, after the components' Update.
+  uint64_t SubscribeFrame(std::function<void()> callback);
+  void Unsubscribe(uint64_t id);
+
+  // --- Used by Component ---
+  void ScheduleInvoke(Component* owner, std::string name, float delay, float rate, std::function<void()> fn);
+  void CancelInvokes(const Component* owner, std::string_view name, bool all);
+  bool HasInvoke(const Component* owner, std::string_view name) const;
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(uint64_t id);
+  void StopRoutinesOf(const Component* owner);
+  size_t RoutineCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct InvokeEntry {
+    Component* owner;
+    std::string name;
+    double due;
+    float rate;  // < 0: once
+    std::function<void()> fn;
+    uint64_t scheduledFrame;
+    bool dead;
+  };
+  struct Subscription {
+    uint64_t id;
+    std::function<void()> fn;
+  };
+
+  // Lifecycle plumbing (called by GameObject).
+  void OnComponentAttached(Component* c);
+  void ActivateComponent(Component* c);    // Awake (once), OnEnable, queue Start
+  void DeactivateComponent(Component* c);  // OnDisable, stop routines
+  void Wake(GameObject* root);
+  void DestroyNow(GameObject* object);
+  void ForgetObject(GameObject* object);
+  bool Building() const { return buildDepth_ > 0; }
+
+  void RunStarts();
+  void RunUpdates();
+  void RunFixedUpdates();
+  void RunInvokes();
+  void RunRoutines();
+  void RunDestruction();
+  void Compact();
+  bool RoutineReady(const RoutineState& s) const;
+  void Resume(RoutineState& s);
+  void FinishIfEnded(RoutineState& s);
+  void ClearScene();
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> registry_;  // every live component, in creation order
+  bool registryHoles_ = false;
+  std::vector<std::pair<Component*, uint64_t>> startQueue_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::vector<Subscription> subscriptions_;
+  uint64_t nextId_ = 1;
+
+  std::unordered_map<std::string, TemplateBuilder> templates_;
+  std::unordered_map<std::string, SceneBuilder> scenes_;
+  std::string sceneName_;
+  std::string pendingScene_;
+
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
+
+  Random random_;
+  float timeScale_ = 1.0f;
+  float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  double time_ = 0.0;
+  double unscaledTime_ = 0.0;
+  double physicsAccumulator_ = 0.0;
+  uint64_t frameCount_ = 0;
+  int physicsStepsLastFrame_ = 0;
+  int buildDepth_ = 0;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+  size_t objectCount_ = 0;
+};
+
+}  // namespace Engine
