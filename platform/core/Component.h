@@ -26,9 +26,18 @@ bool ArgAs(const std::any& arg, A& out) {
     return true;
   }
   if constexpr (std::is_arithmetic_v<A> || std::is_enum_v<A>) {
-    if (const float* f = std::any_cast<float>(&arg)) { out = static_cast<A>(*f); return true; }
-    if (const double* d = std::any_cast<double>(&arg)) { out = static_cast<A>(*d); return true; }
-    if (const int* i = std::any_cast<int>(&arg)) { out = static_cast<A>(*i); return true; }
+    if (const float* f = std::any_cast<float>(&arg)) {
+      out = static_cast<A>(*f);
+      return true;
+    }
+    if (const double* d = std::any_cast<double>(&arg)) {
+      out = static_cast<A>(*d);
+      return true;
+    }
+    if (const int* i = std::any_cast<int>(&arg)) {
+      out = static_cast<A>(*i);
+      return true;
+    }
   }
   return false;
 }
@@ -39,6 +48,12 @@ bool ArgAs(const std::any& arg, A& out) {
 // Start (once, before the first Update), Update (each frame), FixedUpdate (each physics
 // step), OnDisable (every deactivation and before destruction), OnDestroy.
 class Component {
+  struct NamedHandler {
+    std::string name;
+    std::function<void(const std::any&)> fn;
+  };
+  void AddHandler(NamedHandler handler);
+
  public:
   Component() = default;
   Component(const Component&) = delete;
@@ -57,11 +72,13 @@ class Component {
   void Handle(std::string name, std::function<void()> fn);
   template <class A>
   void Handle(std::string name, std::function<void(A)> fn) {
-    handlers_.push_back({std::move(name), [fn = std::move(fn), this](const std::any& arg) {
-                           std::decay_t<A> value{};
-                           if (detail::ArgAs(arg, value)) fn(value);
-                           else ReportBadArgument();
-                         }});
+    AddHandler({std::move(name), [fn = std::move(fn), this](const std::any& arg) {
+                  std::decay_t<A> value{};
+                  if (detail::ArgAs(arg, value))
+                    fn(value);
+                  else
+                    ReportBadArgument();
+                }});
   }
   template <class C>
   void Handle(std::string name, void (C::*method)()) {
@@ -69,7 +86,8 @@ class Component {
   }
   template <class C, class A>
   void Handle(std::string name, void (C::*method)(A)) {
-    Handle<A>(std::move(name), std::function<void(A)>([this, method](A a) { (static_cast<C*>(this)->*method)(a); }));
+    Handle<A>(std::move(name),
+              std::function<void(A)>([this, method](A a) { (static_cast<C*>(this)->*method)(a); }));
   }
   bool HandlesMessage(std::string_view name) const;
   // Calls the handler of that name, if any; returns whether there was one.
@@ -111,11 +129,9 @@ class Component {
 
   void ReportBadArgument() const;
 
-  struct NamedHandler {
-    std::string name;
-    std::function<void(const std::any&)> fn;
-  };
   std::vector<NamedHandler> handlers_;
+  std::vector<NamedHandler> handlersAdded_;  // registered while a handler ran
+  int handlerDepth_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -100,6 +100,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when placed in the world
   bool pendingDestroy_ = false;
+  bool dying_ = false;  // being destroyed now: never active again
   double destroyAt_ = 0.0;
 };
 

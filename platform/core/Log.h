@@ -17,7 +17,7 @@ class Log {
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
 
-  static void SetSink(Sink sink);  // an empty sink restores stderr
+  static void SetSink(Sink sink);    // an empty sink restores stderr
   static void SetQuiet(bool quiet);  // info lines dropped (tests, benchmarks)
   static int ErrorCount();
   static int WarningCount();

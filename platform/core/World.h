@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,6 +135,7 @@ class World {
   void Wake(GameObject* root);
   void DestroyNow(GameObject* object);
   void ForgetObject(GameObject* object);
+  void MarkDying(GameObject* object);
   bool Building() const { return buildDepth_ > 0; }
 
   void RunStarts();
@@ -153,9 +155,9 @@ class World {
   bool registryHoles_ = false;
   std::vector<std::pair<Component*, uint64_t>> startQueue_;
   std::vector<GameObject*> pendingDestroy_;
-  std::vector<InvokeEntry> invokes_;
+  std::deque<InvokeEntry> invokes_;  // a deque: calls may schedule more while one runs
   std::vector<std::unique_ptr<RoutineState>> routines_;
-  std::vector<Subscription> subscriptions_;
+  std::deque<Subscription> subscriptions_;
   uint64_t nextId_ = 1;
 
   std::unordered_map<std::string, TemplateBuilder> templates_;

@@ -1,0 +1,470 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+World::World() = default;
+
+World::~World() {
+  tearingDown_ = true;
+  for (auto& s : routines_)
+    if (s->root) s->root.destroy();
+  routines_.clear();
+  ClearScene();
+  systems_.clear();
+}
+
+// --- Frames -------------------------------------------------------------------------
+
+void World::Frame(float realDelta) {
+  inFrame_ = true;
+  ++frameCount_;
+  unscaledDeltaTime_ = realDelta;
+  deltaTime_ = realDelta * timeScale_;
+  unscaledTime_ += realDelta;
+
+  for (auto& s : systems_) s->OnInput();
+  for (auto& s : systems_) s->OnPointerEvents();
+
+  // Physics runs on game time in fixed steps: fewer in slow motion, none while frozen.
+  physicsAccumulator_ += deltaTime_;
+  physicsStepsLastFrame_ = 0;
+  while (physicsAccumulator_ + 1e-7 >= kFixedDeltaTime && physicsStepsLastFrame_ < kMaxPhysicsStepsPerFrame) {
+    physicsAccumulator_ -= kFixedDeltaTime;
+    ++physicsStepsLastFrame_;
+    RunFixedUpdates();
+    for (auto& s : systems_) s->OnPhysicsStep(kFixedDeltaTime);
+  }
+  if (physicsStepsLastFrame_ == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0.0;
+
+  // Game time moves after the physics steps so that waits see the frame's whole delta.
+  time_ += deltaTime_;
+
+  RunStarts();
+  RunUpdates();
+  for (size_t i = 0, n = subscriptions_.size(); i < n && i < subscriptions_.size(); ++i) {
+    if (subscriptions_[i].fn) subscriptions_[i].fn();
+  }
+  RunInvokes();
+  RunRoutines();
+  for (auto& s : systems_) s->OnTweens(deltaTime_, unscaledDeltaTime_);
+  RunDestruction();
+  Compact();
+  inFrame_ = false;
+
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    LoadScene(name);
+  }
+  for (auto& s : systems_) s->OnDraw();
+}
+
+void World::RunFrames(int count, float realDelta) {
+  for (int i = 0; i < count; ++i) Frame(realDelta);
+}
+
+void World::RunFor(float realSeconds) {
+  int frames = static_cast<int>(realSeconds / kHeadlessFrameTime + 0.5f);
+  RunFrames(frames);
+}
+
+void World::RunForGameTime(float seconds, int maxFrames) {
+  double end = time_ + seconds - 1e-6;
+  for (int i = 0; i < maxFrames && time_ < end; ++i) Frame();
+}
+
+// --- Objects ------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = owned.get();
+  ++objectCount_;
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    roots_.push_back(std::move(owned));
+  }
+  raw->RefreshActive(parent ? parent->ActiveInHierarchy() : true);
+  return raw;
+}
+
+void World::Destroy(GameObject* object, float delay) {
+  if (!object) return;
+  double at = time_ + (delay > 0.0f ? delay : 0.0f);
+  if (object->pendingDestroy_) {
+    object->destroyAt_ = std::min(object->destroyAt_, at);
+    return;
+  }
+  object->pendingDestroy_ = true;
+  object->destroyAt_ = at;
+  pendingDestroy_.push_back(object);
+}
+
+GameObject* World::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->name != head || root->pendingDestroy_) continue;
+    if (slash == std::string_view::npos) return root.get();
+    if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void World::RunDestruction() {
+  for (size_t i = 0; i < pendingDestroy_.size();) {
+    GameObject* o = pendingDestroy_[i];
+    if (o->destroyAt_ <= time_ + 1e-9) {
+      pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<long>(i));
+      DestroyNow(o);
+      i = 0;  // destruction may have removed other entries
+    } else {
+      ++i;
+    }
+  }
+}
+
+// Switches the object off (OnDisable), runs OnDestroy over the subtree, lets the systems
+// drop their references, then frees it.
+void World::DestroyNow(GameObject* object) {
+  MarkDying(object);
+  object->pendingDestroy_ = true;
+  object->destroyAt_ = 0.0;
+  if (object->activeInHierarchy_) object->RefreshActive(false);
+  ForgetObject(object);
+
+  auto& list = object->parent_ ? object->parent_->children_ : roots_;
+  auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
+  if (it != list.end()) {
+    std::unique_ptr<GameObject> doomed = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void World::ForgetObject(GameObject* object) {
+  for (size_t i = 0; i < object->children_.size(); ++i) ForgetObject(object->children_[i].get());
+  for (auto& c : object->components_) {
+    if (c->destroyed_) continue;
+    if (c->awoken_ && !tearingDown_) c->OnDestroy();
+    c->destroyed_ = true;
+    CancelInvokes(c.get(), {}, true);
+    StopRoutinesOf(c.get());
+    if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c.get()) {
+      registry_[c->registryIndex_] = nullptr;
+      registryHoles_ = true;
+    }
+  }
+  for (auto& p : startQueue_)
+    if (p.first && p.first->gameObject == object) p.first = nullptr;
+  auto pd = std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object);
+  if (pd != pendingDestroy_.end()) pendingDestroy_.erase(pd);
+  for (auto& s : systems_) s->OnObjectDestroyed(*object);
+  --objectCount_;
+}
+
+// --- Lifecycle ----------------------------------------------------------------------
+
+void World::OnComponentAttached(Component* c) {
+  c->registryIndex_ = registry_.size();
+  registry_.push_back(c);
+  if (c->gameObject->ActiveInHierarchy() && !Building()) ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component* c) {
+  if (c->destroyed_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->gameObject->ActiveInHierarchy()) return;  // Awake switched its object off
+  }
+  if (!c->enabled_ || c->enabledCalled_) return;
+  c->enabledCalled_ = true;
+  c->OnEnable();
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    startQueue_.emplace_back(c, frameCount_);
+  }
+}
+
+void World::DeactivateComponent(Component* c) {
+  if (tearingDown_) return;
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  // Switching an object off ends its routines; a disabled component keeps them.
+  if (!c->gameObject->ActiveInHierarchy()) StopRoutinesOf(c);
+}
+
+void World::Wake(GameObject* root) {
+  if (!root->activeInHierarchy_) return;
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    if (!root->activeInHierarchy_) return;
+    ActivateComponent(root->components_[i].get());
+  }
+  for (size_t i = 0; i < root->children_.size(); ++i) Wake(root->children_[i].get());
+}
+
+void World::Build(const std::function<void()>& fn) {
+  size_t firstRoot = roots_.size();
+  ++buildDepth_;
+  fn();
+  --buildDepth_;
+  if (buildDepth_ == 0)
+    for (size_t i = firstRoot; i < roots_.size(); ++i) Wake(roots_[i].get());
+}
+
+// Starts run for components queued before this frame began; later ones wait a frame.
+void World::RunStarts() {
+  size_t n = startQueue_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    auto [c, frame] = startQueue_[i];
+    if (!c) continue;
+    if (frame >= frameCount_) {
+      startQueue_[kept++] = startQueue_[i];
+      continue;
+    }
+    c->startQueued_ = false;
+    if (c->IsActiveAndEnabled() && !c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  // Entries added by Start calls sit after n; keep them.
+  for (size_t i = n; i < startQueue_.size(); ++i) startQueue_[kept++] = startQueue_[i];
+  startQueue_.resize(kept);
+}
+
+void World::RunUpdates() {
+  for (size_t i = 0, n = registry_.size(); i < n; ++i) {
+    Component* c = registry_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+  }
+}
+
+void World::RunFixedUpdates() {
+  for (size_t i = 0, n = registry_.size(); i < n; ++i) {
+    Component* c = registry_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+  }
+}
+
+void World::Compact() {
+  if (registryHoles_) {
+    size_t kept = 0;
+    for (Component* c : registry_) {
+      if (!c) continue;
+      c->registryIndex_ = kept;
+      registry_[kept++] = c;
+    }
+    registry_.resize(kept);
+    registryHoles_ = false;
+  }
+  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& s) { return !s->root; });
+  std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
+}
+
+// --- Templates and scenes -----------------------------------------------------------
+
+void World::RegisterTemplate(std::string name, TemplateBuilder builder) {
+  templates_[std::move(name)] = std::move(builder);
+}
+
+bool World::HasTemplate(std::string_view name) const { return templates_.count(std::string(name)) > 0; }
+
+GameObject* World::Instantiate(std::string_view name, GameObject* parent) {
+  auto it = templates_.find(std::string(name));
+  if (it == templates_.end()) {
+    Log::Error("unknown template '" + std::string(name) + "'");
+    return nullptr;
+  }
+  GameObject* root = nullptr;
+  auto builder = it->second;  // the builder may register templates
+  ++buildDepth_;
+  root = builder(*this, parent);
+  --buildDepth_;
+  if (!root) return nullptr;
+  root->name = std::string(name);
+  if (buildDepth_ == 0) Wake(root);
+  return root;
+}
+
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+
+void World::LoadScene(std::string_view name) {
+  auto it = scenes_.find(std::string(name));
+  if (it == scenes_.end()) {
+    Log::Error("unknown scene '" + std::string(name) + "'");
+    return;
+  }
+  if (inFrame_) {
+    pendingScene_ = std::string(name);
+    return;
+  }
+  ClearScene();
+  sceneName_ = std::string(name);
+  auto builder = it->second;
+  Build([&] { builder(*this); });
+}
+
+// Every callback of every object runs before any memory goes, so OnDisable and OnDestroy
+// may still look at other objects of the scene.
+void World::ClearScene() {
+  for (auto& root : roots_) MarkDying(root.get());
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]->activeInHierarchy_) roots_[i]->RefreshActive(false);
+  for (size_t i = 0; i < roots_.size(); ++i) ForgetObject(roots_[i].get());
+  roots_.clear();
+  pendingDestroy_.clear();
+  startQueue_.clear();
+}
+
+void World::MarkDying(GameObject* object) {
+  object->dying_ = true;
+  for (auto& child : object->children_) MarkDying(child.get());
+}
+
+// --- Frame subscriptions ------------------------------------------------------------
+
+uint64_t World::SubscribeFrame(std::function<void()> callback) {
+  uint64_t id = nextId_++;
+  subscriptions_.push_back({id, std::move(callback)});
+  return id;
+}
+
+void World::Unsubscribe(uint64_t id) {
+  for (auto& s : subscriptions_)
+    if (s.id == id) s.fn = nullptr;
+}
+
+// --- Delayed calls ------------------------------------------------------------------
+
+void World::ScheduleInvoke(Component* owner, std::string name, float delay, float rate,
+                           std::function<void()> fn) {
+  if (!fn) {
+    fn = [owner, name] {
+      if (!owner->ReceiveMessage(name, {}))
+        Log::Warning("delayed call '" + name + "' has no handler on '" + owner->gameObject->name + "'");
+    };
+  }
+  invokes_.push_back(
+      {owner, std::move(name), time_ + std::max(0.0f, delay), rate, std::move(fn), frameCount_, false});
+}
+
+void World::CancelInvokes(const Component* owner, std::string_view name, bool all) {
+  for (auto& e : invokes_)
+    if (e.owner == owner && (all || e.name == name)) e.dead = true;
+}
+
+bool World::HasInvoke(const Component* owner, std::string_view name) const {
+  for (const auto& e : invokes_)
+    if (!e.dead && e.owner == owner && e.name == name) return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  for (size_t i = 0, n = invokes_.size(); i < n; ++i) {
+    InvokeEntry& e = invokes_[i];
+    if (e.dead || e.scheduledFrame >= frameCount_ || e.due > time_ + 1e-9) continue;
+    if (e.rate < 0.0f)
+      e.dead = true;
+    else
+      e.due += std::max(e.rate, 1e-4f);
+    e.fn();
+  }
+}
+
+// --- Routines -----------------------------------------------------------------------
+
+RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  auto state = std::make_unique<RoutineState>();
+  state->id = nextId_++;
+  state->owner = owner;
+  state->root = h;
+  state->leaf = h;
+  state->world = this;
+  h.promise().state = state.get();
+  RoutineState* s = state.get();
+  routines_.push_back(std::move(state));
+  uint64_t id = s->id;
+  Resume(*s);
+  return {id};
+}
+
+void World::Resume(RoutineState& s) {
+  s.wait = WaitKind::None;
+  s.until = nullptr;
+  s.running = true;
+  s.leaf.resume();
+  s.running = false;
+  FinishIfEnded(s);
+}
+
+void World::FinishIfEnded(RoutineState& s) {
+  if ((s.done || s.stopped) && !s.running && s.root) {
+    s.root.destroy();
+    s.root = {};
+  }
+}
+
+void World::StopRoutine(uint64_t id) {
+  for (auto& s : routines_) {
+    if (s->id != id || !s->root) continue;
+    s->stopped = true;
+    FinishIfEnded(*s);
+  }
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineState& s = *routines_[i];
+    if (s.owner != owner || !s.root) continue;
+    s.stopped = true;
+    FinishIfEnded(s);
+  }
+}
+
+size_t World::RoutineCount() const {
+  size_t n = 0;
+  for (const auto& s : routines_)
+    if (s->root && !s->stopped) ++n;
+  return n;
+}
+
+bool World::RoutineReady(const RoutineState& s) const {
+  if (s.suspendFrame >= frameCount_) return false;
+  switch (s.wait) {
+    case WaitKind::GameSeconds:
+      return time_ + 1e-9 >= s.resumeAt;
+    case WaitKind::RealSeconds:
+      return unscaledTime_ + 1e-9 >= s.resumeAt;
+    case WaitKind::Until:
+      return s.until && s.until();
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::None:
+      return false;
+  }
+  return false;
+}
+
+void World::RunRoutines() {
+  for (size_t i = 0, n = routines_.size(); i < n; ++i) {
+    RoutineState* s = routines_[i].get();
+    if (!s->root || s->stopped || s->running) continue;
+    if (RoutineReady(*s)) Resume(*s);
+  }
+}
+
+}  // namespace Engine
