@@ -15,6 +15,9 @@ struct RoutineState;
 // Component::StartRoutine, runs synchronously to its first wait, and is resumed by the
 // world once per frame when its wait is over. `co_await` another Routine to run it as a
 // child and continue when it ends.
+// A coroutine lambda's captures live in the lambda object, not in the routine: never start
+// a routine from a temporary capturing lambda. Use member functions or pass values as
+// parameters (parameters are copied into the routine).
 class [[nodiscard]] Routine {
  public:
   struct promise_type;

@@ -109,7 +109,7 @@ GameObject* World::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
   for (const auto& root : roots_) {
-    if (root->name != head || root->pendingDestroy_) continue;
+    if (root->name != head) continue;
     if (slash == std::string_view::npos) return root.get();
     if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
   }

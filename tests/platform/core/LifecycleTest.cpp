@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+using namespace Engine;
+
+namespace {
+
+// Records every lifecycle call as "name:Hook".
+struct Recorder : Component {
+  explicit Recorder(std::vector<std::string>& log, std::string id) : log_(log), id_(std::move(id)) {}
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate();
+  }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void OnDisable() override {
+    Note("OnDisable");
+    if (onDisable) onDisable();
+  }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Note(const char* hook) { log_.push_back(id_ + ":" + hook); }
+
+  std::function<void()> onUpdate;
+  std::function<void()> onDisable;
+  std::vector<std::string>& log_;
+  std::string id_;
+};
+
+std::vector<std::string> Without(const std::vector<std::string>& log, const std::string& hook) {
+  std::vector<std::string> out;
+  for (const auto& e : log)
+    if (e.find(hook) == std::string::npos) out.push_back(e);
+  return out;
+}
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, OrderOfHooksOverAnObjectsLife) {
+  World world;
+  Log log;
+  GameObject* o = world.CreateObject("a");
+  o->AddComponent<Recorder>(log, "a");
+  EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable"}));
+  world.Frame();  // Start before the first Update; 1/60 s is less than a physics step
+  EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable", "a:Start", "a:Update"}));
+  log.clear();
+  o->SetActive(false);
+  o->SetActive(true);
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"a:OnDisable", "a:OnEnable", "a:Update"}));
+  log.clear();
+  world.Destroy(o);
+  EXPECT_EQ(log, Log{});  // destruction waits for the end of the frame
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"a:Update", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST(Lifecycle, AwakeWaitsUntilTheObjectIsFirstActive) {
+  World world;
+  Log log;
+  GameObject* parent = world.CreateObject("p");
+  parent->SetActive(false);
+  GameObject* child = world.CreateObject("c", parent);
+  child->AddComponent<Recorder>(log, "c");
+  world.Frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable"}));
+  world.Frame();
+  EXPECT_EQ(log.back(), "c:Update");
+  EXPECT_EQ(log[2], "c:Start");
+}
+
+TEST(Lifecycle, ComponentsCreatedDuringAFrameFirstUpdateNextFrame) {
+  World world;
+  Log log;
+  GameObject* spawner = world.CreateObject("spawner");
+  auto* r = spawner->AddComponent<Recorder>(log, "s");
+  bool spawned = false;
+  r->onUpdate = [&] {
+    if (spawned) return;
+    spawned = true;
+    world.CreateObject("late")->AddComponent<Recorder>(log, "late");
+  };
+  world.Frame();
+  EXPECT_EQ(log, (Log{"s:Awake", "s:OnEnable", "s:Start", "s:Update", "late:Awake", "late:OnEnable"}));
+  log.clear();
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"late:Start", "s:Update", "late:Update"}));
+}
+
+TEST(Lifecycle, SwitchingOffInsideCallbacksIsHonoured) {
+  World world;
+  Log log;
+  GameObject* root = world.CreateObject("root");
+  GameObject* a = world.CreateObject("a", root);
+  GameObject* b = world.CreateObject("b", root);
+  auto* ra = a->AddComponent<Recorder>(log, "a");
+  b->AddComponent<Recorder>(log, "b");
+  world.Frame();
+  // a's OnDisable switches b off first; switching root off must not disable b twice.
+  ra->onDisable = [&] { b->SetActive(false); };
+  log.clear();
+  root->SetActive(false);
+  EXPECT_EQ(log, (Log{"a:OnDisable", "b:OnDisable"}));
+  log.clear();
+  root->SetActive(true);
+  EXPECT_EQ(log, (Log{"a:OnEnable"}));
+  EXPECT_FALSE(b->ActiveInHierarchy());
+
+  // An Update that switches off an object later in the order stops that object's Update.
+  ra->onUpdate = [&] { root->SetActive(false); };
+  b->SetActive(true);
+  log.clear();
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"a:Update", "a:OnDisable", "b:OnDisable"}));
+}
+
+TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObjectActive) {
+  World world;
+  Log log;
+  GameObject* o = world.CreateObject("o");
+  auto* r = o->AddComponent<Recorder>(log, "o");
+  world.Frame();
+  log.clear();
+  r->SetEnabled(false);
+  world.Frame();
+  r->SetEnabled(true);
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"o:OnDisable", "o:OnEnable", "o:Update"}));
+}
+
+TEST(Lifecycle, FixedUpdateRunsOnGameTimeSteps) {
+  World world;
+  Log log;
+  world.CreateObject("o")->AddComponent<Recorder>(log, "o");
+  world.Frame();
+  log.clear();
+  world.RunForGameTime(1.0f);
+  auto steps = std::count(log.begin(), log.end(), "o:FixedUpdate");
+  EXPECT_NEAR(steps, 50, 1);
+  log.clear();
+  world.SetTimeScale(0.4f);
+  world.RunFor(1.0f);  // one real second of slow motion: 0.4 s of game time
+  EXPECT_NEAR(std::count(log.begin(), log.end(), "o:FixedUpdate"), 20, 1);
+  log.clear();
+  world.SetTimeScale(0.0f);
+  world.RunFor(1.0f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "o:FixedUpdate"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "o:Update"), 60);  // frames still run
+}
+
+TEST(Lifecycle, TemplateBuilderRunsAwakeAfterTheTreeIsWired) {
+  World world;
+  struct Needs : Component {
+    GameObject* partner = nullptr;
+    bool sawPartner = false;
+    void Awake() override { sawPartner = partner != nullptr; }
+  };
+  world.RegisterTemplate("Pair", [](World& w, GameObject* parent) {
+    GameObject* root = w.CreateObject("scratch", parent);
+    auto* n = root->AddComponent<Needs>();
+    n->partner = w.CreateObject("partner", root);
+    return root;
+  });
+  GameObject* holder = world.CreateObject("holder");
+  GameObject* copy = world.Instantiate("Pair", holder);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "Pair");
+  EXPECT_EQ(copy->Parent(), holder);
+  EXPECT_TRUE(copy->GetComponent<Needs>()->sawPartner);
+  EXPECT_EQ(world.Instantiate("Missing"), nullptr);
+}
+
+TEST(Lifecycle, LoadingASceneDiscardsEveryObjectOfThePreviousOne) {
+  World world;
+  Log log;
+  world.RegisterScene("First", [&](World& w) { w.CreateObject("one")->AddComponent<Recorder>(log, "one"); });
+  world.RegisterScene("Second", [&](World& w) { w.CreateObject("two")->AddComponent<Recorder>(log, "two"); });
+  world.LoadScene("First");
+  world.Frame();
+  auto* r = world.Find("one")->GetComponent<Recorder>();
+  r->onUpdate = [&] { world.LoadScene("Second"); };
+  log.clear();
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"),
+            (Log{"one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
+  EXPECT_EQ(world.Find("one"), nullptr);
+  ASSERT_NE(world.Find("two"), nullptr);
+  EXPECT_EQ(world.SceneName(), "Second");
+  EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST(Lifecycle, DestroyedParentTakesItsChildrenAndDelayedDestroyWaitsGameTime) {
+  World world;
+  Log log;
+  GameObject* p = world.CreateObject("p");
+  world.CreateObject("c", p)->AddComponent<Recorder>(log, "c");
+  world.Destroy(p, 0.5f);
+  world.RunForGameTime(0.45f);
+  EXPECT_NE(world.Find("p"), nullptr);
+  world.RunForGameTime(0.1f);
+  EXPECT_EQ(world.Find("p"), nullptr);
+  EXPECT_EQ(log.back(), "c:OnDestroy");
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
