@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/System.h"
+#include "platform/core/World.h"
+
+namespace Engine {
+
+class SettingsStore;
+
+// What the game asks of the device beyond the frame loop: the settings store, the platform
+// it runs on, opening an address. Reached with Services::Of(world).
+class Services : public System {
+ public:
+  Services(std::unique_ptr<SettingsStore> store, std::string platformName);
+  ~Services() override;
+
+  static Services& Of(World& world) { return *world.GetSystem<Services>(); }
+
+  SettingsStore& Store() { return *store_; }
+  void ReplaceStore(std::unique_ptr<SettingsStore> store);
+  // "desktop" by default; "android", "ios" or "web" when the game is told to act as one.
+  const std::string& PlatformName() const { return platformName_; }
+  bool IsMobile() const { return platformName_ == "android" || platformName_ == "ios"; }
+  // Opens an address in the device's browser; headless it is only logged.
+  void OpenUrl(const std::string& address);
+  void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
+  const std::string& LastOpenedUrl() const { return lastUrl_; }
+  // Asks the program to end after this frame (the game's quit button, a test).
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+ private:
+  std::unique_ptr<SettingsStore> store_;
+  std::string platformName_;
+  std::function<void(const std::string&)> urlOpener_;
+  std::string lastUrl_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace Engine
