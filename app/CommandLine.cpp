@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    auto value = [&](std::string& out) {
+      if (!inlineValue && i + 1 >= args.size()) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      out = inlineValue ? *inlineValue : args[++i];
+      if (out.empty()) {
+        error = "option " + name + " needs a non-empty value";
+        return false;
+      }
+      return true;
+    };
+    auto number = [&](long long min, long long max, long long& out) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!ParseInt(text, min, max, out)) {
+        error = "option " + name + " takes a whole number from " + std::to_string(min) + " to " +
+                std::to_string(max) + ", not '" + text + "'";
+        return false;
+      }
+      return true;
+    };
+    auto flag = [&](bool& out) {
+      if (inlineValue) {
+        error = "option " + name + " takes no value";
+        return false;
+      }
+      out = true;
+      return true;
+    };
+
+    long long n = 0;
+    bool ok = true;
+    if (name == "--help" || name == "-h")
+      ok = flag(cl.help);
+    else if (name == "--version")
+      ok = flag(cl.version);
+    else if (name == "--headless")
+      ok = flag(cl.headless);
+    else if (name == "--frames")
+      ok = number(1, 100000000, n) && (cl.frames = static_cast<int>(n), true);
+    else if (name == "--fps")
+      ok = number(10, 1000, n) && (cl.fps = static_cast<int>(n), true);
+    else if (name == "--seed") {
+      ok = number(0, INT64_MAX, n);
+      cl.seed = static_cast<uint64_t>(n);
+      cl.seedGiven = ok;
+    } else if (name == "--data-dir")
+      ok = value(cl.dataDir);
+    else if (name == "--save-dir")
+      ok = value(cl.saveDir);
+    else if (name == "--screenshot")
+      ok = value(cl.screenshot);
+    else if (name == "--platform") {
+      ok = value(cl.platform);
+      if (ok && cl.platform != "desktop" && cl.platform != "android" && cl.platform != "ios" &&
+          cl.platform != "web") {
+        error = "option --platform takes desktop, android, ios or web, not '" + cl.platform + "'";
+        ok = false;
+      }
+    } else {
+      error = "unknown option '" + args[i] + "'";
+      ok = false;
+    }
+    if (!ok) return std::nullopt;
+  }
+  return cl;
+}
+
+std::string CommandLine::Usage(const std::string& program) {
+  return "Usage: " + program +
+         " [OPTION]...\n"
+         "Nebula Flock: drag your ship, let go for slow motion, clear the flock.\n\n"
+         "  --headless          run without a window or sound device\n"
+         "  --frames N          quit after N frames\n"
+         "  --screenshot FILE   write the last frame as a PNG (works headless)\n"
+         "  --seed N            seed of the game's random draws\n"
+         "  --fps N             cap the frame rate (default: the display's refresh)\n"
+         "  --data-dir DIR      game data (default: the data folder beside the program)\n"
+         "  --save-dir DIR      where progress is saved (default: $XDG_DATA_HOME/nebula-flock)\n"
+         "  --platform NAME     act as desktop, android, ios or web (default desktop)\n"
+         "  --help              show this help and exit\n"
+         "  --version           show the version and exit\n";
+}
