@@ -1,0 +1,46 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/HeadlessAudioBackend.h"
+#include "platform/core/World.h"
+
+namespace Engine {
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>()) {}
+
+AudioSystem::~AudioSystem() {
+  // Sources may outlive the system when the world tears down; they must not call back.
+  for (AudioSource* source : sources_) {
+    source->ForgetVoices();
+    source->system_ = nullptr;
+  }
+}
+
+void AudioSystem::SetListenerVolume(float volume) {
+  listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  for (AudioSource* source : sources_) source->ApplyVolume();
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  for (AudioSource* source : sources_) source->Stop();
+  backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
+}
+
+void AudioSystem::OnDraw() {
+  if (world) backend_->Advance(world->UnscaledDeltaTime());
+}
+
+void AudioSystem::Register(AudioSource* source) {
+  source->system_ = this;
+  sources_.push_back(source);
+}
+
+void AudioSystem::Unregister(AudioSource* source) {
+  std::erase(sources_, source);
+  source->system_ = nullptr;
+}
+
+}  // namespace Engine
