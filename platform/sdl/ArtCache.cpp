@@ -1,0 +1,93 @@
+#include "platform/sdl/ArtCache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+namespace {
+
+SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+SDL_Surface* MakeDisc(int size) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+      float a = std::clamp(r - d, 0.0f, 1.0f);  // one pixel of soft edge
+      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255));
+    }
+  return s;
+}
+
+}  // namespace
+
+ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
+    : renderer_(renderer), artDir_(std::move(artDir)) {
+  SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  if (w) SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
+  white_ = TextureFrom(renderer_, w);
+  disc_ = TextureFrom(renderer_, MakeDisc(64));
+  SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  if (m) SDL_FillRect(m, nullptr, SDL_MapRGBA(m->format, 255, 0, 255, 255));
+  missing_ = TextureFrom(renderer_, m);
+}
+
+ArtCache::~ArtCache() {
+  for (auto& [name, art] : art_)
+    if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
+  for (SDL_Texture* t : {white_, disc_, missing_})
+    if (t) SDL_DestroyTexture(t);
+}
+
+const ArtCache::Art& ArtCache::Get(const std::string& name) {
+  auto [it, inserted] = art_.try_emplace(name);
+  Art& art = it->second;
+  bool stale = art.texture && art.texture != missing_ && std::fabs(art.scale - scale_) > 0.1f * scale_;
+  if (inserted || stale) {
+    if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
+    art.texture = nullptr;
+    if (!Load(name, art)) {
+      if (inserted)
+        Log::Error("art '" + name + "': cannot read " + artDir_ + "/" + name + ".svg: " + SDL_GetError());
+      art.texture = missing_;
+    }
+    art.scale = scale_;
+  }
+  return art;
+}
+
+bool ArtCache::Load(const std::string& name, Art& art) {
+  std::string path = artDir_ + "/" + name + ".svg";
+  SDL_Surface* natural = IMG_Load(path.c_str());
+  if (!natural) return false;
+  art.naturalWidth = std::max(1, natural->w);
+  art.naturalHeight = std::max(1, natural->h);
+  SDL_FreeSurface(natural);
+  int w = std::clamp(static_cast<int>(std::lround(art.naturalWidth * scale_)), 1, 4096);
+  int h = std::clamp(static_cast<int>(std::lround(art.naturalHeight * scale_)), 1, 4096);
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return false;
+  SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  art.texture = TextureFrom(renderer_, sized);
+  ++rasterisations_;
+  return art.texture != nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace Engine {
+
+// Textures of the SVG art in data/art, rasterised at the window's scale so that sprites are
+// crisp on any screen. Art is drawn at `scale` pixels per art unit; changing the scale
+// re-rasterises lazily. A missing or unreadable file is reported once and drawn as a
+// magenta square, so the game goes on.
+class ArtCache {
+ public:
+  struct Art {
+    SDL_Texture* texture = nullptr;
+    int naturalWidth = 1;  // the SVG's own size (its viewBox), in art units
+    int naturalHeight = 1;
+    float scale = 0.0f;
+  };
+
+  ArtCache(SDL_Renderer* renderer, std::string artDir);
+  ArtCache(const ArtCache&) = delete;
+  ArtCache& operator=(const ArtCache&) = delete;
+  ~ArtCache();
+
+  void SetScale(float pixelsPerArtUnit) { scale_ = pixelsPerArtUnit; }
+  const Art& Get(const std::string& name);
+  // A white texture for plain shapes: a 1x1 pixel and a soft disc.
+  SDL_Texture* White() const { return white_; }
+  SDL_Texture* Disc() const { return disc_; }
+  int Rasterisations() const { return rasterisations_; }
+
+ private:
+  bool Load(const std::string& name, Art& art);
+
+  SDL_Renderer* renderer_;
+  std::string artDir_;
+  float scale_ = 1.0f;
+  std::unordered_map<std::string, Art> art_;
+  SDL_Texture* white_ = nullptr;
+  SDL_Texture* disc_ = nullptr;
+  SDL_Texture* missing_ = nullptr;
+  int rasterisations_ = 0;
+};
+
+}  // namespace Engine

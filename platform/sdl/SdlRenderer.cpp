@@ -1,0 +1,272 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+SDL_Color ToSdl(const Color& c) {
+  auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+SDL_Rect ToSdl(const Rect& r) {
+  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Splits [start, start + length) at whole numbers, so a repeating texture can be drawn as
+// separate quads (SDL_Renderer clamps texture coordinates). Calls fn(t0, t1, uv0, uv1)
+// with t the fraction along the quad.
+template <class Fn>
+void ForEachWrap(float start, float length, Fn fn) {
+  if (length <= 0.0f) return;
+  float end = start + length;
+  float s = start;
+  for (int guard = 0; s < end - 1e-6f && guard < 64; ++guard) {
+    float base = std::floor(s + 1e-6f);
+    float segEnd = std::min(end, base + 1.0f);
+    fn((s - start) / length, (segEnd - start) / length, s - base, segEnd - base);
+    s = segEnd;
+  }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& dataDir, const std::string& fontPath)
+    : renderer_(renderer), art_(renderer, dataDir + "/art"), text_(renderer, fontPath) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
+  geometryCalls_ = 0;
+  art_.SetScale(camera.PixelsPerCanvasUnit());
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color bar = ToSdl(list.barColor), back = ToSdl(list.backgroundColor);
+  SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
+  SDL_RenderClear(renderer_);
+  viewport_ = ToSdl(camera.Viewport());
+  SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+  SDL_RenderFillRect(renderer_, &viewport_);
+
+  SetClip(&viewport_);
+  for (const WorldQuad& q : list.World()) DrawWorldQuad(q, camera);
+  bool clipped = false;
+  for (const UiItem& item : list.Ui()) {
+    if (item.clipped != clipped || item.clipped) {
+      SDL_Rect r = item.clipped ? ToSdl(camera.CanvasToScreen(item.clip)) : viewport_;
+      SDL_Rect c;
+      if (!SDL_IntersectRect(&r, &viewport_, &c)) c = {0, 0, 0, 0};
+      SetClip(&c);
+      clipped = item.clipped;
+    }
+    if (item.kind == UiItemKind::Image)
+      DrawImage(item.image, camera);
+    else
+      DrawText(item.text, camera);
+  }
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  text_.EndFrame();
+}
+
+void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {
+  SDL_Texture* texture = q.shape == QuadShape::Sprite ? art_.Get(q.sprite).texture
+                         : q.shape == QuadShape::Disc ? art_.Disc()
+                                                      : art_.White();
+  SDL_Color color = ToSdl(q.color);
+  if (color.a == 0) return;
+  Vector2 half = q.size * 0.5f;
+  Vector2 ax = Rotate({1, 0}, q.rotation), ay = Rotate({0, 1}, q.rotation);
+  auto at = [&](float fx, float fy) {  // fx, fy in 0..1 from the top-left corner
+    Vector2 local{(fx - 0.5f) * 2.0f * half.x, (0.5f - fy) * 2.0f * half.y};
+    return camera.WorldToScreen(q.center + ax * local.x + ay * local.y);
+  };
+  ForEachWrap(q.uvOffset.x, q.uvRepeat.x, [&](float tx0, float tx1, float u0, float u1) {
+    ForEachWrap(q.uvOffset.y, q.uvRepeat.y, [&](float ty0, float ty1, float v0, float v1) {
+      float ul = q.flipX ? 1.0f - u0 : u0, ur = q.flipX ? 1.0f - u1 : u1;
+      float vt = q.flipY ? 1.0f - v0 : v0, vb = q.flipY ? 1.0f - v1 : v1;
+      Vector2 p0 = at(tx0, ty0), p1 = at(tx1, ty0), p2 = at(tx1, ty1), p3 = at(tx0, ty1);
+      Corner c[4] = {{p0.x, p0.y, ul, vt}, {p1.x, p1.y, ur, vt}, {p2.x, p2.y, ur, vb}, {p3.x, p3.y, ul, vb}};
+      Quad(texture, c, color);
+    });
+  });
+}
+
+void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
+  SDL_Color color = ToSdl(image.color);
+  if (color.a == 0) return;
+  Rect r = camera.CanvasToScreen(image.rect);
+  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (image.fill != FillDirection::None && fill <= 0.0f) return;
+  const ArtCache::Art* art = image.sprite.empty() ? nullptr : &art_.Get(image.sprite);
+  SDL_Texture* texture = art ? art->texture : art_.White();
+
+  if (!art && image.cornerRadius > 0.0f && image.fill == FillDirection::None) {
+    DrawRoundedRect(r, image.cornerRadius * camera.PixelsPerCanvasUnit(), color);
+    return;
+  }
+  if (image.fill == FillDirection::Radial && fill < 1.0f) {
+    // A fan from the centre, clockwise from the top, with texture coordinates by position.
+    Vector2 c = r.Center();
+    auto corner = [&](float angle) {
+      Vector2 d{std::sin(angle), -std::cos(angle)};
+      float k = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
+      float u = 0.5f + d.x * k, v = 0.5f + d.y * k;
+      return Corner{r.x + u * r.width, r.y + v * r.height, u, v};
+    };
+    Corner centre{c.x, c.y, 0.5f, 0.5f};
+    const int steps = 32;
+    float total = fill * 2.0f * 3.14159265f;
+    for (int i = 0; i < steps; ++i)
+      Triangle(texture, centre, corner(total * i / steps), corner(total * (i + 1) / steps), color);
+    return;
+  }
+
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  switch (image.fill) {
+    case FillDirection::LeftToRight:
+      r.width *= fill;
+      u1 = fill;
+      break;
+    case FillDirection::RightToLeft:
+      r.x += r.width * (1 - fill);
+      r.width *= fill;
+      u0 = 1 - fill;
+      break;
+    case FillDirection::TopToBottom:
+      r.height *= fill;
+      v1 = fill;
+      break;
+    case FillDirection::BottomToTop:
+      r.y += r.height * (1 - fill);
+      r.height *= fill;
+      v0 = 1 - fill;
+      break;
+    default:
+      break;
+  }
+  if (art && image.border > 0.0f && image.fill == FillDirection::None) {
+    // Nine slices: corners keep their size, edges stretch one way, the middle both.
+    float bp = std::min({image.border * camera.PixelsPerCanvasUnit(), r.width * 0.5f, r.height * 0.5f});
+    float bu = std::min(0.5f, image.border / art->naturalWidth),
+          bv = std::min(0.5f, image.border / art->naturalHeight);
+    float xs[4] = {r.x, r.x + bp, r.x + r.width - bp, r.x + r.width};
+    float ys[4] = {r.y, r.y + bp, r.y + r.height - bp, r.y + r.height};
+    float us[4] = {0, bu, 1 - bu, 1}, vs[4] = {0, bv, 1 - bv, 1};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        Corner c[4] = {{xs[i], ys[j], us[i], vs[j]},
+                       {xs[i + 1], ys[j], us[i + 1], vs[j]},
+                       {xs[i + 1], ys[j + 1], us[i + 1], vs[j + 1]},
+                       {xs[i], ys[j + 1], us[i], vs[j + 1]}};
+        Quad(texture, c, color);
+      }
+    return;
+  }
+  Corner c[4] = {{r.x, r.y, u0, v0},
+                 {r.x + r.width, r.y, u1, v0},
+                 {r.x + r.width, r.y + r.height, u1, v1},
+                 {r.x, r.y + r.height, u0, v1}};
+  Quad(texture, c, color);
+}
+
+void SdlRenderer::DrawRoundedRect(const Rect& r, float radius, SDL_Color color) {
+  radius = std::min({radius, r.width * 0.5f, r.height * 0.5f});
+  SDL_Texture* white = art_.White();
+  auto rect = [&](float x, float y, float w, float h) {
+    Corner c[4] = {
+        {x, y, 0.5f, 0.5f}, {x + w, y, 0.5f, 0.5f}, {x + w, y + h, 0.5f, 0.5f}, {x, y + h, 0.5f, 0.5f}};
+    Quad(white, c, color);
+  };
+  rect(r.x + radius, r.y, r.width - 2 * radius, r.height);
+  rect(r.x, r.y + radius, radius, r.height - 2 * radius);
+  rect(r.x + r.width - radius, r.y + radius, radius, r.height - 2 * radius);
+  const int steps = 8;
+  const Vector2 centres[4] = {{r.x + radius, r.y + radius},
+                              {r.x + r.width - radius, r.y + radius},
+                              {r.x + r.width - radius, r.y + r.height - radius},
+                              {r.x + radius, r.y + r.height - radius}};
+  for (int k = 0; k < 4; ++k) {
+    float start = 3.14159265f * (1.0f + 0.5f * k);
+    for (int i = 0; i < steps; ++i) {
+      float a0 = start + 1.5707963f * i / steps, a1 = start + 1.5707963f * (i + 1) / steps;
+      Corner c{centres[k].x, centres[k].y, 0.5f, 0.5f};
+      Corner p0{centres[k].x + std::cos(a0) * radius, centres[k].y + std::sin(a0) * radius, 0.5f, 0.5f};
+      Corner p1{centres[k].x + std::cos(a1) * radius, centres[k].y + std::sin(a1) * radius, 0.5f, 0.5f};
+      Triangle(white, c, p0, p1, color);
+    }
+  }
+}
+
+void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
+  if (text.text.empty() || text.color.a <= 0.0f) return;
+  float ppu = camera.PixelsPerCanvasUnit();
+  // The font's line height is about 1.17 times its size.
+  int size = std::max(4, static_cast<int>(std::lround(text.fontSize * ppu / 1.17f)));
+  int outline = static_cast<int>(std::lround(text.outlineWidth * ppu));
+  const TextCache::Label& label = text_.Get(text.text, size, 0);
+  if (!label.texture) return;
+  Rect box = camera.CanvasToScreen(text.rect);
+  // Shrink to fit a label wider than its box, as a phone game does with long numbers.
+  float scale = label.width > box.width && box.width > 0 ? box.width / label.width : 1.0f;
+  float w = label.width * scale, h = label.height * scale;
+  float x = text.align == TextAlign::Left    ? box.x
+            : text.align == TextAlign::Right ? box.x + box.width - w
+                                             : box.x + (box.width - w) * 0.5f;
+  float y = box.y + (box.height - h) * 0.5f;
+  if (outline > 0) {
+    const TextCache::Label& stroke = text_.Get(text.text, size, outline);
+    if (stroke.texture) {
+      float o = outline * scale;
+      float sw = stroke.width * scale, sh = stroke.height * scale;
+      Corner c[4] = {{x - o, y - o, 0, 0},
+                     {x - o + sw, y - o, 1, 0},
+                     {x - o + sw, y - o + sh, 1, 1},
+                     {x - o, y - o + sh, 0, 1}};
+      Quad(stroke.texture, c, ToSdl(text.outlineColor.WithAlpha(text.outlineColor.a * text.color.a)));
+    }
+  }
+  Corner c[4] = {{x, y, 0, 0}, {x + w, y, 1, 0}, {x + w, y + h, 1, 1}, {x, y + h, 0, 1}};
+  Quad(label.texture, c, ToSdl(text.color));
+}
+
+void SdlRenderer::UseTexture(SDL_Texture* texture) {
+  if (texture != batchTexture_) {
+    Flush();
+    batchTexture_ = texture;
+  }
+}
+
+void SdlRenderer::Quad(SDL_Texture* texture, const Corner (&c)[4], SDL_Color color) {
+  UseTexture(texture);
+  int base = static_cast<int>(vertices_.size());
+  for (const Corner& k : c) vertices_.push_back({{k.x, k.y}, color, {k.u, k.v}});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SdlRenderer::Triangle(SDL_Texture* texture, const Corner& a, const Corner& b, const Corner& c,
+                           SDL_Color color) {
+  UseTexture(texture);
+  int base = static_cast<int>(vertices_.size());
+  for (const Corner* k : {&a, &b, &c}) vertices_.push_back({{k->x, k->y}, color, {k->u, k->v}});
+  for (int i : {0, 1, 2}) indices_.push_back(base + i);
+}
+
+void SdlRenderer::SetClip(const SDL_Rect* clip) {
+  Flush();
+  SDL_RenderSetClipRect(renderer_, clip);
+}
+
+void SdlRenderer::Flush() {
+  if (indices_.empty()) return;
+  SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+  ++geometryCalls_;
+  vertices_.clear();
+  indices_.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+#include "platform/sdl/ArtCache.h"
+#include "platform/sdl/TextCache.h"
+
+namespace Engine {
+
+// Draws a DrawList with SDL_Renderer: world quads through the camera, batched into one
+// SDL_RenderGeometry call per run of the same texture, then the UI in canvas order. It
+// draws only; the caller presents (or reads the pixels for a screenshot first).
+class SdlRenderer : public RenderBackend {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, const std::string& dataDir, const std::string& fontPath);
+  void Present(const DrawList& list, const Camera& camera) override;
+
+  ArtCache& Art() { return art_; }
+  TextCache& Text() { return text_; }
+  int GeometryCalls() const { return geometryCalls_; }
+
+ private:
+  struct Corner {
+    float x, y, u, v;
+  };
+  void DrawWorldQuad(const WorldQuad& q, const Camera& camera);
+  void DrawImage(const UiImage& image, const Camera& camera);
+  void DrawText(const UiText& text, const Camera& camera);
+  void DrawRoundedRect(const Rect& screen, float radius, SDL_Color color);
+  void Quad(SDL_Texture* texture, const Corner (&c)[4], SDL_Color color);
+  void Triangle(SDL_Texture* texture, const Corner& a, const Corner& b, const Corner& c, SDL_Color color);
+  void UseTexture(SDL_Texture* texture);
+  void SetClip(const SDL_Rect* clip);
+  void Flush();
+
+  SDL_Renderer* renderer_;
+  ArtCache art_;
+  TextCache text_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  SDL_Texture* batchTexture_ = nullptr;
+  SDL_Rect viewport_{};
+  int geometryCalls_ = 0;
+};
+
+}  // namespace Engine

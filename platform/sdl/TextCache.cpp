@@ -1,0 +1,73 @@
+#include "platform/sdl/TextCache.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {
+  if (!TTF_WasInit()) TTF_Init();
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, label] : labels_)
+    if (label.texture) SDL_DestroyTexture(label.texture);
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* TextCache::Font(int pixelSize, int outline) {
+  int key = pixelSize * 64 + outline;
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (!font && !reportedMissing_) {
+    reportedMissing_ = true;
+    Log::Error("font " + fontPath_ + " cannot be opened: " + TTF_GetError() + "; labels are not drawn");
+  }
+  if (font) {
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    TTF_SetFontOutline(font, outline);
+  }
+  fonts_[key] = font;
+  return font;
+}
+
+const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, int outlinePixels) {
+  pixelSize = std::clamp(pixelSize, 4, 512);
+  outlinePixels = std::clamp(outlinePixels, 0, 32);
+  key_.assign(text);
+  key_ += '\x1f';
+  key_ += std::to_string(pixelSize * 64 + outlinePixels);
+  auto [it, inserted] = labels_.try_emplace(key_);
+  Label& label = it->second;
+  label.lastUsed = frame_;
+  if (!inserted || text.empty()) return label;
+  TTF_Font* font = Font(pixelSize, outlinePixels);
+  if (!font) return label;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return label;
+  label.width = s->w;
+  label.height = s->h;
+  label.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (label.texture) SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+  ++renders_;
+  return label;
+}
+
+void TextCache::EndFrame(uint64_t maxAge) {
+  ++frame_;
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (frame_ - it->second.lastUsed > maxAge) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace Engine
