@@ -1,0 +1,539 @@
+#include "platform/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kSampleRate = Synth::kSampleRate;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSilenceSeconds = 0.05;
+// Shortest attack and release: anything faster is heard as a click.
+constexpr double kMinAttack = 0.001;
+constexpr double kMinRelease = 0.003;
+constexpr double kEffectFadeOut = 0.003;
+// Full scale is never reached: the hard cap stays one step inside it.
+constexpr int kSampleCap = 32766;
+
+enum class Wave { Square, Saw, Triangle, Sine, Noise };
+
+struct Voice {
+  Wave wave = Wave::Square;
+  double duty = 0.5;
+  double freq = 440.0;
+  double freqEnd = 440.0;
+  double vibratoRate = 0.0;
+  double vibratoDepth = 0.0;  // semitones
+  double attack = 0.005;
+  double decay = 0.0;
+  double sustain = 1.0;
+  double release = 0.05;
+  double volume = 1.0;
+  double lowpass = 0.0;  // Hz; 0 leaves the voice unfiltered
+  double lowpassEnd = 0.0;
+  double start = 0.0;
+  double length = 0.0;  // how long the note is held; the release follows
+  double gate = 1.0;    // instruments: the share of the written note that is held
+  uint32_t seed = 1;
+};
+
+// One token of a pattern: a step of a track.
+struct Step {
+  enum class Kind { Rest, Hold, Hit, Note } kind = Kind::Rest;
+  int midi = 0;
+  bool accent = true;
+};
+
+// Reads a recipe, keeping the first fault with the file and the field it is in.
+class RecipeReader {
+ public:
+  explicit RecipeReader(std::string_view source) : source_(source) {}
+
+  const std::string& Error() const { return error_; }
+  bool Failed() const { return !error_.empty(); }
+
+  void Fail(const std::string& field, const std::string& what) {
+    if (error_.empty()) error_ = source_ + ": " + field + ": " + what;
+  }
+
+  // Unknown keys are usually typos; they are worth a warning, not a failure.
+  void WarnUnknown(const json& object, const std::string& path, std::initializer_list<const char*> known) {
+    for (const auto& item : object.items()) {
+      const bool isKnown =
+          std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
+      if (!isKnown) Log::Warning(source_ + ": " + Join(path, item.key()) + ": unknown field, ignored");
+    }
+  }
+
+  static std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+  }
+
+  // A number field: missing and no fallback is a fault, so is a value below min or above max.
+  double Number(const json& object, const std::string& path, const char* key, std::optional<double> fallback,
+                double min = -1e9, double max = 1e9) {
+    const std::string field = Join(path, key);
+    auto it = object.find(key);
+    if (it == object.end()) {
+      if (!fallback) Fail(field, "missing field");
+      return fallback.value_or(min);
+    }
+    if (!it->is_number()) {
+      Fail(field, "must be a number");
+      return fallback.value_or(min);
+    }
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || value < min || value > max) {
+      std::ostringstream what;
+      what << "value " << value << " is out of range [" << min << ", " << max << "]";
+      Fail(field, what.str());
+      return std::clamp(std::isfinite(value) ? value : min, min, max);
+    }
+    return value;
+  }
+
+  const json* Member(const json& object, const std::string& path, const char* key, json::value_t type) {
+    auto it = object.find(key);
+    const std::string field = Join(path, key);
+    if (it == object.end()) {
+      Fail(field, "missing field");
+      return nullptr;
+    }
+    if (it->type() != type) {
+      Fail(field, type == json::value_t::array ? "must be a list" : "must be an object");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  Voice ReadVoice(const json& object, const std::string& path, bool instrument) {
+    Voice v;
+    if (!object.is_object()) {
+      Fail(path, "must be an object");
+      return v;
+    }
+    if (instrument) {
+      WarnUnknown(object, path,
+                  {"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release",
+                   "volume", "lowpass", "lowpassEnd", "gate"});
+    } else {
+      WarnUnknown(object, path,
+                  {"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release",
+                   "volume", "lowpass", "lowpassEnd", "start", "length"});
+    }
+    v.wave = ReadWave(object, path);
+    v.duty = Number(object, path, "duty", 0.5, 0.01, 0.99);
+    v.freq =
+        Number(object, path, "freq", instrument ? std::optional<double>(440.0) : std::nullopt, 1.0, 100000.0);
+    v.freqEnd = Number(object, path, "freqEnd", v.freq, 1.0, 100000.0);
+    if (auto it = object.find("vibrato"); it != object.end()) {
+      const std::string vpath = Join(path, "vibrato");
+      if (!it->is_object()) {
+        Fail(vpath, "must be an object {\"rate\": Hz, \"depth\": semitones}");
+      } else {
+        WarnUnknown(*it, vpath, {"rate", "depth"});
+        v.vibratoRate = Number(*it, vpath, "rate", std::nullopt, 0.0, 100.0);
+        v.vibratoDepth = Number(*it, vpath, "depth", std::nullopt, 0.0, 24.0);
+      }
+    }
+    v.attack = Number(object, path, "attack", 0.005, 0.0, 60.0);
+    v.decay = Number(object, path, "decay", 0.0, 0.0, 60.0);
+    v.sustain = Number(object, path, "sustain", 1.0, 0.0, 1.0);
+    v.release = Number(object, path, "release", 0.05, 0.0, 60.0);
+    v.volume = Number(object, path, "volume", 1.0, 0.0, 10.0);
+    v.lowpass = Number(object, path, "lowpass", 0.0, 0.0, 100000.0);
+    v.lowpassEnd = Number(object, path, "lowpassEnd", v.lowpass, v.lowpass > 0 ? 1.0 : 0.0, 100000.0);
+    if (instrument) {
+      v.gate = Number(object, path, "gate", 1.0, 0.01, 16.0);
+    } else {
+      v.start = Number(object, path, "start", 0.0, 0.0, 600.0);
+      v.length = Number(object, path, "length", std::nullopt, 0.0, 600.0);
+    }
+    return v;
+  }
+
+ private:
+  Wave ReadWave(const json& object, const std::string& path) {
+    const std::string field = Join(path, "wave");
+    auto it = object.find("wave");
+    if (it == object.end()) {
+      Fail(field, "missing field");
+      return Wave::Square;
+    }
+    static const std::map<std::string, Wave> kWaves = {{"square", Wave::Square},
+                                                       {"saw", Wave::Saw},
+                                                       {"triangle", Wave::Triangle},
+                                                       {"sine", Wave::Sine},
+                                                       {"noise", Wave::Noise}};
+    const std::string name = it->is_string() ? it->get<std::string>() : it->dump();
+    auto found = kWaves.find(name);
+    if (found == kWaves.end()) {
+      Fail(field, "unknown oscillator '" + name + "' (square, saw, triangle, sine, noise)");
+      return Wave::Square;
+    }
+    return found->second;
+  }
+
+  std::string source_;
+  std::string error_;
+};
+
+// Removes the step of a square or saw edge that would otherwise alias (polynomial band-limited step).
+double Blep(double phase, double dt) {
+  if (phase < dt) {
+    const double t = phase / dt;
+    return t + t - t * t - 1.0;
+  }
+  if (phase > 1.0 - dt) {
+    const double t = (phase - 1.0) / dt;
+    return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+uint32_t NextNoise(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+// Attack rises linearly; decay and release fall along a curve, which sounds less mechanical.
+double Envelope(const Voice& v, double t) {
+  const double attack = std::max(v.attack, kMinAttack);
+  const double release = std::max(v.release, kMinRelease);
+  auto held = [&](double time) {
+    if (time < attack) return time / attack;
+    if (v.decay > 0.0 && time < attack + v.decay) {
+      const double x = 1.0 - (time - attack) / v.decay;
+      return v.sustain + (1.0 - v.sustain) * x * x;
+    }
+    return v.sustain;
+  };
+  if (t < v.length) return held(t);
+  const double x = std::max(0.0, 1.0 - (t - v.length) / release);
+  return held(v.length) * x * x;
+}
+
+// Adds one voice into out. With wrap, samples past the end are added at the start, so a note
+// that rings over a loop's end is heard at its beginning.
+void RenderVoice(const Voice& v, std::vector<float>& out, bool wrap) {
+  if (out.empty()) return;
+  const size_t first = static_cast<size_t>(std::llround(v.start * kSampleRate));
+  const double total = v.length + std::max(v.release, kMinRelease);
+  const size_t count = static_cast<size_t>(std::ceil(total * kSampleRate));
+  const bool slides = v.freqEnd != v.freq;
+  const bool sweeps = v.lowpass > 0.0 && v.lowpassEnd != v.lowpass;
+  double lowpassCoeff = v.lowpass > 0.0 ? 1.0 - std::exp(-2.0 * kPi * v.lowpass / kSampleRate) : 1.0;
+  double phase = 0.0;
+  double low1 = 0.0;
+  double low2 = 0.0;
+  uint32_t noiseState = v.seed * 2654435761u + 1u;
+  double noise = 0.0;
+  for (size_t i = 0; i < count; ++i) {
+    size_t index = first + i;
+    if (wrap) {
+      index %= out.size();
+    } else if (index >= out.size()) {
+      break;
+    }
+    const double t = static_cast<double>(i) / kSampleRate;
+    const double progress = v.length > 0.0 ? std::min(t / v.length, 1.0) : 1.0;
+    double freq = slides ? v.freq * std::pow(v.freqEnd / v.freq, progress) : v.freq;
+    if (v.vibratoDepth > 0.0)
+      freq *= std::exp2(v.vibratoDepth / 12.0 * std::sin(2.0 * kPi * v.vibratoRate * t));
+    const double dt = std::min(freq / kSampleRate, 1.0);
+    double sample = 0.0;
+    switch (v.wave) {
+      case Wave::Square:
+        sample =
+            (phase < v.duty ? 1.0 : -1.0) + Blep(phase, dt) - Blep(std::fmod(phase + 1.0 - v.duty, 1.0), dt);
+        break;
+      case Wave::Saw:
+        sample = 2.0 * phase - 1.0 - Blep(phase, dt);
+        break;
+      case Wave::Triangle:
+        sample = 4.0 * std::abs(phase - 0.5) - 1.0;
+        break;
+      case Wave::Sine:
+        sample = std::sin(2.0 * kPi * phase);
+        break;
+      case Wave::Noise:
+        if (i == 0 || phase + dt >= 1.0)
+          noise = static_cast<double>(NextNoise(noiseState)) / 2147483647.5 - 1.0;
+        sample = noise;
+        break;
+    }
+    phase += dt;
+    phase -= std::floor(phase);
+    double value = sample * Envelope(v, t) * v.volume;
+    if (v.lowpass > 0.0) {
+      if (sweeps) {
+        const double cutoff = v.lowpass * std::pow(v.lowpassEnd / v.lowpass, progress);
+        lowpassCoeff = 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate);
+      }
+      low1 += lowpassCoeff * (value - low1);
+      low2 += lowpassCoeff * (low1 - low2);
+      value = low2;
+    }
+    out[index] += static_cast<float>(value);
+  }
+}
+
+// Two one-pole stages (12 dB per octave). A loop is filtered twice round so the filter's state
+// at the start is the one it has at the end.
+void LowPass(std::vector<float>& buffer, double cutoff, bool circular) {
+  if (cutoff <= 0.0 || buffer.empty()) return;
+  const double a = 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate);
+  double low1 = 0.0;
+  double low2 = 0.0;
+  auto pass = [&](bool write) {
+    for (float& sample : buffer) {
+      low1 += a * (sample - low1);
+      low2 += a * (low1 - low2);
+      if (write) sample = static_cast<float>(low2);
+    }
+  };
+  if (circular) pass(false);
+  pass(true);
+}
+
+std::vector<int16_t> Normalise(const std::vector<float>& buffer) {
+  float peak = 0.0f;
+  for (float sample : buffer) peak = std::max(peak, std::abs(sample));
+  const double target = std::pow(10.0, Synth::kPeakDbfs / 20.0) * 32767.0;
+  const double scale = peak > 0.0f ? target / peak : 0.0;
+  std::vector<int16_t> samples(buffer.size());
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    const long value = std::lround(buffer[i] * scale);
+    samples[i] = static_cast<int16_t>(std::clamp<long>(value, -kSampleCap, kSampleCap));
+  }
+  return samples;
+}
+
+size_t SampleCount(double seconds) { return static_cast<size_t>(std::llround(seconds * kSampleRate)); }
+
+SoundClip Silence(const std::string& error) {
+  Log::Error(error);
+  SoundClip clip;
+  clip.samples.assign(SampleCount(kSilenceSeconds), 0);
+  clip.seconds = kSilenceSeconds;
+  clip.error = error;
+  return clip;
+}
+
+SoundClip Finish(const std::vector<float>& buffer, bool loop) {
+  SoundClip clip;
+  clip.samples = Normalise(buffer);
+  clip.seconds = static_cast<double>(clip.samples.size()) / kSampleRate;
+  clip.loop = loop;
+  return clip;
+}
+
+SoundClip RenderEffect(const json& recipe, RecipeReader& reader) {
+  reader.WarnUnknown(recipe, "", {"voices", "length", "lowpass"});
+  const json* list = reader.Member(recipe, "", "voices", json::value_t::array);
+  if (list && list->empty()) reader.Fail("voices", "needs at least one voice");
+  std::vector<Voice> voices;
+  double end = 0.0;
+  if (list) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      Voice v = reader.ReadVoice((*list)[i], "voices[" + std::to_string(i) + "]", false);
+      v.seed = static_cast<uint32_t>(i + 1);
+      end = std::max(end, v.start + v.length + std::max(v.release, kMinRelease));
+      voices.push_back(v);
+    }
+  }
+  const double length = reader.Number(recipe, "", "length", end, 0.01, 600.0);
+  const double lowpass = reader.Number(recipe, "", "lowpass", 0.0, 0.0, 100000.0);
+  if (reader.Failed()) return Silence(reader.Error());
+
+  std::vector<float> buffer(SampleCount(length), 0.0f);
+  for (const Voice& v : voices) RenderVoice(v, buffer, false);
+  LowPass(buffer, lowpass, false);
+  // An explicit length may cut a voice short: fade the last few milliseconds to zero.
+  const size_t fade = std::min(buffer.size(), SampleCount(kEffectFadeOut));
+  for (size_t i = 0; i < fade; ++i)
+    buffer[buffer.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+  return Finish(buffer, false);
+}
+
+// Note names are scientific pitch: C4 is middle C (MIDI 60), A4 is 440 Hz.
+std::optional<int> ParseNote(const std::string& token) {
+  static const int kOffsets[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (token.size() < 2 || token[0] < 'A' || token[0] > 'G') return std::nullopt;
+  int semitone = kOffsets[token[0] - 'A'];
+  size_t pos = 1;
+  if (token[pos] == '#') {
+    ++semitone;
+    ++pos;
+  } else if (token[pos] == 'b') {
+    --semitone;
+    ++pos;
+  }
+  if (pos + 1 != token.size() || token[pos] < '0' || token[pos] > '8') return std::nullopt;
+  return (token[pos] - '0' + 1) * 12 + semitone;
+}
+
+std::vector<Step> ReadPattern(const json& value, const std::string& path, RecipeReader& reader) {
+  std::string text;
+  if (value.is_string()) {
+    text = value.get<std::string>();
+  } else if (value.is_array() &&
+             std::all_of(value.begin(), value.end(), [](const json& j) { return j.is_string(); })) {
+    for (const json& line : value) text += line.get<std::string>() + " ";
+  } else {
+    reader.Fail(path, "must be a string of steps or a list of such strings");
+    return {};
+  }
+  std::vector<Step> steps;
+  std::istringstream stream(text);
+  std::string token;
+  while (stream >> token) {
+    if (token == "|") continue;  // bar line, for the reader's eye
+    Step step;
+    if (token == ".") {
+      step.kind = Step::Kind::Rest;
+    } else if (token == "-") {
+      step.kind = Step::Kind::Hold;
+    } else if (token == "x" || token == "X") {
+      step.kind = Step::Kind::Hit;
+      step.accent = token == "X";
+    } else if (auto midi = ParseNote(token)) {
+      step.kind = Step::Kind::Note;
+      step.midi = *midi;
+    } else {
+      reader.Fail(path + "[" + std::to_string(steps.size()) + "]",
+                  "unknown step '" + token + "' (a note like C4 or F#5, x/X hit, - hold, . rest)");
+      return {};
+    }
+    steps.push_back(step);
+  }
+  if (steps.empty()) reader.Fail(path, "has no steps");
+  return steps;
+}
+
+struct Track {
+  Voice instrument;
+  double volume = 1.0;
+  int transpose = 0;
+  std::vector<Step> steps;
+};
+
+SoundClip RenderLoop(const json& recipe, RecipeReader& reader) {
+  reader.WarnUnknown(recipe, "", {"tempo", "stepsPerBeat", "lowpass", "instruments", "patterns", "tracks"});
+  const double tempo = reader.Number(recipe, "", "tempo", std::nullopt, 10.0, 1000.0);
+  const double stepsPerBeat = reader.Number(recipe, "", "stepsPerBeat", 4.0, 1.0, 32.0);
+  const double lowpass = reader.Number(recipe, "", "lowpass", 0.0, 0.0, 100000.0);
+  const json* instrumentsJson = reader.Member(recipe, "", "instruments", json::value_t::object);
+  const json* patternsJson = reader.Member(recipe, "", "patterns", json::value_t::object);
+  const json* tracksJson = reader.Member(recipe, "", "tracks", json::value_t::array);
+  if (reader.Failed()) return Silence(reader.Error());
+
+  std::map<std::string, Voice> instruments;
+  for (const auto& item : instrumentsJson->items()) {
+    instruments[item.key()] = reader.ReadVoice(item.value(), "instruments." + item.key(), true);
+  }
+  std::map<std::string, std::vector<Step>> patterns;
+  for (const auto& item : patternsJson->items()) {
+    patterns[item.key()] = ReadPattern(item.value(), "patterns." + item.key(), reader);
+  }
+  std::vector<Track> tracks;
+  for (size_t i = 0; i < tracksJson->size(); ++i) {
+    const json& t = (*tracksJson)[i];
+    const std::string path = "tracks[" + std::to_string(i) + "]";
+    if (!t.is_object()) {
+      reader.Fail(path, "must be an object");
+      break;
+    }
+    reader.WarnUnknown(t, path, {"instrument", "patterns", "volume", "transpose"});
+    Track track;
+    auto name = t.find("instrument");
+    if (name == t.end() || !name->is_string()) {
+      reader.Fail(path + ".instrument", "missing field (an instrument name)");
+      break;
+    }
+    auto inst = instruments.find(name->get<std::string>());
+    if (inst == instruments.end()) {
+      reader.Fail(path + ".instrument", "no instrument named '" + name->get<std::string>() + "'");
+      break;
+    }
+    track.instrument = inst->second;
+    track.volume = reader.Number(t, path, "volume", 1.0, 0.0, 10.0);
+    track.transpose = static_cast<int>(reader.Number(t, path, "transpose", 0.0, -48.0, 48.0));
+    const json* sequence = reader.Member(t, path, "patterns", json::value_t::array);
+    if (!sequence) break;
+    for (size_t j = 0; j < sequence->size(); ++j) {
+      const json& entry = (*sequence)[j];
+      auto found = entry.is_string() ? patterns.find(entry.get<std::string>()) : patterns.end();
+      if (found == patterns.end()) {
+        reader.Fail(path + ".patterns[" + std::to_string(j) + "]", "no pattern named " + entry.dump());
+        break;
+      }
+      track.steps.insert(track.steps.end(), found->second.begin(), found->second.end());
+    }
+    if (track.steps.empty()) reader.Fail(path + ".patterns", "needs at least one pattern");
+    tracks.push_back(track);
+  }
+  if (tracks.empty()) reader.Fail("tracks", "needs at least one track");
+  if (reader.Failed()) return Silence(reader.Error());
+
+  size_t loopSteps = 0;
+  for (const Track& track : tracks) loopSteps = std::max(loopSteps, track.steps.size());
+  const double stepSeconds = 60.0 / (tempo * stepsPerBeat);
+  std::vector<float> buffer(SampleCount(static_cast<double>(loopSteps) * stepSeconds), 0.0f);
+  uint32_t seed = 1;
+  for (const Track& track : tracks) {
+    // A shorter track repeats until the longest one ends.
+    auto stepAt = [&](size_t s) { return track.steps[s % track.steps.size()]; };
+    for (size_t s = 0; s < loopSteps; ++s) {
+      const Step step = stepAt(s);
+      if (step.kind != Step::Kind::Hit && step.kind != Step::Kind::Note) continue;
+      size_t held = 1;
+      while (s + held < loopSteps && stepAt(s + held).kind == Step::Kind::Hold) ++held;
+      Voice v = track.instrument;
+      v.start = static_cast<double>(s) * stepSeconds;
+      v.length = static_cast<double>(held) * stepSeconds * v.gate;
+      v.volume *= track.volume * (step.accent ? 1.0 : 0.6);
+      v.seed = seed++;
+      const double ratio = v.freqEnd / v.freq;
+      const int midi = step.midi + track.transpose;
+      if (step.kind == Step::Kind::Note) v.freq = 440.0 * std::exp2((midi - 69) / 12.0);
+      v.freqEnd = v.freq * ratio;
+      RenderVoice(v, buffer, true);
+    }
+  }
+  LowPass(buffer, lowpass, true);
+  return Finish(buffer, true);
+}
+
+}  // namespace
+
+SoundClip Synth::RenderText(std::string_view jsonText, std::string_view source) {
+  RecipeReader reader(source);
+  json recipe = json::parse(jsonText, nullptr, false);
+  if (recipe.is_discarded()) return Silence(std::string(source) + ": not valid JSON");
+  if (!recipe.is_object()) return Silence(std::string(source) + ": must be a JSON object");
+  return recipe.contains("tracks") ? RenderLoop(recipe, reader) : RenderEffect(recipe, reader);
+}
+
+SoundClip Synth::RenderFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return Silence(path + ": cannot open the sound recipe");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return RenderText(text.str(), path);
+}
+
+}  // namespace Engine

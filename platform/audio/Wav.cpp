@@ -1,0 +1,62 @@
+#include "platform/audio/Wav.h"
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
+}  // namespace
+
+std::vector<uint8_t> WavBytes(std::span<const int16_t> samples, int sampleRate) {
+  constexpr uint16_t kChannels = 1;
+  constexpr uint16_t kBits = 16;
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
+  std::vector<uint8_t> out;
+  out.reserve(44 + dataBytes);
+  PutTag(out, "RIFF");
+  PutU32(out, 36 + dataBytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  PutU32(out, 16);
+  PutU16(out, 1);  // PCM
+  PutU16(out, kChannels);
+  PutU32(out, static_cast<uint32_t>(sampleRate));
+  PutU32(out, static_cast<uint32_t>(sampleRate) * kChannels * kBits / 8);
+  PutU16(out, kChannels * kBits / 8);
+  PutU16(out, kBits);
+  PutTag(out, "data");
+  PutU32(out, dataBytes);
+  // Little-endian samples, written byte by byte so the file is the same on any host.
+  for (int16_t sample : samples) PutU16(out, static_cast<uint16_t>(sample));
+  return out;
+}
+
+bool WriteWav(const std::string& path, std::span<const int16_t> samples, int sampleRate) {
+  const std::vector<uint8_t> bytes = WavBytes(samples, sampleRate);
+  std::ofstream file(path, std::ios::binary);
+  if (file)
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file) {
+    Log::Error(path + ": cannot write the WAV file");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine

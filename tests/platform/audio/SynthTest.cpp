@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Synth.h"
+#include "platform/audio/Wav.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+using Engine::SoundClip;
+using Engine::Synth;
+
+int Peak(const SoundClip& clip) {
+  int peak = 0;
+  for (int16_t s : clip.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+double PeakDbfs(const SoundClip& clip) { return 20.0 * std::log10(Peak(clip) / 32767.0); }
+
+int WrapStep(const SoundClip& clip) { return std::abs(clip.samples.back() - clip.samples.front()); }
+
+// Errors are expected in some cases here; keep them out of the test output.
+class SynthTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Log::SetSink([this](Engine::LogLevel level, std::string_view message) {
+      if (level == Engine::LogLevel::Error) errors_.emplace_back(message);
+    });
+  }
+  void TearDown() override { Engine::Log::SetSink({}); }
+  std::vector<std::string> errors_;
+};
+
+struct LengthCase {
+  const char* name;
+  const char* recipe;
+  size_t samples;
+};
+
+TEST_F(SynthTest, LengthFollowsTheRecipe) {
+  const LengthCase cases[] = {
+      {"voices end with their release",
+       R"({"voices": [{"wave": "square", "freq": 440, "start": 0.1, "length": 0.2, "release": 0.1},
+                      {"wave": "noise", "freq": 8000, "length": 0.05}]})",
+       17640},
+      {"explicit length cuts the voices",
+       R"({"length": 0.25, "voices": [{"wave": "saw", "freq": 220, "length": 1.0}]})", 11025},
+      {"loop of sixteen steps at 120 bpm",
+       R"({"tempo": 120, "instruments": {"a": {"wave": "triangle"}}, "patterns": {"p": "C4 - . E4 - . G4 - . . . . . . . ."},
+           "tracks": [{"instrument": "a", "patterns": ["p"]}]})",
+       88200},
+      {"a short track repeats under the longest one",
+       R"({"tempo": 90, "stepsPerBeat": 2, "instruments": {"a": {"wave": "sine"}, "d": {"wave": "noise", "freq": 44100}},
+           "patterns": {"long": "A3 - - - C4 - - - E4 - - - A4 - - -", "beat": "x . X ."},
+           "tracks": [{"instrument": "a", "patterns": ["long"]}, {"instrument": "d", "patterns": ["beat"]}]})",
+       235200},
+  };
+  for (const LengthCase& c : cases) {
+    const SoundClip clip = Synth::RenderText(c.recipe, c.name);
+    EXPECT_TRUE(clip.error.empty()) << c.name << ": " << clip.error;
+    EXPECT_EQ(clip.samples.size(), c.samples) << c.name;
+    EXPECT_DOUBLE_EQ(clip.seconds, static_cast<double>(c.samples) / Synth::kSampleRate) << c.name;
+  }
+}
+
+TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
+  const char* dataDir = std::getenv("NF_DATA_DIR");
+  ASSERT_NE(dataDir, nullptr);
+  const std::filesystem::path folder = std::filesystem::path(dataDir) / "sounds";
+  const std::vector<std::string> expected = {
+      "impact1", "impact2",    "impact3",    "impact4",    "impact5",     "impact6",
+      "impact7", "impact8",    "click",      "enemy_hit",  "enemy_death", "space_enemy_death",
+      "bonus",   "ship_death", "music_home", "music_play", "music_boss"};
+  for (const std::string& name : expected) {
+    SCOPED_TRACE(name);
+    const SoundClip clip = Synth::RenderFile((folder / (name + ".json")).string());
+    ASSERT_TRUE(clip.error.empty()) << clip.error;
+    ASSERT_FALSE(clip.samples.empty());
+    EXPECT_GE(PeakDbfs(clip), -3.0);
+    EXPECT_LE(PeakDbfs(clip), -0.5);
+    const bool fullScale = std::any_of(clip.samples.begin(), clip.samples.end(),
+                                       [](int16_t s) { return s == 32767 || s == -32768; });
+    EXPECT_FALSE(fullScale);
+    const bool isMusic = name.starts_with("music_");
+    EXPECT_EQ(clip.loop, isMusic);
+    if (isMusic) {
+      EXPECT_GE(clip.seconds, 10.0);
+      // A cut at the loop point would jump by thousands; a steady waveform moves a few hundred.
+      EXPECT_LT(WrapStep(clip), 1500);
+    } else {
+      // An effect starts and ends at rest, so it never clicks when it starts or stops.
+      EXPECT_LT(std::abs(clip.samples.front()), 200);
+      EXPECT_LT(std::abs(clip.samples.back()), 200);
+    }
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SynthTest, NoteRingingOverTheLoopEndIsHeardAtItsStart) {
+  // The last note is held past the end and released slowly: its tail must land in the head.
+  const SoundClip clip = Synth::RenderText(
+      R"({"tempo": 120, "instruments": {"pad": {"wave": "sine", "attack": 0.0, "release": 0.5}},
+          "patterns": {"p": ". . . . . . . . . . . . A3 - - -"}, "tracks": [{"instrument": "pad", "patterns": ["p"]}]})",
+      "wrap");
+  ASSERT_TRUE(clip.error.empty()) << clip.error;
+  // No larger than the steepest step of the note itself (a cut would jump by ~29000).
+  int steepest = 0;
+  for (size_t i = 1; i < clip.samples.size(); ++i) {
+    steepest = std::max(steepest, std::abs(clip.samples[i] - clip.samples[i - 1]));
+  }
+  EXPECT_LE(WrapStep(clip), steepest);
+  EXPECT_LT(steepest, 1000);
+  int headPeak = 0;
+  for (size_t i = 0; i < 2000; ++i)
+    headPeak = std::max(headPeak, std::abs(static_cast<int>(clip.samples[i])));
+  EXPECT_GT(headPeak, 10000);
+}
+
+struct BrokenCase {
+  const char* recipe;
+  const char* field;
+};
+
+TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
+  const BrokenCase cases[] = {
+      {R"({"voices": [{"wave": "sqare", "freq": 440, "length": 0.1}]})", "voices[0].wave"},
+      {R"({"voices": [{"wave": "square", "length": 0.1}]})", "voices[0].freq"},
+      {R"({"voices": [{"wave": "sine", "freq": 440, "length": 0.1}, {"wave": "saw", "freq": 440, "length": -1}]})",
+       "voices[1].length"},
+      {R"({"voices": [{"wave": "sine", "freq": 440, "length": "long"}]})", "voices[0].length"},
+      {R"({"voices": []})", "voices"},
+      {R"({"length": 1})", "voices"},
+      {R"({"instruments": {}, "patterns": {}, "tracks": []})", "tempo"},
+      {R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4 - H9 ."},
+           "tracks": [{"instrument": "a", "patterns": ["p"]}]})",
+       "patterns.p[2]"},
+      {R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4"},
+           "tracks": [{"instrument": "b", "patterns": ["p"]}]})",
+       "tracks[0].instrument"},
+      {R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4"},
+           "tracks": [{"instrument": "a", "patterns": ["p", "q"]}]})",
+       "tracks[0].patterns[1]"},
+      {R"({"voices": [)", "not valid JSON"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.recipe);
+    errors_.clear();
+    const SoundClip clip = Synth::RenderText(c.recipe, "broken.json");
+    EXPECT_NE(clip.error.find("broken.json"), std::string::npos) << clip.error;
+    EXPECT_NE(clip.error.find(c.field), std::string::npos) << clip.error;
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], clip.error);
+    ASSERT_FALSE(clip.samples.empty());
+    EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](int16_t s) { return s == 0; }));
+  }
+}
+
+TEST_F(SynthTest, MissingFileIsReported) {
+  const SoundClip clip = Synth::RenderFile("/nonexistent/nothing.json");
+  EXPECT_NE(clip.error.find("/nonexistent/nothing.json"), std::string::npos);
+  EXPECT_FALSE(clip.samples.empty());
+  EXPECT_EQ(errors_.size(), 1u);
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::string Tag(const std::vector<uint8_t>& b, size_t at) {
+  return std::string(b.begin() + at, b.begin() + at + 4);
+}
+
+TEST_F(SynthTest, WavHeaderDescribesMono16BitPcm) {
+  const std::vector<int16_t> samples = {0, 1000, -1000, 32766, -32766};
+  const std::vector<uint8_t> bytes = Engine::WavBytes(samples, 44100);
+  ASSERT_EQ(bytes.size(), 44u + 10u);
+  EXPECT_EQ(Tag(bytes, 0), "RIFF");
+  EXPECT_EQ(U32(bytes, 4), 36u + 10u);
+  EXPECT_EQ(Tag(bytes, 8), "WAVE");
+  EXPECT_EQ(Tag(bytes, 12), "fmt ");
+  EXPECT_EQ(U32(bytes, 16), 16u);
+  EXPECT_EQ(U16(bytes, 20), 1u);      // PCM
+  EXPECT_EQ(U16(bytes, 22), 1u);      // mono
+  EXPECT_EQ(U32(bytes, 24), 44100u);  // sample rate
+  EXPECT_EQ(U32(bytes, 28), 88200u);  // byte rate
+  EXPECT_EQ(U16(bytes, 32), 2u);      // block align
+  EXPECT_EQ(U16(bytes, 34), 16u);     // bits per sample
+  EXPECT_EQ(Tag(bytes, 36), "data");
+  EXPECT_EQ(U32(bytes, 40), 10u);
+  for (size_t i = 0; i < samples.size(); ++i)
+    EXPECT_EQ(static_cast<int16_t>(U16(bytes, 44 + 2 * i)), samples[i]);
+
+  const std::string path = (std::filesystem::temp_directory_path() / "nf_synth_test.wav").string();
+  ASSERT_TRUE(Engine::WriteWav(path, samples, 44100));
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> written((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, bytes);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(Engine::WriteWav("/nonexistent/dir/x.wav", samples, 44100));
+}
+
+}  // namespace
