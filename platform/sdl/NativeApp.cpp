@@ -1,0 +1,249 @@
+#include "platform/sdl/NativeApp.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace Engine {
+namespace {
+
+Key KeyFrom(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+      return Key::Return;
+    case SDLK_AC_BACK:
+      return Key::Back;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    default:
+      return Key::Unknown;
+  }
+}
+
+MouseButton ButtonFrom(Uint8 b) {
+  return b == SDL_BUTTON_RIGHT    ? MouseButton::Right
+         : b == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                  : MouseButton::Left;
+}
+
+bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok)
+    Log::Error("screenshot " + path + " cannot be written: " + SDL_GetError());
+  else
+    Log::Info("screenshot written to " + path);
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void UpdateWindowSize(SDL_Window* window, SDL_Renderer* renderer, Camera& camera) {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer, &pw, &ph);
+  SDL_GetWindowSize(window, &ww, &wh);
+  camera.SetWindowSize(pw, ph, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f);
+}
+
+}  // namespace
+
+std::string DefaultFontPath() {
+  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    if (std::filesystem::exists(p)) return p;
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+bool NativeApp::DisplayAvailable(std::string& why) {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((!x || !*x) && (!wayland || !*wayland) && (!driver || !*driver)) {
+    why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+  return true;
+}
+
+int NativeApp::Run(World& world, const NativeOptions& options) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // one stream: touches stay touches
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (options.fps > 0 ? 0 : SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+
+  auto* render = world.GetSystem<RenderSystem>();
+  auto* input = world.GetSystem<InputSystem>();
+  auto* audio = world.GetSystem<AudioSystem>();
+  auto drawer = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
+  if (render) {
+    render->SetBackend(drawer.get());
+    UpdateWindowSize(window, renderer, render->GetCamera());
+  }
+  if (audio)
+    if (auto device = SdlAudio::Open()) audio->SetBackend(std::move(device));
+
+  bool fullscreen = false;
+  bool running = true;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (int frame = 1; running; ++frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          running = false;
+          if (input) input->FeedQuit();
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render)
+            UpdateWindowSize(window, renderer, render->GetCamera());
+          if (!input) break;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+              e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            input->FeedFocus(false);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input->FeedFocus(true);
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          }
+          if (input && !e.key.repeat) input->FeedKey(KeyFrom(e.key.keysym.sym), true);
+          break;
+        case SDL_KEYUP:
+          if (input) input->FeedKey(KeyFrom(e.key.keysym.sym), false);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (input && e.button.which != SDL_TOUCH_MOUSEID && render)
+            input->FeedMouseButton(
+                ButtonFrom(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                render->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)}));
+          break;
+        case SDL_MOUSEMOTION:
+          if (input && e.motion.which != SDL_TOUCH_MOUSEID && render)
+            input->FeedMouseMotion(
+                render->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          if (!input || !render) break;
+          const Camera& cam = render->GetCamera();
+          Vector2 p{e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()};
+          auto id = static_cast<int64_t>(e.tfinger.fingerId);
+          if (e.type == SDL_FINGERDOWN)
+            input->FeedTouchDown(id, p);
+          else if (e.type == SDL_FINGERMOTION)
+            input->FeedTouchMotion(id, p);
+          else
+            input->FeedTouchUp(id, p);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    // A long stall (a dragged window, a breakpoint) must not become one huge step.
+    float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
+    last = now;
+    world.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
+    if (input && input->QuitRequested()) running = false;
+    bool lastFrame = options.frames > 0 && frame >= options.frames;
+    if (lastFrame) running = false;
+    if (!running && !options.screenshot.empty() && render) {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+      SavePng(renderer, w, h, options.screenshot);
+    }
+    SDL_RenderPresent(renderer);
+    if (options.fps > 0) {
+      double budget = 1.0 / options.fps;
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+  }
+
+  if (render) render->SetBackend(nullptr);
+  if (audio) audio->SetBackend(nullptr);
+  drawer.reset();
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width,
+                     int height) {
+  auto* render = world.GetSystem<RenderSystem>();
+  if (!render) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  bool ok = false;
+  if (renderer) {
+    Camera saved = render->GetCamera();
+    render->GetCamera().SetWindowSize(width, height);
+    {
+      SdlRenderer drawer(renderer, dataDir, DefaultFontPath());
+      drawer.Present(render->BuildDrawList(), render->GetCamera());
+    }
+    ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok)
+      Log::Error("screenshot " + path + " cannot be written: " + IMG_GetError());
+    else
+      Log::Info("screenshot written to " + path);
+    render->GetCamera() = saved;
+    SDL_DestroyRenderer(renderer);
+  }
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace Engine

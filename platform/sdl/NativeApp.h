@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+
+class World;
+
+struct NativeOptions {
+  int frames = 0;  // 0: until the window closes
+  int fps = 0;     // 0: vertical sync
+  std::string screenshot;
+  std::string dataDir;
+  std::string title = "Nebula Flock";
+};
+
+// The desktop front end: an SDL2 window with the 9:16 play field letterboxed in it, its
+// renderer, sound, and mouse, touch, keyboard and focus events fed to the world's input.
+class NativeApp {
+ public:
+  // False, with the reason, when no display can be opened.
+  static bool DisplayAvailable(std::string& why);
+  // Runs the world in a window; returns the program's exit status.
+  static int Run(World& world, const NativeOptions& options);
+};
+
+// Draws the world's current state with the software renderer into a PNG file, without a
+// window. Returns false (with a message in the log) when the file cannot be written.
+bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width = 540,
+                     int height = 960);
+
+// The font labels are drawn with.
+std::string DefaultFontPath();
+
+}  // namespace Engine
