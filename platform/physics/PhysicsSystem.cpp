@@ -1,0 +1,762 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr float kMaxRayDistance = 10000.0f;
+constexpr float kStaticFriction = 0.4f;
+constexpr float kMinExtent = 1e-4f;  // shapes smaller than this (scaled to nothing) touch nothing
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+
+uint64_t PairKey(int a, int b) {
+  auto lo = static_cast<uint32_t>(std::min(a, b));
+  auto hi = static_cast<uint32_t>(std::max(a, b));
+  return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+int PairFirst(uint64_t key) { return static_cast<int>(key >> 32); }
+int PairSecond(uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu); }
+
+std::string Owner(const Collider& c) { return "collider on '" + c.gameObject->name + "'"; }
+
+// Twice the signed area of a polygon.
+float DoubleArea(const b2Vec2* p, int n) {
+  float a = 0.0f;
+  for (int i = 0; i < n; ++i) a += b2Cross(p[i], p[(i + 1) % n]);
+  return a;
+}
+
+// A polygon Box2D can take: Set() asserts on outlines that weld down to fewer than 3 points.
+bool UsablePolygon(const b2Vec2* p, int n) {
+  if (n < 3 || n > b2_maxPolygonVertices) return false;
+  const float weld = 4.0f * b2_linearSlop * b2_linearSlop;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (b2DistanceSquared(p[i], p[j]) < weld) return false;
+  return std::fabs(DoubleArea(p, n)) > 1e-6f;
+}
+
+// One registered collider. Shapes are kept in the object's frame with scale and offset baked
+// in, so a step only updates the transform `xf` unless the scale changes.
+struct Entry {
+  Collider* collider = nullptr;  // nullptr: a free slot
+  GameObject* object = nullptr;
+  Rigidbody* body = nullptr;  // a registered Rigidbody on the same object
+  int proxy = b2_nullNode;
+  uint64_t order = 0;
+  bool isCircle = false;
+  bool empty = true;  // no usable shape: takes part in nothing
+  bool shapeDirty = true;
+  bool defChanged = true;  // report a malformed definition once, not on every rebuild
+  bool attachDirty = true;
+  bool trigger = false;
+  b2CircleShape circle;
+  b2PolygonShape polygon;
+  Vector2 bakedScale{0.0f, 0.0f};
+  b2Transform xf;
+  b2AABB aabb;
+  float z = 0.0f;
+  int layer = 0;
+  b2Body* staticBody = nullptr;  // for a solid collider without a Rigidbody
+  b2Fixture* fixture = nullptr;  // on staticBody or on body->body_
+
+  // Back to a free slot; the shapes are rebuilt on registration, so they are left as they are.
+  void Reset() {
+    collider = nullptr;
+    object = nullptr;
+    body = nullptr;
+    proxy = b2_nullNode;
+    isCircle = false;
+    empty = shapeDirty = defChanged = attachDirty = true;
+    trigger = false;
+    bakedScale = {0.0f, 0.0f};
+    staticBody = nullptr;
+    fixture = nullptr;
+  }
+
+  const b2Shape* Shape() const {
+    return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+  }
+};
+
+struct ContactEvent {
+  Collider* a;
+  Collider* b;
+  bool trigger;
+  bool dead;
+};
+
+}  // namespace
+
+struct PhysicsSystem::Impl {
+  b2World b2world{b2Vec2(0.0f, -9.81f)};
+  b2DynamicTree tree;
+  std::vector<Entry> entries;
+  std::vector<int> freeSlots;
+  std::vector<Rigidbody*> bodies;
+  std::vector<uint64_t> touching;  // sorted pair keys of the previous step
+  std::vector<uint64_t> current;
+  std::vector<ContactEvent> events;
+  std::vector<int> candidates;
+  uint32_t layerMasks[32];
+  uint64_t nextOrder = 1;
+  uint64_t steps = 0;
+  uint64_t syncedFrame = 0;
+  bool synced = false;
+  bool attachDirty = false;
+  size_t liveCount = 0;
+
+  Impl() {
+    std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers);
+    entries.reserve(256);
+    touching.reserve(256);
+    current.reserve(256);
+    events.reserve(64);
+    candidates.reserve(64);
+  }
+
+  void BuildShape(Entry& e, Vector2 scale);
+  void SyncEntry(Entry& e);
+  void SyncAll();
+  void DetachFixture(Entry& e);
+  void Attach(Entry& e);
+  void ReconcileAttachments();
+  void CreateBody(Rigidbody& rb);
+  void DestroyBody(Rigidbody& rb);
+  void ApplyMass(Rigidbody& rb);
+  void PushBodiesIntoBox2D();
+  void WriteBodiesBack();
+  void FindPairs();
+  void Deliver();
+  bool Overlap(const Entry& a, const Entry& b) const;
+  void QueryAabb(const b2AABB& box, uint32_t layerMask);
+  int SlotOf(int32 proxy) const {
+    return static_cast<int>(reinterpret_cast<intptr_t>(tree.GetUserData(proxy)));
+  }
+
+  // Callbacks of b2DynamicTree queries; they only read and collect, never touch a body.
+  struct PairFinder {
+    Impl* impl;
+    int self;
+    bool QueryCallback(int32 proxy);
+  };
+  struct Collector {
+    Impl* impl;
+    bool QueryCallback(int32 proxy);
+  };
+  struct RayCaster {
+    Impl* impl;
+    uint32_t layerMask;
+    int best = -1;
+    b2RayCastOutput hit{};
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy);
+  };
+};
+
+// --- Shapes and poses ---------------------------------------------------------------
+
+void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
+  const ColliderDef& def = e.collider->Def();
+  const bool report = e.defChanged;
+  e.defChanged = false;
+  e.shapeDirty = false;
+  e.bakedScale = scale;
+  e.empty = true;
+  e.isCircle = def.shape == ColliderShape::Circle;
+  Vector2 s{std::fabs(scale.x), std::fabs(scale.y)};
+  b2Vec2 center{def.offset.x * scale.x, def.offset.y * scale.y};
+
+  switch (def.shape) {
+    case ColliderShape::Circle: {
+      if (!(def.radius >= 0.0f)) {
+        if (report) Log::Error(Owner(*e.collider) + ": radius must not be negative");
+        return;
+      }
+      float r = def.radius * std::max(s.x, s.y);
+      e.circle.m_p = center;
+      e.circle.m_radius = r;
+      e.empty = r < kMinExtent;
+      return;
+    }
+    case ColliderShape::Box: {
+      if (!(def.size.x >= 0.0f && def.size.y >= 0.0f)) {
+        if (report) Log::Error(Owner(*e.collider) + ": size must not be negative");
+        return;
+      }
+      float hx = 0.5f * def.size.x, hy = 0.5f * def.size.y;
+      if (hx * s.x < kMinExtent || hy * s.y < kMinExtent) return;
+      if (def.angle == 0.0f || s.x == s.y) {
+        e.polygon.SetAsBox(hx * s.x, hy * s.y, center, def.angle * kDegToRad);
+      } else {
+        // A rotated box under uneven scale is a parallelogram.
+        b2Vec2 p[4];
+        const Vector2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+        for (int i = 0; i < 4; ++i) {
+          Vector2 r = Rotate(corners[i], def.angle);
+          p[i] = b2Vec2(r.x * scale.x, r.y * scale.y) + center;
+        }
+        if (!UsablePolygon(p, 4)) return;
+        e.polygon.Set(p, 4);
+      }
+      break;
+    }
+    case ColliderShape::Polygon: {
+      int n = static_cast<int>(def.points.size());
+      if (n < 3 || n > b2_maxPolygonVertices) {
+        if (report)
+          Log::Error(Owner(*e.collider) + ": points must hold 3 to " + std::to_string(b2_maxPolygonVertices) +
+                     " points, got " + std::to_string(n));
+        return;
+      }
+      b2Vec2 p[b2_maxPolygonVertices];
+      for (int i = 0; i < n; ++i) p[i] = {def.points[i].x * scale.x, def.points[i].y * scale.y};
+      if (!UsablePolygon(p, n)) {
+        if (report && scale.x != 0.0f && scale.y != 0.0f)
+          Log::Error(Owner(*e.collider) + ": points enclose no area or repeat a point");
+        return;
+      }
+      e.polygon.Set(p, n);
+      break;
+    }
+  }
+  // Our own overlap tests use the exact outline; fixtures get Box2D's skin back.
+  e.polygon.m_radius = 0.0f;
+  e.empty = false;
+}
+
+void PhysicsSystem::Impl::SyncEntry(Entry& e) {
+  Transform& t = e.object->transform;
+  Vector3 p = t.Position();
+  Vector2 scale = t.LossyScale();
+  if (e.shapeDirty || scale.x != e.bakedScale.x || scale.y != e.bakedScale.y) {
+    BuildShape(e, scale);
+    if (e.fixture || !e.empty) {
+      e.attachDirty = true;
+      attachDirty = true;
+    }
+  }
+  e.xf.Set({p.x, p.y}, t.Rotation() * kDegToRad);
+  e.z = p.z;
+  e.layer = e.object->layer >= 0 && e.object->layer < 32 ? e.object->layer : 0;
+
+  b2AABB box;
+  if (e.empty) {
+    box.lowerBound = box.upperBound = e.xf.p;
+  } else {
+    e.Shape()->ComputeAABB(&box, e.xf, 0);
+  }
+  if (e.proxy == b2_nullNode) {
+    e.proxy = tree.CreateProxy(box, reinterpret_cast<void*>(static_cast<intptr_t>(&e - entries.data())));
+  } else {
+    tree.MoveProxy(e.proxy, box, box.GetCenter() - e.aabb.GetCenter());
+  }
+  e.aabb = box;
+
+  if (e.staticBody) {
+    const b2Transform& now = e.staticBody->GetTransform();
+    if (now.p != e.xf.p || now.q.s != e.xf.q.s || now.q.c != e.xf.q.c) {
+      e.staticBody->SetTransform(e.xf.p, e.xf.q.GetAngle());
+      // Box2D does not wake bodies resting on a static body that moves.
+      for (b2ContactEdge* c = e.staticBody->GetContactList(); c; c = c->next) c->other->SetAwake(true);
+    }
+  }
+}
+
+void PhysicsSystem::Impl::SyncAll() {
+  for (Entry& e : entries)
+    if (e.collider) SyncEntry(e);
+}
+
+// --- Box2D bodies -------------------------------------------------------------------
+
+void PhysicsSystem::Impl::DetachFixture(Entry& e) {
+  if (e.staticBody) {
+    b2world.DestroyBody(e.staticBody);
+  } else if (e.fixture) {
+    b2Body* owner = e.fixture->GetBody();
+    owner->DestroyFixture(e.fixture);
+    owner->SetAwake(true);
+    if (e.body) ApplyMass(*e.body);
+  }
+  e.staticBody = nullptr;
+  e.fixture = nullptr;
+}
+
+void PhysicsSystem::Impl::Attach(Entry& e) {
+  e.attachDirty = false;
+  DetachFixture(e);
+  if (e.trigger || e.empty) return;
+  b2Body* target = nullptr;
+  b2FixtureDef fd;
+  if (e.body) {
+    if (!e.body->body_) return;  // making the body marks its colliders again
+    target = e.body->body_;
+    fd.density = e.body->def_.density;
+    fd.friction = e.body->def_.friction;
+    fd.restitution = e.body->def_.restitution;
+  } else {
+    b2BodyDef bd;
+    bd.type = b2_staticBody;
+    bd.position = e.xf.p;
+    bd.angle = e.xf.q.GetAngle();
+    e.staticBody = target = b2world.CreateBody(&bd);
+    fd.friction = kStaticFriction;
+  }
+  b2CircleShape circle = e.circle;
+  b2PolygonShape polygon = e.polygon;
+  polygon.m_radius = b2_polygonRadius;
+  fd.shape = e.isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+  e.fixture = target->CreateFixture(&fd);
+  if (e.body) {
+    target->SetAwake(true);
+    ApplyMass(*e.body);
+  }
+}
+
+void PhysicsSystem::Impl::ReconcileAttachments() {
+  if (!attachDirty) return;
+  attachDirty = false;
+  for (Rigidbody* rb : bodies)
+    if (!rb->body_) CreateBody(*rb);
+  for (Entry& e : entries)
+    if (e.collider && e.attachDirty) Attach(e);
+}
+
+void PhysicsSystem::Impl::CreateBody(Rigidbody& rb) {
+  const RigidbodyDef& d = rb.def_;
+  Transform& t = rb.gameObject->transform;
+  Vector3 p = t.Position();
+  b2BodyDef bd;
+  bd.type = d.type == BodyType::Dynamic ? b2_dynamicBody : b2_kinematicBody;
+  bd.position = {p.x, p.y};
+  bd.angle = t.Rotation() * kDegToRad;
+  bd.linearVelocity = ToB2(d.velocity);
+  bd.angularVelocity = d.angularVelocity * kDegToRad;
+  bd.linearDamping = d.linearDamping;
+  bd.angularDamping = d.angularDamping;
+  bd.gravityScale = d.gravityScale;
+  bd.fixedRotation = d.fixedRotation;
+  rb.body_ = b2world.CreateBody(&bd);
+  rb.writtenPosition_ = {p.x, p.y};
+  rb.writtenRotation_ = t.Rotation();
+  for (Entry& e : entries)
+    if (e.collider && e.body == &rb) e.attachDirty = true;
+  ApplyMass(rb);
+  if (rb.pendingImpulse_ != Vector2{}) rb.body_->ApplyLinearImpulseToCenter(ToB2(rb.pendingImpulse_), true);
+  if (rb.pendingAngularImpulse_ != 0.0f) rb.body_->ApplyAngularImpulse(rb.pendingAngularImpulse_, true);
+  if (rb.pendingForce_ != Vector2{}) rb.body_->ApplyForceToCenter(ToB2(rb.pendingForce_), true);
+  if (rb.pendingTorque_ != 0.0f) rb.body_->ApplyTorque(rb.pendingTorque_, true);
+  rb.pendingImpulse_ = rb.pendingForce_ = {};
+  rb.pendingAngularImpulse_ = rb.pendingTorque_ = 0.0f;
+}
+
+void PhysicsSystem::Impl::DestroyBody(Rigidbody& rb) {
+  if (!rb.body_) return;
+  // Keep the motion for when the object comes back.
+  b2Vec2 v = rb.body_->GetLinearVelocity();
+  rb.def_.velocity = {v.x, v.y};
+  rb.def_.angularVelocity = rb.body_->GetAngularVelocity() * kRadToDeg;
+  for (Entry& e : entries)
+    if (e.collider && e.fixture && e.fixture->GetBody() == rb.body_) e.fixture = nullptr;
+  b2world.DestroyBody(rb.body_);
+  rb.body_ = nullptr;
+}
+
+void PhysicsSystem::Impl::ApplyMass(Rigidbody& rb) {
+  if (!rb.body_ || rb.def_.type != BodyType::Dynamic) return;
+  rb.body_->ResetMassData();
+  if (rb.def_.mass <= 0.0f) return;
+  b2MassData md;
+  rb.body_->GetMassData(&md);
+  float ratio = md.mass > 0.0f ? rb.def_.mass / md.mass : 1.0f;
+  md.I *= ratio;
+  md.mass = rb.def_.mass;
+  rb.body_->SetMassData(&md);
+}
+
+// A transform moved by game code since the last write-back teleports its body.
+void PhysicsSystem::Impl::PushBodiesIntoBox2D() {
+  for (Rigidbody* rb : bodies) {
+    if (!rb->body_) continue;
+    Transform& t = rb->gameObject->transform;
+    Vector3 p = t.Position();
+    float r = t.Rotation();
+    if (std::fabs(p.x - rb->writtenPosition_.x) > 1e-4f || std::fabs(p.y - rb->writtenPosition_.y) > 1e-4f ||
+        std::fabs(r - rb->writtenRotation_) > 1e-3f) {
+      rb->body_->SetTransform({p.x, p.y}, r * kDegToRad);
+      rb->body_->SetAwake(true);
+    }
+  }
+}
+
+void PhysicsSystem::Impl::WriteBodiesBack() {
+  for (Rigidbody* rb : bodies) {
+    if (!rb->body_) continue;
+    Transform& t = rb->gameObject->transform;
+    b2Vec2 p = rb->body_->GetPosition();
+    float degrees = rb->body_->GetAngle() * kRadToDeg;
+    t.SetPosition({p.x, p.y, t.Position().z});
+    t.SetRotation(degrees);
+    Vector3 now = t.Position();
+    rb->writtenPosition_ = {now.x, now.y};
+    rb->writtenRotation_ = t.Rotation();
+  }
+  for (Entry& e : entries)
+    if (e.collider && e.body) SyncEntry(e);
+}
+
+// --- Contacts -----------------------------------------------------------------------
+
+bool PhysicsSystem::Impl::Overlap(const Entry& a, const Entry& b) const {
+  if (a.isCircle && b.isCircle) {
+    b2Vec2 d = b2Mul(a.xf, a.circle.m_p) - b2Mul(b.xf, b.circle.m_p);
+    float r = a.circle.m_radius + b.circle.m_radius;
+    return d.LengthSquared() < r * r;
+  }
+  return b2TestOverlap(a.Shape(), 0, b.Shape(), 0, a.xf, b.xf);
+}
+
+bool PhysicsSystem::Impl::PairFinder::QueryCallback(int32 proxy) {
+  int other = impl->SlotOf(proxy);
+  if (other <= self) return true;  // each pair once, from its lower slot
+  const Entry& a = impl->entries[static_cast<size_t>(self)];
+  const Entry& b = impl->entries[static_cast<size_t>(other)];
+  if (!b.collider || b.empty || a.object == b.object) return true;
+  if (!(impl->layerMasks[a.layer] & LayerBit(b.layer))) return true;
+  if (!b2TestOverlap(a.aabb, b.aabb) || !impl->Overlap(a, b)) return true;
+  impl->current.push_back(PairKey(self, other));
+  return true;
+}
+
+void PhysicsSystem::Impl::FindPairs() {
+  current.clear();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (!e.collider || e.empty) continue;
+    PairFinder finder{this, static_cast<int>(i)};
+    tree.Query(&finder, e.aabb);
+  }
+  std::sort(current.begin(), current.end());
+
+  events.clear();
+  auto old = touching.begin();
+  for (uint64_t key : current) {
+    while (old != touching.end() && *old < key) ++old;
+    if (old != touching.end() && *old == key) continue;
+    Collider* a = entries[static_cast<size_t>(PairFirst(key))].collider;
+    Collider* b = entries[static_cast<size_t>(PairSecond(key))].collider;
+    events.push_back({a, b, a->IsTrigger() || b->IsTrigger(), false});
+  }
+  touching.swap(current);
+}
+
+void PhysicsSystem::Impl::Deliver() {
+  // Callbacks may unregister colliders (marking their events dead) or register new ones;
+  // events are read by index and every delivery re-checks that both sides are still active.
+  for (size_t i = 0; i < events.size(); ++i) {
+    auto alive = [this, i] {
+      const ContactEvent& ev = events[i];
+      return !ev.dead && ev.a->IsActiveAndEnabled() && ev.b->IsActiveAndEnabled();
+    };
+    for (int side = 0; side < 2 && alive(); ++side) {
+      const ContactEvent& ev = events[i];
+      Collider* other = side == 0 ? ev.b : ev.a;
+      GameObject* object = (side == 0 ? ev.a : ev.b)->gameObject;
+      size_t count = object->Components().size();
+      for (size_t k = 0; k < count && alive(); ++k) {
+        Component* c = object->Components()[k].get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (events[i].trigger)
+          ContactDispatch::TriggerEnter(*c, *other);
+        else
+          ContactDispatch::CollisionEnter(*c, *other);
+      }
+    }
+  }
+  events.clear();
+}
+
+// --- Queries ------------------------------------------------------------------------
+
+bool PhysicsSystem::Impl::Collector::QueryCallback(int32 proxy) {
+  impl->candidates.push_back(impl->SlotOf(proxy));
+  return true;
+}
+
+void PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerMask) {
+  candidates.clear();
+  Collector collector{this};
+  tree.Query(&collector, box);
+  std::erase_if(candidates, [&](int slot) {
+    const Entry& e = entries[static_cast<size_t>(slot)];
+    return !e.collider || e.empty || !(layerMask & LayerBit(e.layer)) || !b2TestOverlap(e.aabb, box);
+  });
+}
+
+// --- PhysicsSystem ------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsSystem::~PhysicsSystem() {
+  for (Entry& e : impl_->entries)
+    if (e.collider) {
+      e.collider->system_ = nullptr;
+      e.collider->slot_ = -1;
+    }
+  for (Rigidbody* rb : impl_->bodies) {
+    rb->system_ = nullptr;
+    rb->body_ = nullptr;
+    rb->registered_ = false;
+  }
+}
+
+Vector2 PhysicsSystem::Gravity() const {
+  b2Vec2 g = impl_->b2world.GetGravity();
+  return {g.x, g.y};
+}
+
+void PhysicsSystem::SetGravity(Vector2 gravity) {
+  impl_->b2world.SetGravity(ToB2(gravity));
+  for (Rigidbody* rb : impl_->bodies)
+    if (rb->body_) rb->body_->SetAwake(true);
+}
+
+void PhysicsSystem::SetLayerCollision(int layerA, int layerB, bool collide) {
+  if (!LayerBit(layerA) || !LayerBit(layerB)) {
+    Log::Error("SetLayerCollision: layers must be 0 to 31, got " + std::to_string(layerA) + " and " +
+               std::to_string(layerB));
+    return;
+  }
+  uint32_t* m = impl_->layerMasks;
+  if (collide) {
+    m[layerA] |= LayerBit(layerB);
+    m[layerB] |= LayerBit(layerA);
+  } else {
+    m[layerA] &= ~LayerBit(layerB);
+    m[layerB] &= ~LayerBit(layerA);
+  }
+}
+
+bool PhysicsSystem::LayersCollide(int layerA, int layerB) const {
+  if (!LayerBit(layerA) || !LayerBit(layerB)) return false;
+  return (impl_->layerMasks[layerA] & LayerBit(layerB)) != 0;
+}
+
+void PhysicsSystem::SyncTransforms() {
+  impl_->SyncAll();
+  impl_->synced = true;
+  impl_->syncedFrame = world ? world->FrameCount() : 0;
+}
+
+namespace {
+
+// Whether the colliders still need bringing to their transforms in this frame.
+bool NeedsSync(bool synced, uint64_t syncedFrame, const World* world) {
+  return !synced || !world || world->FrameCount() != syncedFrame;
+}
+
+}  // namespace
+
+float PhysicsSystem::Impl::RayCaster::RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+  int slot = impl->SlotOf(proxy);
+  const Entry& e = impl->entries[static_cast<size_t>(slot)];
+  if (!e.collider || e.empty || !(layerMask & LayerBit(e.layer))) return -1.0f;
+  b2RayCastOutput out;
+  if (!e.Shape()->RayCast(&out, input, e.xf, 0)) return -1.0f;
+  if (best >= 0 && out.fraction >= hit.fraction) return -1.0f;
+  best = slot;
+  hit = out;
+  return out.fraction;
+}
+
+std::optional<RaycastHit> PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                                 uint32_t layerMask) {
+  Vector2 dir = direction.Normalized();
+  if (dir == Vector2{} || !(distance > 0.0f)) return std::nullopt;
+  if (NeedsSync(impl_->synced, impl_->syncedFrame, world)) SyncTransforms();
+  distance = std::min(distance, kMaxRayDistance);
+  b2RayCastInput input;
+  input.p1 = ToB2(origin);
+  input.p2 = ToB2(origin + dir * distance);
+  input.maxFraction = 1.0f;
+  Impl::RayCaster caster{impl_.get(), layerMask};
+  impl_->tree.RayCast(&caster, input);
+  if (caster.best < 0) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = impl_->entries[static_cast<size_t>(caster.best)].collider;
+  hit.distance = caster.hit.fraction * distance;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = {caster.hit.normal.x, caster.hit.normal.y};
+  return hit;
+}
+
+size_t PhysicsSystem::OverlapBox(Vector2 center, Vector2 size, float angle, uint32_t layerMask,
+                                 std::vector<Collider*>& out) {
+  out.clear();
+  if (!(size.x > 0.0f && size.y > 0.0f)) return 0;
+  if (NeedsSync(impl_->synced, impl_->syncedFrame, world)) SyncTransforms();
+  b2PolygonShape box;
+  box.SetAsBox(0.5f * size.x, 0.5f * size.y);
+  box.m_radius = 0.0f;
+  b2Transform xf(ToB2(center), b2Rot(angle * kDegToRad));
+  b2AABB bounds;
+  box.ComputeAABB(&bounds, xf, 0);
+  impl_->QueryAabb(bounds, layerMask);
+  auto& found = impl_->candidates;
+  std::sort(found.begin(), found.end(), [this](int a, int b) {
+    return impl_->entries[static_cast<size_t>(a)].order < impl_->entries[static_cast<size_t>(b)].order;
+  });
+  for (int slot : found) {
+    const Entry& e = impl_->entries[static_cast<size_t>(slot)];
+    if (b2TestOverlap(&box, 0, e.Shape(), 0, xf, e.xf)) out.push_back(e.collider);
+  }
+  return out.size();
+}
+
+Collider* PhysicsSystem::OverlapPoint(Vector2 point, uint32_t layerMask) {
+  if (NeedsSync(impl_->synced, impl_->syncedFrame, world)) SyncTransforms();
+  b2AABB bounds;
+  bounds.lowerBound = bounds.upperBound = ToB2(point);
+  impl_->QueryAabb(bounds, layerMask);
+  const Entry* top = nullptr;
+  for (int slot : impl_->candidates) {
+    const Entry& e = impl_->entries[static_cast<size_t>(slot)];
+    if (!e.Shape()->TestPoint(e.xf, ToB2(point))) continue;
+    if (!top || e.z < top->z || (e.z == top->z && e.order > top->order)) top = &e;
+  }
+  return top ? top->collider : nullptr;
+}
+
+size_t PhysicsSystem::ColliderCount() const { return impl_->liveCount; }
+size_t PhysicsSystem::TouchingPairCount() const { return impl_->touching.size(); }
+uint64_t PhysicsSystem::StepCount() const { return impl_->steps; }
+
+void PhysicsSystem::OnPhysicsStep(float dt) {
+  Impl& m = *impl_;
+  ++m.steps;
+  m.SyncAll();
+  m.ReconcileAttachments();
+  if (!m.bodies.empty()) {
+    m.PushBodiesIntoBox2D();
+    m.b2world.Step(dt, kVelocityIterations, kPositionIterations);
+    m.WriteBodiesBack();
+  }
+  m.synced = true;
+  m.syncedFrame = world ? world->FrameCount() : 0;
+  m.FindPairs();
+  m.Deliver();
+}
+
+// --- Registration -------------------------------------------------------------------
+
+void PhysicsSystem::Register(Collider& collider) {
+  Impl& m = *impl_;
+  if (collider.slot_ >= 0) return;
+  int slot;
+  if (!m.freeSlots.empty()) {
+    slot = m.freeSlots.back();
+    m.freeSlots.pop_back();
+  } else {
+    slot = static_cast<int>(m.entries.size());
+    m.entries.emplace_back();
+  }
+  Entry& e = m.entries[static_cast<size_t>(slot)];
+  e.Reset();
+  e.collider = &collider;
+  e.object = collider.gameObject;
+  e.order = m.nextOrder++;
+  e.trigger = collider.IsTrigger();
+  for (Rigidbody* rb : m.bodies)
+    if (rb->gameObject == e.object) e.body = rb;
+  collider.system_ = this;
+  collider.slot_ = slot;
+  ++m.liveCount;
+  m.attachDirty = true;
+  int layer = collider.gameObject->layer;
+  if (!LayerBit(layer))
+    Log::Error(Owner(collider) + ": layer must be 0 to 31, got " + std::to_string(layer) + "; using 0");
+  // Queries right after spawning see the new collider where its transform is.
+  m.SyncEntry(e);
+}
+
+void PhysicsSystem::Unregister(Collider& collider) {
+  Impl& m = *impl_;
+  int slot = collider.slot_;
+  if (slot < 0) return;
+  Entry& e = m.entries[static_cast<size_t>(slot)];
+  m.DetachFixture(e);
+  if (e.proxy != b2_nullNode) m.tree.DestroyProxy(e.proxy);
+  e.Reset();
+  m.freeSlots.push_back(slot);
+  std::erase_if(m.touching,
+                [slot](uint64_t key) { return PairFirst(key) == slot || PairSecond(key) == slot; });
+  for (ContactEvent& ev : m.events)
+    if (ev.a == &collider || ev.b == &collider) ev.dead = true;
+  collider.slot_ = -1;
+  collider.system_ = nullptr;
+  --m.liveCount;
+}
+
+void PhysicsSystem::ColliderChanged(Collider& collider) {
+  Entry& e = impl_->entries[static_cast<size_t>(collider.slot_)];
+  e.shapeDirty = true;
+  e.defChanged = true;
+  e.attachDirty = true;
+  e.trigger = collider.IsTrigger();
+  impl_->attachDirty = true;
+  impl_->SyncEntry(e);
+}
+
+void PhysicsSystem::Register(Rigidbody& body) {
+  Impl& m = *impl_;
+  if (body.registered_) return;
+  for (Rigidbody* other : m.bodies)
+    if (other->gameObject == body.gameObject) {
+      Log::Error("rigidbody on '" + body.gameObject->name + "' ignored: the object already has one");
+      return;
+    }
+  m.bodies.push_back(&body);
+  body.system_ = this;
+  body.registered_ = true;
+  for (Entry& e : m.entries)
+    if (e.collider && e.object == body.gameObject) {
+      m.DetachFixture(e);
+      e.body = &body;
+      e.attachDirty = true;
+    }
+  m.attachDirty = true;
+}
+
+void PhysicsSystem::Unregister(Rigidbody& body) {
+  Impl& m = *impl_;
+  if (!body.registered_) return;
+  m.DestroyBody(body);
+  std::erase(m.bodies, &body);
+  for (Entry& e : m.entries)
+    if (e.collider && e.body == &body) {
+      e.body = nullptr;
+      e.attachDirty = true;
+    }
+  m.attachDirty = true;
+  body.registered_ = false;
+  body.system_ = nullptr;
+}
+
+void PhysicsSystem::BodyMaterialChanged(Rigidbody& body) { impl_->ApplyMass(body); }
+
+}  // namespace Engine
