@@ -1,0 +1,102 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Services.h"
+#include "platform/store/SqliteStore.h"
+#include "scene/Scenes.h"
+#ifdef NF_HAVE_NATIVE
+#include "platform/sdl/NativeApp.h"
+#endif
+
+namespace {
+
+constexpr int kDefaultHeadlessFrames = 600;
+
+// The data folder: as given, else NF_DATA_DIR, else "data" beside the program's source
+// tree or the working directory.
+std::string FindDataDir(const CommandLine& cl, const char* argv0) {
+  if (!cl.dataDir.empty()) return cl.dataDir;
+  if (const char* env = std::getenv("NF_DATA_DIR"); env && *env) return env;
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::weakly_canonical(argv0, ec);
+  for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+    if (std::filesystem::exists(p / "data" / "GameConfig.json", ec)) return (p / "data").string();
+  return "data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto cl = CommandLine::Parse(args, error);
+  if (!cl) {
+    std::fprintf(stderr, "nebula-flock: %s\n\n%s", error.c_str(), CommandLine::Usage("nebula-flock").c_str());
+    return 2;
+  }
+  if (cl->help) {
+    std::fputs(CommandLine::Usage("nebula-flock").c_str(), stdout);
+    return 0;
+  }
+  if (cl->version) {
+    std::printf("Nebula Flock %s\n", NF_VERSION);
+    return 0;
+  }
+#ifdef NF_HAVE_NATIVE
+  std::string why;
+  if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {
+    std::fprintf(stderr,
+                 "nebula-flock: %s; to run without a window: ./play --headless --frames 600 --screenshot shot.png\n",
+                 why.c_str());
+    return 1;
+  }
+#else
+  if (!cl->headless) {
+    std::fprintf(stderr, "nebula-flock: built without a window; run it with --headless\n");
+    return 1;
+  }
+#endif
+
+  Engine::RuntimeOptions options;
+  options.seed = cl->seedGiven ? cl->seed : 1;
+  options.dataDir = FindDataDir(*cl, argv[0]);
+  options.platformName = cl->platform;
+  std::string saveDir = cl->saveDir.empty() ? Engine::DefaultSaveDirectory() : cl->saveDir;
+  options.store = Engine::SqliteStore::Open(saveDir + "/progress.db");
+  Engine::Runtime runtime(std::move(options));
+  Engine::World& world = runtime.GetWorld();
+  Engine::Services& services = Engine::Services::Of(world);
+  if (!services.Store().CanSave()) Engine::Log::Warning(services.Store().SaveProblem());
+
+  RegisterScenes(world);
+  world.LoadScene("Init");
+
+  std::string dataDir = FindDataDir(*cl, argv[0]);
+  if (!cl->headless) {
+#ifdef NF_HAVE_NATIVE
+    Engine::NativeOptions native;
+    native.frames = cl->frames;
+    native.fps = cl->fps;
+    native.screenshot = cl->screenshot;
+    native.dataDir = dataDir;
+    return Engine::NativeApp::Run(world, native);
+#endif
+  }
+  int frames = cl->frames > 0 ? cl->frames : kDefaultHeadlessFrames;
+  for (int i = 0; i < frames && !services.QuitRequested(); ++i) world.Frame();
+  if (!cl->screenshot.empty()) {
+#ifdef NF_HAVE_NATIVE
+    if (!Engine::WriteScreenshot(world, dataDir, cl->screenshot)) return 1;
+#else
+    Engine::Log::Error("screenshots need the native build");
+    return 1;
+#endif
+  }
+  return 0;
+}
