@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 
 namespace Engine {
@@ -233,7 +235,47 @@ void InputSystem::OnInput() {
   }
 }
 
-void InputSystem::OnPointerEvents() {}
+namespace {
+
+template <class Hook>
+void Deliver(GameObject& object, Hook hook) {
+  // A hook may add components: walk a copy.
+  std::vector<Component*> components;
+  for (const auto& c : object.Components()) components.push_back(c.get());
+  for (Component* c : components)
+    if (c->IsActiveAndEnabled()) hook(*c);
+}
+
+}  // namespace
+
+void InputSystem::OnPointerEvents() {
+  PhysicsSystem* physics = world ? world->GetSystem<PhysicsSystem>() : nullptr;
+  // A pressed object switched off (a pooled enemy, a hidden ship) drops the press, so it
+  // does not reach the object's next use.
+  std::erase_if(presses_, [](const ColliderPress& p) { return !p.object->ActiveInHierarchy(); });
+  for (const Touch& t : touches_) {
+    if (t.phase == TouchPhase::Began) {
+      std::erase_if(presses_, [&t](const ColliderPress& p) { return p.fingerId == t.fingerId; });
+      if (!physics) continue;
+      Collider* collider = physics->OverlapPoint(t.world, pressLayerMask_);
+      if (!collider || !collider->gameObject->ActiveInHierarchy()) continue;
+      GameObject* object = collider->gameObject;
+      presses_.push_back({t.fingerId, object});
+      PointerEvent event = t.ToPointerEvent();
+      Deliver(*object, [&event](Component& c) { ContactDispatch::PointerDown(c, event); });
+    } else if (t.Ending()) {
+      // The release goes to the pressed object wherever the finger is now.
+      auto it = std::find_if(presses_.begin(), presses_.end(),
+                             [&t](const ColliderPress& p) { return p.fingerId == t.fingerId; });
+      if (it == presses_.end()) continue;
+      GameObject* object = it->object;
+      presses_.erase(it);
+      if (!object->ActiveInHierarchy()) continue;
+      PointerEvent event = t.ToPointerEvent();
+      Deliver(*object, [&event](Component& c) { ContactDispatch::PointerUp(c, event); });
+    }
+  }
+}
 
 void InputSystem::OnObjectDestroyed(GameObject& object) {
   std::erase_if(presses_, [&object](const ColliderPress& p) { return p.object == &object; });

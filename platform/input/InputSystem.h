@@ -23,6 +23,12 @@ namespace Engine {
 // A press and release inside one frame is not lost: the press shows this frame (Began, key
 // or button down and held) and the release the next.
 //
+// Presses on colliders: a touch that begins over a collider (PhysicsSystem::OverlapPoint at
+// its world point, on the press layers) reports OnPointerDown to the enabled components of
+// that collider's object, and its end (released or cancelled) reports OnPointerUp to the
+// same object wherever the finger is then; each only while the object is active (an
+// object switched off during the press gets no release, even if it is back on by then).
+//
 // Positions are screen pixels; world and canvas points go through the RenderSystem's
 // camera (a default 540 x 960 camera when the world has none).
 class InputSystem : public System {
