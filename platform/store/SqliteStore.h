@@ -1,0 +1,66 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/store/SettingsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+// Settings in an SQLite file (WAL mode, synchronous=NORMAL: one write costs about 20 us).
+// All values are also kept in memory, so a disk that fails mid-game loses nothing of the
+// running session.
+class SqliteStore : public SettingsStore {
+ public:
+  // Opens or creates the store at `file`, creating its folder. Never fails:
+  // - a damaged, foreign, empty or unreadable file is logged, kept aside as
+  //   "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a fresh store begins;
+  // - where nothing can be written, the store keeps values in memory, CanSave() is false and
+  //   SaveProblem() says that progress cannot be saved. Values already in a readable file
+  //   are still loaded.
+  static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file);
+  ~SqliteStore() override;
+
+  void SetInt(std::string_view key, int32_t value) override;
+  bool CanSave() const override { return db_ != nullptr; }
+  std::string SaveProblem() const override { return saveProblem_; }
+
+  const std::filesystem::path& File() const { return file_; }
+  // Where Open kept a damaged file; empty when there was none.
+  const std::filesystem::path& DamagedCopy() const { return damagedCopy_; }
+
+ protected:
+  std::optional<int32_t> Read(std::string_view key) const override;
+
+ private:
+  enum class Verdict { Good, Damaged, Unwritable };
+  struct Inspection {
+    Verdict verdict = Verdict::Good;
+    std::string reason;
+  };
+
+  explicit SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
+  void Start();
+  Inspection OpenExisting(bool readOnly);
+  Inspection Inspect(bool immutable);
+  Inspection CreateFresh();
+  Inspection Prepare();
+  Inspection LoadValues();
+  bool SetAside(const std::string& reason);
+  void KeepInMemory(const std::string& why);
+  void Close();
+
+  std::filesystem::path file_;
+  std::filesystem::path damagedCopy_;
+  std::string saveProblem_;
+  std::map<std::string, int32_t, std::less<>> values_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+};
+
+}  // namespace Engine
