@@ -90,22 +90,22 @@ void ParticleEmitter::Step(float dt) {
 
   float remaining = dt;
   while (emitting_ && remaining > 0.0f) {
-    bool cycles = settings.duration > 0.0f;
-    float end = cycles ? std::min(cycleTime_ + remaining, settings.duration) : cycleTime_ + remaining;
+    // Decided up front, so float rounding at the cycle's end cannot leave a zero-length step.
+    bool cycleEnds = settings.duration > 0.0f && remaining >= settings.duration - cycleTime_;
+    float step = cycleEnds ? std::max(settings.duration - cycleTime_, 0.0f) : remaining;
+    float end = cycleTime_ + step;
     for (const ParticleBurst& b : settings.bursts)
       if (b.time >= cycleTime_ && b.time < end) Emit(b.count);
-    emitDebt_ += settings.rate * (end - cycleTime_);
-    remaining -= end - cycleTime_;
-    cycleTime_ = end;
+    emitDebt_ += settings.rate * step;
     while (emitDebt_ >= 1.0f) {
       Spawn();
       emitDebt_ -= 1.0f;
     }
-    if (cycles && cycleTime_ >= settings.duration) {
-      if (settings.loop)
-        cycleTime_ = 0.0f;
-      else
-        emitting_ = false;
+    remaining -= step;
+    cycleTime_ = end;
+    if (cycleEnds) {
+      cycleTime_ = 0.0f;
+      if (!settings.loop) emitting_ = false;
     }
   }
 }
