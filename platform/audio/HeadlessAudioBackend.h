@@ -36,6 +36,8 @@ class HeadlessAudioBackend : public AudioBackend {
   // otherwise.
   const Voice* Find(VoiceId voice) const;
   int PlayingCount() const;
+  // Every channel, playing or not, in channel order.
+  const std::vector<Voice>& Channels() const { return channels_; }
   size_t StartedCount() const { return started_; }
 
  private:
