@@ -1,0 +1,108 @@
+#include "platform/core/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& DataDirSlot() {
+  static fs::path dir = [] {
+    const char* env = std::getenv("NF_DATA_DIR");
+    return env && *env ? fs::path(env) : fs::current_path() / "data";
+  }();
+  return dir;
+}
+
+// Why a resource path is refused, or empty when it stays inside the data folder.
+std::string Refusal(std::string_view resource) {
+  if (resource.empty()) return "an empty resource path";
+  if (resource.find('\0') != std::string_view::npos) return "a resource path with a NUL byte";
+  fs::path path(resource);
+  if (path.has_root_path()) return "resource path \"" + std::string(resource) + "\" is absolute";
+  for (const fs::path& part : path)
+    if (part == "..") return "resource path \"" + std::string(resource) + "\" leads out of the data folder";
+  return {};
+}
+
+// 1-based line and column of a byte offset, for messages an editor can jump to.
+std::string LineColumn(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
+}
+
+// nlohmann's message without its "[json.exception.x.n] " tag and "parse error at ...: " lead.
+std::string ParseProblem(const char* what) {
+  std::string_view text(what);
+  if (text.starts_with("[json.exception.")) text.remove_prefix(std::min(text.size(), text.find("] ") + 2));
+  if (text.starts_with("parse error")) text.remove_prefix(std::min(text.size(), text.find(": ") + 2));
+  return std::string(text);
+}
+
+template <class T>
+Loaded<T> Failure(std::string error, std::string file = {}) {
+  Log::Error(error);
+  return {std::nullopt, std::move(error), std::move(file)};
+}
+
+}  // namespace
+
+void Resources::SetDataDir(fs::path dir) { DataDirSlot() = std::move(dir); }
+
+const fs::path& Resources::DataDir() { return DataDirSlot(); }
+
+Loaded<fs::path> Resources::Find(std::string_view resource) {
+  if (std::string refused = Refusal(resource); !refused.empty())
+    return {std::nullopt, "Refused " + refused + ": resources are named relative to the data folder", {}};
+  const std::string base(resource);
+  std::vector<std::string> candidates = {base + ".json", base + ".txt"};
+  if (fs::path(base).has_extension()) candidates.push_back(base);
+  std::error_code ec;
+  for (const std::string& candidate : candidates)
+    if (fs::is_regular_file(DataDir() / candidate, ec)) return {fs::path(candidate), {}, candidate};
+  return {std::nullopt,
+          "Resource \"" + base + "\" not found: no " + candidates[0] + " or " + candidates[1] +
+              (candidates.size() > 2 ? " or " + base : std::string()) + " in " + DataDir().string(),
+          candidates[0]};
+}
+
+Loaded<std::string> Resources::LoadText(std::string_view resource) {
+  Loaded<fs::path> found = Find(resource);
+  if (!found) return Failure<std::string>(found.error, found.file);
+  std::ifstream in(DataDir() / *found, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) return Failure<std::string>(found.file + ": cannot be read", found.file);
+  return {std::move(text), {}, found.file};
+}
+
+Loaded<nlohmann::json> Resources::LoadJson(std::string_view resource) {
+  Loaded<std::string> text = LoadText(resource);
+  if (!text) return {std::nullopt, text.error, text.file};
+  try {
+    return {nlohmann::json::parse(*text, nullptr, true, true), {}, text.file};
+  } catch (const nlohmann::json::parse_error& e) {
+    size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+    return Failure<nlohmann::json>(
+        text.file + ":" + LineColumn(*text, offset) + ": malformed JSON: " + ParseProblem(e.what()),
+        text.file);
+  } catch (const nlohmann::json::exception& e) {
+    // Numbers too large for a double end the parse without a position.
+    return Failure<nlohmann::json>(text.file + ": malformed JSON: " + ParseProblem(e.what()), text.file);
+  }
+}
+
+}  // namespace Engine

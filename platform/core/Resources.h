@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// What a load gives back: the value, or the reason it failed (already logged).
+template <class T>
+struct Loaded {
+  std::optional<T> value;
+  std::string error;  // empty on success
+  std::string file;   // the file as messages name it, relative to the data folder ("Maps/Map3.json")
+
+  explicit operator bool() const { return value.has_value(); }
+  const T& operator*() const { return *value; }
+  const T* operator->() const { return &*value; }
+};
+
+// Files under the data folder, named by resource path: "Maps/Map12" is Maps/Map12.json,
+// "Tut" is Tut.txt (.json is tried first, then .txt, then the path as given when it has an
+// extension). Paths that would leave the data folder are refused.
+class Resources {
+ public:
+  // The data folder: set by the app; until then $NF_DATA_DIR, else ./data.
+  static void SetDataDir(std::filesystem::path dir);
+  static const std::filesystem::path& DataDir();
+
+  // The file a resource path names, relative to the data folder; an error when the path is
+  // refused or no file matches. Not logged: for questions like "is there a Map13?".
+  static Loaded<std::filesystem::path> Find(std::string_view resource);
+  static bool Exists(std::string_view resource) { return Find(resource).value.has_value(); }
+
+  static Loaded<std::string> LoadText(std::string_view resource);
+  // Malformed JSON is reported with the file, line and column.
+  static Loaded<nlohmann::json> LoadJson(std::string_view resource);
+};
+
+}  // namespace Engine

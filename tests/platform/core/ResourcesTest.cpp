@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousDir_ = Resources::DataDir();
+    root_ = fs::temp_directory_path() / ("nf-resources-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "data" / "Maps");
+    Resources::SetDataDir(root_ / "data");
+    Log::SetSink([this](LogLevel level, std::string_view message) {
+      if (level == LogLevel::Error) logged_.emplace_back(message);
+    });
+  }
+  void TearDown() override {
+    Log::SetSink({});
+    Resources::SetDataDir(previousDir_);
+    fs::remove_all(root_);
+  }
+  void Write(const fs::path& relative, std::string_view bytes) {
+    std::ofstream(root_ / "data" / relative, std::ios::binary) << bytes;
+  }
+
+  fs::path previousDir_;
+  fs::path root_;
+  std::vector<std::string> logged_;
+};
+
+TEST_F(ResourcesTest, DataFolderDefaultsToTheEnvironment) {
+  const char* env = std::getenv("NF_DATA_DIR");
+  if (!env) GTEST_SKIP() << "NF_DATA_DIR is not set";
+  EXPECT_EQ(previousDir_, fs::path(env));
+}
+
+TEST_F(ResourcesTest, ResourcePathsMapToFiles) {
+  Write("Maps/Map12.json", "{}");
+  Write("Tut.txt", "tips");
+  Write("both.json", "{}");
+  Write("both.txt", "");
+  Write("notes.md", "# notes");
+  struct Case {
+    const char* resource;
+    const char* file;
+  };
+  for (Case c : {Case{"Maps/Map12", "Maps/Map12.json"}, Case{"Tut", "Tut.txt"}, Case{"both", "both.json"},
+                 Case{"notes.md", "notes.md"}, Case{"Maps/./Map12", "Maps/./Map12.json"}}) {
+    SCOPED_TRACE(c.resource);
+    Loaded<fs::path> found = Resources::Find(c.resource);
+    ASSERT_TRUE(found) << found.error;
+    EXPECT_EQ(*found, fs::path(c.file));
+  }
+  EXPECT_EQ(*Resources::LoadText("Tut"), "tips");
+  EXPECT_TRUE(Resources::LoadJson("Maps/Map12")->is_object());
+  EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(ResourcesTest, MissingFileIsLoggedByName) {
+  Loaded<json> map = Resources::LoadJson("Maps/Map99");
+  EXPECT_FALSE(map);
+  EXPECT_NE(map.error.find("Maps/Map99.json"), std::string::npos) << map.error;
+  ASSERT_EQ(logged_.size(), 1u);
+  EXPECT_EQ(logged_[0], map.error);
+  EXPECT_FALSE(Resources::Exists("Maps"));  // a folder is not a resource
+}
+
+TEST_F(ResourcesTest, MalformedJsonNamesFileLineAndColumn) {
+  Write("Maps/Bad.json", "{\n  \"waves\": [1, 2],\n  \"boss\": }\n");
+  Loaded<json> bad = Resources::LoadJson("Maps/Bad");
+  EXPECT_FALSE(bad);
+  EXPECT_NE(bad.error.find("Maps/Bad.json:3:11: malformed JSON"), std::string::npos) << bad.error;
+  EXPECT_EQ(bad.error.find("json.exception"), std::string::npos) << bad.error;
+
+  Write("Cut.json", "{\"a\": [1, 2");
+  EXPECT_NE(Resources::LoadJson("Cut").error.find("Cut.json:1:"), std::string::npos);
+  Write("Huge.json", "{\"a\": 1e400}");
+  EXPECT_NE(Resources::LoadJson("Huge").error.find("Huge.json: malformed JSON"), std::string::npos);
+  EXPECT_EQ(logged_.size(), 3u);
+}
+
+TEST_F(ResourcesTest, PathsLeavingTheDataFolderAreRefused) {
+  std::ofstream(root_ / "secret.json") << "{}";
+  for (const char* resource : {"../secret", "Maps/../../secret", "/etc/passwd", "", "Maps/.."}) {
+    SCOPED_TRACE(resource);
+    Loaded<std::string> text = Resources::LoadText(resource);
+    EXPECT_FALSE(text);
+    EXPECT_NE(text.error.find("Refused"), std::string::npos) << text.error;
+  }
+  EXPECT_EQ(logged_.size(), 5u);
+}
+
+TEST_F(ResourcesTest, BytesThatAreNotUtf8DoNotCrash) {
+  const std::string bytes = "caf\xe9 \xff\xfe\x80";
+  Write("Latin.txt", bytes);
+  EXPECT_EQ(*Resources::LoadText("Latin"), bytes);
+  Write("Latin.json", "{\"name\": \"" + bytes + "\"}");
+  EXPECT_NE(Resources::LoadJson("Latin").error.find("Latin.json:1:"), std::string::npos);
+
+  json document = {{"name", bytes}};
+  std::vector<std::string> errors;
+  JsonReader(document, "x.json", errors).Int("name");
+  ASSERT_EQ(errors.size(), 1u);
+}
+
+class JsonReaderTest : public ::testing::Test {
+ protected:
+  JsonReader Read(const char* text) {
+    document_ = json::parse(text);
+    return JsonReader(document_, "Maps/Map3.json", errors_);
+  }
+  json document_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(JsonReaderTest, ReadsFieldsOfEveryKind) {
+  JsonReader r = Read(R"({"health": 12, "speed": 2.5, "whole": 3, "boss": true, "name": "Crab",
+                          "waves": [{"cells": [1, 2]}, {"cells": []}], "at": [0.5, -1]})");
+  EXPECT_EQ(r.Int("health"), 12);
+  EXPECT_FLOAT_EQ(r.Float("speed"), 2.5f);
+  EXPECT_FLOAT_EQ(r.Float("whole"), 3.0f);
+  EXPECT_TRUE(r.Bool("boss"));
+  EXPECT_EQ(r.String("name"), "Crab");
+  EXPECT_EQ(r.IntIn("health", 1, 100), 12);
+  EXPECT_EQ(r.OptionalInt("lives", 3), 3);
+  EXPECT_FLOAT_EQ(r.OptionalFloat("speed", 1.0f), 2.5f);
+  EXPECT_EQ(r.OptionalString("music", "theme"), "theme");
+  EXPECT_FALSE(r.OptionalBool("hidden", false));
+  JsonReader waves = r.Array("waves");
+  ASSERT_EQ(waves.Size(), 2u);
+  EXPECT_EQ(waves[0].Array("cells").Size(), 2u);
+  EXPECT_EQ(waves[0].Array("cells")[1].AsInt(), 2);
+  EXPECT_FLOAT_EQ(r.Array("at")[1].AsFloat(), -1.0f);
+  EXPECT_FALSE(r.OptionalObject("extra").IsPresent());
+  EXPECT_TRUE(errors_.empty()) << errors_[0];
+}
+
+TEST_F(JsonReaderTest, ErrorsNameTheFieldPathAndReturnTheFallback) {
+  JsonReader r = Read(R"({"waves": [{}, {}, {"cells": [0, 1, 2, 3, 4, {"type": "big"}]}],
+                          "health": 99999999999, "max": 18446744073709551615, "count": 2.5,
+                          "speed": 1e39, "level": 40, "name": 7, "lives": "three", "boss": {}})");
+  struct Case {
+    std::function<void()> read;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { EXPECT_EQ(r.Array("waves")[2].Array("cells")[5].Int("type", -1), -1); },
+       "Maps/Map3.json: waves[2].cells[5].type: expected an integer, found \"big\""},
+      {[&] { EXPECT_EQ(r.Int("armor", 4), 4); }, "Maps/Map3.json: armor: missing"},
+      {[&] { EXPECT_EQ(r.Int("health", 5), 5); }, "Maps/Map3.json: health: expected a 32-bit integer"},
+      {[&] { EXPECT_EQ(r.Int("max", 5), 5); }, "Maps/Map3.json: max: expected a 32-bit integer"},
+      {[&] { EXPECT_EQ(r.Int("count", 1), 1); }, "Maps/Map3.json: count: expected an integer, found 2.5"},
+      {[&] { EXPECT_FLOAT_EQ(r.Float("speed", 1.0f), 1.0f); }, "Maps/Map3.json: speed: number out of range"},
+      {[&] { EXPECT_EQ(r.IntIn("level", 1, 30, 1), 1); },
+       "Maps/Map3.json: level: expected an integer in 1..30"},
+      {[&] { EXPECT_FLOAT_EQ(r.FloatIn("level", 0.5f, 2, 1), 1.0f); },
+       "Maps/Map3.json: level: expected a number in 0.5..2, found 40"},
+      {[&] { EXPECT_EQ(r.String("name", "x"), "x"); }, "Maps/Map3.json: name: expected a string, found 7"},
+      {[&] { EXPECT_EQ(r.OptionalInt("lives", 3), 3); }, "Maps/Map3.json: lives: expected an integer"},
+      {[&] { EXPECT_EQ(r.Array("boss").Size(), 0u); },
+       "Maps/Map3.json: boss: expected an array, found an object"},
+      {[&] { r.Array("waves")[7].Int("x"); }, nullptr},
+      {[&] { r.Array("waves")[0].Labelled("waves[\"Opening\"]").FieldError("cells", "empty"); },
+       "Maps/Map3.json: waves[\"Opening\"].cells: empty"},
+  };
+  for (const Case& c : cases) {
+    errors_.clear();
+    c.read();
+    if (!c.message) {
+      EXPECT_TRUE(errors_.empty());
+      continue;
+    }
+    ASSERT_EQ(errors_.size(), 1u) << c.message;
+    EXPECT_EQ(errors_[0].rfind(c.message, 0), 0u) << errors_[0];
+  }
+}
+
+TEST_F(JsonReaderTest, AMissingPartIsReportedOnce) {
+  JsonReader r = Read(R"({"name": "Crab"})");
+  JsonReader boss = r.Object("boss");
+  EXPECT_EQ(boss.Int("health", 8), 8);
+  EXPECT_EQ(boss.Array("phases").Size(), 0u);
+  EXPECT_EQ(boss.Object("gun").String("kind", "none"), "none");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Maps/Map3.json: boss: missing");
+}
+
+}  // namespace
+}  // namespace Engine
