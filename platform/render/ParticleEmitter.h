@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -106,7 +107,6 @@ class ParticleEmitter : public Component {
   std::vector<Particle> particles_;
   float cycleTime_ = 0.0f;
   float emitDebt_ = 0.0f;
-  size_t nextBurst_ = 0;
   bool emitting_ = false;
   RenderSystem* system_ = nullptr;
 };

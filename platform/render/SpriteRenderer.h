@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
