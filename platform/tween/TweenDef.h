@@ -17,10 +17,10 @@ struct TweenDef {
   Ease ease = Ease::OutQuad;
   int loops = 1;  // cycles to play; -1 forever
   LoopType loopType = LoopType::Restart;
-  bool unscaled = false;             // real time instead of game time: runs while the game is frozen
-  bool speedBased = false;           // duration is a speed; the time follows the distance to cover
-  std::function<void()> onUpdate;    // after every step that applied a value
-  std::function<void()> onComplete;  // after the final value; never for a killed tween
+  bool unscaled = false;                  // real time instead of game time: runs while the game is frozen
+  bool speedBased = false;                // duration is a speed; the time follows the distance to cover
+  std::function<void()> onUpdate = {};    // after every step that applied a value
+  std::function<void()> onComplete = {};  // after the final value; never for a killed tween
 };
 
 }  // namespace Engine

@@ -132,6 +132,7 @@ struct TweenSystem::Tween {
     float e = EaseValue(def.ease, backwards ? 1.0f - u : u);
     float laps = def.loopType == LoopType::Incremental ? static_cast<float>(cycle) : 0.0f;
     if (IsPath()) {
+      if (nodes.size() < 2) return;  // no points: leave the object to whatever else moves it
       Vector2 p = PathPoint(e) + (Vector2(to) - Vector2(from)) * laps;
       Vector3& local = object->transform.localPosition;
       if (kind == Kind::LocalPath) {
