@@ -15,12 +15,12 @@ enum class ColliderShape { Box, Circle, Polygon };
 // not use are ignored.
 struct ColliderDef {
   ColliderShape shape = ColliderShape::Box;
-  Vector2 size{1.0f, 1.0f};     // Box: full width and height
-  float angle = 0.0f;           // Box: degrees, counter-clockwise
-  float radius = 0.5f;          // Circle
-  Vector2 offset;               // Box, Circle: centre relative to the object
-  std::vector<Vector2> points;  // Polygon: 3 to 8 points of a convex outline
-  bool isTrigger = false;       // reports contacts, never pushes anything
+  Vector2 size{1.0f, 1.0f};       // Box: full width and height
+  float angle = 0.0f;             // Box: degrees, counter-clockwise
+  float radius = 0.5f;            // Circle
+  Vector2 offset{};               // Box, Circle: centre relative to the object
+  std::vector<Vector2> points{};  // Polygon: 3 to 8 points of a convex outline
+  bool isTrigger = false;         // reports contacts, never pushes anything
 };
 
 // A shape on an object. It follows the object's transform every physics step and takes part

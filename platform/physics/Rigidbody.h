@@ -18,7 +18,7 @@ enum class ForceMode { Force, Impulse };
 struct RigidbodyDef {
   BodyType type = BodyType::Dynamic;
   float gravityScale = 1.0f;
-  Vector2 velocity;
+  Vector2 velocity{};
   float angularVelocity = 0.0f;
   float linearDamping = 0.0f;
   float angularDamping = 0.0f;  // tossed pickups need about 2 to ever come to rest
