@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace Qelto {
+
+// Pre-level bonuses bought in the shop. Each value pairs with the weapon type of the same
+// number; Rocket is counted as rockets instead.
+enum class TypeBonus : int32_t {
+  Bullet1 = 0,
+  Bullet2 = 1,
+  Bullet3 = 2,
+  BulletAll = 3,
+  Upgrade = 4,
+  Bullet5 = 5,
+  Bullet6 = 6,
+  Bullet7 = 7,
+  Rocket = 8,
+};
+
+inline constexpr int kTypeBonusCount = 9;
+
+// The name of a kind, which is also its settings-store key.
+constexpr std::string_view TypeBonusName(TypeBonus bonus) {
+  constexpr std::string_view names[kTypeBonusCount] = {
+      "Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade", "Bullet5", "Bullet6", "Bullet7", "Rocket"};
+  const auto index = static_cast<int32_t>(bonus);
+  return index >= 0 && index < kTypeBonusCount ? names[index] : std::string_view{};
+}
+
+}  // namespace Qelto

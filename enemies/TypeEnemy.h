@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+namespace Qelto {
+
+// Kind of a wave cell. The number is the index into the loader's enemy templates, or for the
+// three meteor kinds into its meteor templates.
+enum class TypeEnemy : int32_t {
+  Enemy1 = 0,
+  Enemy2 = 1,
+  Enemy3 = 2,
+  Enemy4 = 3,
+  Enemy5 = 4,
+  Enemy6 = 5,
+  Enemy7 = 6,
+  Enemy8 = 7,
+  Enemy9 = 8,
+  Enemy10 = 9,
+  Enemy11 = 10,
+  ThienThach1 = 11,
+  ThienThach2 = 12,
+  ThienThach3 = 13,
+  Enemy12 = 14,
+  Enemy13 = 15,
+  Enemy14 = 16,
+  Enemy15 = 17,
+  Enemy16 = 18,
+  Enemy17 = 19,
+  Enemy18 = 20,
+};
+
+inline constexpr int kTypeEnemyCount = 21;
+
+constexpr bool IsMeteorKind(TypeEnemy type) {
+  return type == TypeEnemy::ThienThach1 || type == TypeEnemy::ThienThach2 || type == TypeEnemy::ThienThach3;
+}
+
+}  // namespace Qelto
