@@ -22,7 +22,8 @@ class GameObject;
 // object each begins where the previous one ended. Transform tweens belong to their object:
 // Kill(object) ends them, and so does destroying the object (silently). A tween created while
 // the tweens are advancing (from a callback) makes its first step in the next frame.
-// Switching an object off does not pause its tweens.
+// Switching an object off does not pause its tweens. When two tweens drive one property, the
+// one created later wins.
 class TweenSystem : public System {
  public:
   TweenSystem();
