@@ -104,7 +104,19 @@ struct ContactEvent {
 }  // namespace
 
 struct PhysicsSystem::Impl {
+  // Keeps Box2D's bodies apart where the layer matrix says so. It only reads.
+  struct LayerFilter : b2ContactFilter {
+    Impl* impl;
+    explicit LayerFilter(Impl* owner) : impl(owner) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+      const Entry& ea = impl->entries[a->GetUserData().pointer];
+      const Entry& eb = impl->entries[b->GetUserData().pointer];
+      return (impl->layerMasks[ea.layer] & LayerBit(eb.layer)) != 0;
+    }
+  };
+
   b2World b2world{b2Vec2(0.0f, -9.81f)};
+  LayerFilter filter{this};
   b2DynamicTree tree;
   std::vector<Entry> entries;
   std::vector<int> freeSlots;
@@ -123,6 +135,7 @@ struct PhysicsSystem::Impl {
 
   Impl() {
     std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers);
+    b2world.SetContactFilter(&filter);
     entries.reserve(256);
     touching.reserve(256);
     current.reserve(256);
@@ -234,8 +247,8 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
       break;
     }
   }
-  // Our own overlap tests use the exact outline; fixtures get Box2D's skin back.
-  e.polygon.m_radius = 0.0f;
+  // Polygons keep Box2D's skin, so that a body resting on a floor (Box2D holds it about one
+  // skin away) still counts as touching it.
   e.empty = false;
 }
 
@@ -317,10 +330,8 @@ void PhysicsSystem::Impl::Attach(Entry& e) {
     e.staticBody = target = b2world.CreateBody(&bd);
     fd.friction = kStaticFriction;
   }
-  b2CircleShape circle = e.circle;
-  b2PolygonShape polygon = e.polygon;
-  polygon.m_radius = b2_polygonRadius;
-  fd.shape = e.isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+  fd.shape = e.Shape();
+  fd.userData.pointer = static_cast<uintptr_t>(&e - entries.data());
   e.fixture = target->CreateFixture(&fd);
   if (e.body) {
     target->SetAwake(true);
@@ -451,7 +462,16 @@ void PhysicsSystem::Impl::FindPairs() {
     PairFinder finder{this, static_cast<int>(i)};
     tree.Query(&finder, e.aabb);
   }
+  // A bouncing body touches the floor only inside the step (Box2D has already moved it away
+  // when the step ends), so the contacts Box2D found touching count too.
+  for (b2Contact* c = b2world.GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching() || !c->IsEnabled()) continue;
+    auto a = static_cast<int>(c->GetFixtureA()->GetUserData().pointer);
+    auto b = static_cast<int>(c->GetFixtureB()->GetUserData().pointer);
+    current.push_back(PairKey(a, b));
+  }
   std::sort(current.begin(), current.end());
+  current.erase(std::unique(current.begin(), current.end()), current.end());
 
   events.clear();
   auto old = touching.begin();
