@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
 #ifdef NF_HAVE_NATIVE
   std::string why;
   if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {
-    std::fprintf(stderr,
-                 "nebula-flock: %s; to run without a window: ./play --headless --frames 600 --screenshot shot.png\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "nebula-flock: %s; to run without a window: ./play --headless --frames 600 --screenshot shot.png\n",
+        why.c_str());
     return 1;
   }
 #else
@@ -67,8 +68,8 @@ int main(int argc, char** argv) {
   options.seed = cl->seedGiven ? cl->seed : 1;
   options.dataDir = FindDataDir(*cl, argv[0]);
   options.platformName = cl->platform;
-  std::string saveDir = cl->saveDir.empty() ? Engine::DefaultSaveDirectory() : cl->saveDir;
-  options.store = Engine::SqliteStore::Open(saveDir + "/progress.db");
+  std::filesystem::path saveDir = Engine::SaveDirectory(cl->saveDir);
+  options.store = Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName);
   Engine::Runtime runtime(std::move(options));
   Engine::World& world = runtime.GetWorld();
   Engine::Services& services = Engine::Services::Of(world);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,12 +20,17 @@ class ClipLibrary {
   // Replaces any clip of the same name (voices already playing the old one finish it).
   void Add(AudioClip clip);
   std::shared_ptr<const AudioClip> Find(std::string_view name);
+  // Makes a clip the first time a missing name is asked for (the synthesizer renders its
+  // recipe), so a run pays only for the sounds it plays.
+  using Loader = std::function<std::optional<AudioClip>(std::string_view name)>;
+  void SetLoader(Loader loader) { loader_ = std::move(loader); }
   bool Has(std::string_view name) const { return clips_.find(name) != clips_.end(); }
   size_t Size() const { return clips_.size(); }
 
  private:
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::set<std::string, std::less<>> reported_;
+  Loader loader_;
 };
 
 }  // namespace Engine

@@ -7,7 +7,8 @@
 namespace Engine {
 
 Services::Services(std::unique_ptr<SettingsStore> store, std::string platformName)
-    : store_(store ? std::move(store) : std::make_unique<MemoryStore>()), platformName_(std::move(platformName)) {}
+    : store_(store ? std::move(store) : std::make_unique<MemoryStore>()),
+      platformName_(std::move(platformName)) {}
 
 Services::~Services() = default;
 
@@ -17,8 +18,10 @@ void Services::ReplaceStore(std::unique_ptr<SettingsStore> store) {
 
 void Services::OpenUrl(const std::string& address) {
   lastUrl_ = address;
-  if (urlOpener_) urlOpener_(address);
-  else Log::Info("open address: " + address);
+  if (urlOpener_)
+    urlOpener_(address);
+  else
+    Log::Info("open address: " + address);
 }
 
 }  // namespace Engine
