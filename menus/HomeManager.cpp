@@ -1,0 +1,41 @@
+#include "menus/HomeManager.h"
+
+#include "menus/PanelSetting.h"
+#include "platform/engine/Services.h"
+#include "platform/ui/UIText.h"
+#include "shell/EventDispatcherExtension.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+
+void HomeManager::Awake() {
+  Qelto::EventDispatcherExtension::RegisterListener(*this, Qelto::EventID::Coin, [this](const std::any&) {
+    if (txtCoin) Qelto::Extensions::ShowCoin(*this, *txtCoin);
+  });
+}
+
+void HomeManager::OnEnable() { Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Coin, 0); }
+
+void HomeManager::OnClickStart() {
+  GameManager& manager = GameManager::Instance(GetWorld());
+  manager.isEndless = false;
+  manager.ChangeState(Scene::SELECTLEVEL);
+}
+
+void HomeManager::OnClickEndless() {
+  GameManager& manager = GameManager::Instance(GetWorld());
+  manager.level = 1;
+  manager.isEndless = true;
+  manager.ChangeState(Scene::GAMEPLAY);
+}
+
+void HomeManager::OnClickShop() { GameManager::Instance(GetWorld()).ChangeState(Scene::SHOP); }
+
+void HomeManager::OnClickSetting() {
+  if (panelSetting) Qelto::Extensions::Show(*panelSetting, 1.0f);
+}
+
+void HomeManager::OnClickRate() {
+  Engine::Services::Of(GetWorld()).OpenUrl(GameManager::Instance(GetWorld()).StoreUrl());
+}
+
+void HomeManager::OnClickMoreGame() { OnClickRate(); }

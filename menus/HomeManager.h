@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace Engine {
+class Transform;
+class UIText;
+}  // namespace Engine
+
+class PanelSetting;
+
+// The home screen: the coin balance, the way into the story levels, endless mode and the
+// shop, the settings panel and the store page. Its buttons run these actions after the
+// shared press animation (see Qelto::Extensions::BindClick).
+class HomeManager : public Engine::Component {
+ public:
+  PanelSetting* panelSetting = nullptr;
+  Engine::Transform* trnLogo = nullptr;
+  Engine::UIText* txtCoin = nullptr;
+
+  void OnClickStart();
+  void OnClickEndless();
+  void OnClickShop();
+  void OnClickSetting();
+  void OnClickRate();
+  void OnClickMoreGame();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+};

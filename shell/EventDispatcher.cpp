@@ -1,0 +1,99 @@
+#include "shell/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace Qelto {
+
+namespace {
+
+// Sits on an object whose components registered callbacks and takes them away with it.
+class ListenerGuard : public Engine::Component {
+ public:
+  ~ListenerGuard() override {
+    if (EventDispatcher* dispatcher = EventDispatcher::Registered())
+      dispatcher->RemoveListenersOf(gameObject);
+  }
+};
+
+}  // namespace
+
+EventDispatcher* EventDispatcher::s_instance = nullptr;
+
+EventDispatcher::~EventDispatcher() { Unregister(); }
+
+EventDispatcher& EventDispatcher::Instance(Engine::World& world) {
+  if (s_instance && !s_instance->gameObject->IsPendingDestroy()) return *s_instance;
+  s_instance = nullptr;
+  Engine::GameObject* object = world.CreateObject("Singleton - EventDispatcher");
+  EventDispatcher* dispatcher = object->AddComponent<EventDispatcher>();
+  // Awake registers it unless the world is building a scene and wakes it later.
+  s_instance = dispatcher;
+  return *dispatcher;
+}
+
+EventDispatcher* EventDispatcher::Registered() { return s_instance; }
+
+void EventDispatcher::Awake() {
+  if (s_instance && s_instance != this && !s_instance->gameObject->IsPendingDestroy()) {
+    GetWorld().Destroy(gameObject);
+    return;
+  }
+  s_instance = this;
+}
+
+void EventDispatcher::OnDestroy() { Unregister(); }
+
+void EventDispatcher::Unregister() {
+  if (s_instance != this) return;
+  listeners_.clear();
+  s_instance = nullptr;
+}
+
+uint64_t EventDispatcher::RegisterListener(EventID id, Listener callback, Engine::GameObject* owner) {
+  if (owner && !owner->GetComponent<ListenerGuard>()) owner->AddComponent<ListenerGuard>();
+  uint64_t number = nextId_++;
+  listeners_[id].push_back(std::make_shared<Entry>(Entry{number, std::move(callback), owner}));
+  return number;
+}
+
+void EventDispatcher::RemoveListener(EventID id, uint64_t listenerId) {
+  auto it = listeners_.find(id);
+  if (it == listeners_.end()) return;
+  auto& chain = it->second;
+  for (auto& entry : chain)
+    if (entry->id == listenerId) entry->removed = true;
+  std::erase_if(chain, [](const auto& entry) { return entry->removed; });
+}
+
+void EventDispatcher::RemoveListenersOf(const Engine::GameObject* owner) {
+  for (auto& [id, chain] : listeners_) {
+    for (auto& entry : chain)
+      if (entry->owner == owner) entry->removed = true;
+    std::erase_if(chain, [](const auto& entry) { return entry->removed; });
+  }
+}
+
+void EventDispatcher::PostEvent(EventID id, const std::any& payload) {
+  auto it = listeners_.find(id);
+  if (it == listeners_.end()) return;
+  // A copy of the chain: callbacks may register or remove others while it runs.
+  Chain chain = it->second;
+  for (const auto& entry : chain)
+    if (!entry->removed) entry->callback(payload);
+}
+
+void EventDispatcher::ClearAllListener() {
+  for (auto& [id, chain] : listeners_)
+    for (auto& entry : chain) entry->removed = true;
+  listeners_.clear();
+}
+
+size_t EventDispatcher::ListenerCount(EventID id) const {
+  auto it = listeners_.find(id);
+  return it == listeners_.end() ? 0 : it->second.size();
+}
+
+}  // namespace Qelto

@@ -1,0 +1,91 @@
+#include "shell/Extensions.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/engine/Services.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "shell/GameManager.h"
+#include "shell/SoundManager.h"
+#include "shell/StoreKeys.h"
+
+namespace Qelto {
+
+void Extensions::Show(Engine::Component& screen, float timeScale) {
+  screen.GetWorld().SetTimeScale(timeScale);
+  screen.gameObject->SetActive(true);
+}
+
+void Extensions::Hide(Engine::Component& screen) {
+  screen.GetWorld().SetTimeScale(1.0f);
+  screen.gameObject->SetActive(false);
+}
+
+void Extensions::ShowText(Engine::Component& /*self*/, Engine::UIText& label, int& counter, int delta,
+                          std::string_view prefix) {
+  counter += delta;
+  label.SetText(std::string(prefix) + std::to_string(counter));
+}
+
+void Extensions::ShowCoin(Engine::Component& /*self*/, Engine::UIText& label) {
+  label.SetText(std::to_string(GameManager::Instance(label.GetWorld()).coin));
+}
+
+void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayClickButton();
+  auto* tweens = button.GetWorld().GetSystem<Engine::TweenSystem>();
+  if (!tweens) {
+    if (action) action();
+    return;
+  }
+  Engine::GameObject& object = *button.gameObject;
+  if (tweens->IsTweening(&object)) {
+    // A second press during the animation: another yo-yo would start from the enlarged
+    // scale and leave the button big, so only the action waits its 0.2 s.
+    tweens->Value(&button, 0.0f, 1.0f, [](float) {},
+                  {.duration = 2 * kPressHalfTime,
+                   .ease = Engine::Ease::Linear,
+                   .unscaled = true,
+                   .onComplete = std::move(action)});
+    return;
+  }
+  tweens->Scale(object, kPressScale,
+                {.duration = kPressHalfTime,
+                 .loops = 2,
+                 .loopType = Engine::LoopType::Yoyo,
+                 .unscaled = true,
+                 .onComplete = std::move(action)});
+}
+
+void Extensions::BindClick(Engine::UIButton& button, std::function<void()> action) {
+  button.AddListener([&button, action = std::move(action)] { Click(button, action); });
+}
+
+void Extensions::PlayAudio(Engine::AudioSource& source, float volume) {
+  source.SetVolume(volume);
+  auto* services = source.GetWorld().GetSystem<Engine::Services>();
+  if (services && services->Store().GetInt(StoreKeys::kSound) == 1) return;
+  source.Play();
+}
+
+void Extensions::HideObject(Engine::Transform& object) {
+  object.gameObject->SetActive(false);
+  object.gameObject->SetAsFirstSibling();
+}
+
+Engine::GameObject* Extensions::InstanceObject(Engine::Transform& parent, std::string_view templateName) {
+  Engine::GameObject& owner = *parent.gameObject;
+  for (size_t i = 0; i < owner.ChildCount(); ++i) {
+    Engine::GameObject* child = owner.Child(i);
+    if (child->ActiveSelf() || child->name != templateName) continue;
+    child->SetActive(true);
+    child->transform.localRotation = 0.0f;
+    child->SetAsLastSibling();
+    return child;
+  }
+  return owner.GetWorld().Instantiate(templateName, &owner);
+}
+
+}  // namespace Qelto

@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/GameObject.h"
+
+namespace Engine {
+class AudioSource;
+class Component;
+class Transform;
+class UIButton;
+class UIText;
+}  // namespace Engine
+
+namespace Qelto {
+
+// The small operations every screen and pooled object shares.
+class Extensions {
+ public:
+  static constexpr float kPressScale = 1.1f;
+  static constexpr float kPressHalfTime = 0.1f;  // up, then back: the action runs after 0.2 s
+
+  // Sets the game's time scale, then switches the component's object on.
+  static void Show(Engine::Component& screen, float timeScale);
+  // Sets the time scale back to 1, then switches the component's object off.
+  static void Hide(Engine::Component& screen);
+  // counter += delta; the label shows prefix followed by the counter.
+  static void ShowText(Engine::Component& self, Engine::UIText& label, int& counter, int delta,
+                       std::string_view prefix);
+  // The label shows the game manager's coin balance.
+  static void ShowCoin(Engine::Component& self, Engine::UIText& label);
+  // Click sound and press animation (on real time, so it answers while play is frozen); the
+  // action runs when the animation ends, 0.2 s after the press.
+  static void Click(Engine::UIButton& button, std::function<void()> action);
+  // Makes every click of the button run Click with the action.
+  static void BindClick(Engine::UIButton& button, std::function<void()> action);
+  // Sets the volume, then plays unless the stored "sound" is 1.
+  static void PlayAudio(Engine::AudioSource& source, float volume);
+  // Returns a pooled child: switched off and moved to the front of its siblings.
+  static void HideObject(Engine::Transform& object);
+  // A switched-off child of `parent` named like the template, switched on and moved last;
+  // or a new copy of the template under `parent`. nullptr only for an unknown template.
+  static Engine::GameObject* InstanceObject(Engine::Transform& parent, std::string_view templateName);
+  // The same, returning the copy's component T (the pickup's Item).
+  template <class T>
+  static T* InstanceItem(Engine::Transform& parent, std::string_view templateName) {
+    Engine::GameObject* copy = InstanceObject(parent, templateName);
+    return copy ? copy->GetComponent<T>() : nullptr;
+  }
+};
+
+}  // namespace Qelto

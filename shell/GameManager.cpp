@@ -1,0 +1,154 @@
+#include "shell/GameManager.h"
+
+#include <cstdint>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/engine/Services.h"
+#include "platform/input/InputSystem.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UIImage.h"
+#include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
+#include "shell/LevelLoader.h"
+#include "shell/LoadingManager.h"
+#include "shell/SoundManager.h"
+#include "shell/StoreKeys.h"
+#include "shell/TypeBullet.h"
+
+namespace {
+
+constexpr int kDeveloperCoins = 50;
+
+Engine::SettingsStore& Store(Engine::World& world) { return Engine::Services::Of(world).Store(); }
+
+}  // namespace
+
+GameManager* GameManager::s_instance = nullptr;
+Scene GameManager::scene = Scene::HOME;
+
+GameManager::~GameManager() { Unregister(); }
+
+GameManager& GameManager::Instance(Engine::World& world) {
+  if (s_instance && !s_instance->gameObject->IsPendingDestroy()) return *s_instance;
+  s_instance = nullptr;
+  Engine::GameObject* object = world.CreateObject("GameManager");
+  GameManager* manager = object->AddComponent<GameManager>();
+  manager->Register();  // at once, even if the world wakes the object later
+  return *manager;
+}
+
+GameManager* GameManager::Registered() { return s_instance; }
+
+void GameManager::Awake() {
+  if (s_instance && s_instance != this && !s_instance->gameObject->IsPendingDestroy()) {
+    GetWorld().Destroy(gameObject);
+    return;
+  }
+  if (s_instance != this) Register();
+}
+
+void GameManager::Register() {
+  s_instance = this;
+  scene = Scene::HOME;
+}
+
+void GameManager::OnDestroy() { Unregister(); }
+
+void GameManager::Unregister() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void GameManager::Start() {
+  if (s_instance == this) Init();
+}
+
+void GameManager::Init() {
+  Engine::SettingsStore& store = Store(GetWorld());
+  if (!store.HasKey(StoreKeys::kPower)) store.SetInt(StoreKeys::kPower, 1);
+  if (store.HasKey(StoreKeys::kCoin))
+    coin = store.GetInt(StoreKeys::kCoin);
+  else
+    store.SetInt(StoreKeys::kCoin, 0);
+  sound = store.GetInt(StoreKeys::kSound) == 0;
+  music = store.GetInt(StoreKeys::kMusic) == 0;
+  ApplySound();
+  ApplyMusic();
+  ChangeCoin(0);
+  // A bare manager (the start-up one, or the accessor's guard) has no screens to open and
+  // must not start the music.
+  if (homeManager) ChangeState(Scene::HOME);
+}
+
+void GameManager::ChangeCoin(int delta) {
+  long long result = static_cast<long long>(coin) + delta;
+  if (result < 0 || result > INT32_MAX) return;
+  coin = static_cast<int>(result);
+  Store(GetWorld()).SetInt(StoreKeys::kCoin, coin);
+  Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Coin);
+}
+
+void GameManager::ChangeSound(Engine::UIImage* check) {
+  sound = !sound;
+  if (check) check->sprite = checks[sound ? 1 : 0];
+  Store(GetWorld()).SetInt(StoreKeys::kSound, sound ? 0 : 1);
+  ApplySound();
+}
+
+void GameManager::ChangeMusic(Engine::UIImage* check) {
+  music = !music;
+  if (check) check->sprite = checks[music ? 1 : 0];
+  Store(GetWorld()).SetInt(StoreKeys::kMusic, music ? 0 : 1);
+  ApplyMusic();
+}
+
+void GameManager::ApplySound() const {
+  if (auto* audio = GetWorld().GetSystem<Engine::AudioSystem>())
+    audio->SetListenerVolume(sound ? 1.0f : 0.0f);
+}
+
+void GameManager::ApplyMusic() const {
+  if (SoundManager* sounds = SoundManager::Instance(); sounds && sounds->SoundBG)
+    sounds->SoundBG->SetMute(!music);
+}
+
+void GameManager::ChangeState(Scene next) {
+  if (scene == Scene::GAMEPLAY && next != Scene::GAMEPLAY && loadManager && loadManager->loadMap)
+    loadManager->loadMap->ResetData();
+  scene = next;
+  for (Engine::Component* screen : {homeManager, selectLevelManager, gamePlayManager, shopManager})
+    if (screen) Qelto::Extensions::Hide(*screen);
+
+  SoundManager* sounds = SoundManager::Instance();
+  switch (next) {
+    case Scene::GAMEPLAY:
+      if (sounds) sounds->PlaySoundBg(Scene::GAMEPLAY);
+      if (wavePresenter) Qelto::Extensions::Show(*wavePresenter, 1.0f);
+      if (gamePlayManager) Qelto::Extensions::Show(*gamePlayManager, 1.0f);
+      if (loadManager) loadManager->Init();
+      return;
+    case Scene::SHOP:
+      if (shopManager) Qelto::Extensions::Show(*shopManager, 1.0f);
+      return;
+    case Scene::SELECTLEVEL:
+      if (sounds) sounds->PlaySoundBg(Scene::SELECTLEVEL);
+      if (selectLevelManager) Qelto::Extensions::Show(*selectLevelManager, 1.0f);
+      return;
+    case Scene::HOME:
+      if (sounds) sounds->PlaySoundBg(Scene::HOME);
+      if (homeManager) Qelto::Extensions::Show(*homeManager, 1.0f);
+      return;
+  }
+}
+
+void GameManager::Update() {
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!input) return;
+  // The coin key is for development on the desktop only; phones never see it.
+  if (input->GetKeyDown(Engine::Key::C) && Engine::Services::Of(GetWorld()).PlatformName() == "desktop")
+    ChangeCoin(kDeveloperCoins);
+  if (input->GetKeyDown(Engine::Key::Up))
+    Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Bullet, TypeBullet::BulletAll);
+}

@@ -1,0 +1,135 @@
+#include "shell/SoundManager.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/core/World.h"
+#include "shell/Extensions.h"
+
+namespace {
+
+constexpr float kMenuMusicVolume = 0.6f;
+constexpr float kLevelMusicVolume = 0.4f;
+constexpr float kPlayMusicVolume = 0.3f;
+constexpr float kBulletVolume = 0.25f;
+constexpr float kEnemyHitVolume = 0.1f;
+constexpr float kEnemyDeathVolume = 0.25f;
+constexpr int kLastBasicWeapon = 2;  // Bullet1 to Bullet3
+
+}  // namespace
+
+SoundManager* SoundManager::s_instance = nullptr;
+
+SoundManager::~SoundManager() { Unregister(); }
+
+void SoundManager::Awake() {
+  s_instance = this;
+  SoundEnemies.clear();
+  LoadMissingClips();
+  ClickButton = gameObject->AddComponent<Engine::AudioSource>();
+  SoundBG = gameObject->AddComponent<Engine::AudioSource>();
+  SoundBG->SetLoop(true);
+  SoundBulletPlayer = gameObject->AddComponent<Engine::AudioSource>();
+  SoundPlayer = gameObject->AddComponent<Engine::AudioSource>();
+}
+
+void SoundManager::OnDestroy() { Unregister(); }
+
+void SoundManager::Unregister() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void SoundManager::LoadMissingClips() {
+  auto* audio = GetWorld().GetSystem<Engine::AudioSystem>();
+  if (!audio) return;
+  std::vector<std::string> names = bullets;
+  for (const std::string* name :
+       {&clipButtonClick, &clipEnemyHit, &clipEnemyDie, &clipSoundBgMenu, &clipSoundBgLevel,
+        &clipSoundBgGamePlay, &clipPlayerDie, &clipBonusBullet, &clipEnemySpaceDie})
+    names.push_back(*name);
+  for (const std::string& name : names) {
+    if (audio->Clips().Has(name)) continue;
+    Engine::SoundClip clip =
+        Engine::Synth::RenderFile((Engine::Resources::DataDir() / "sounds" / (name + ".json")).string());
+    audio->Clips().Add(
+        Engine::AudioClip::FromSamples(name, std::move(clip.samples), Engine::Synth::kSampleRate));
+  }
+}
+
+void SoundManager::PlaySoundBg(Scene screen) {
+  switch (screen) {
+    case Scene::HOME:
+      SoundBG->SetClip(clipSoundBgMenu);
+      Qelto::Extensions::PlayAudio(*SoundBG, kMenuMusicVolume);
+      return;
+    case Scene::SELECTLEVEL:
+      SoundBG->SetClip(clipSoundBgLevel);
+      Qelto::Extensions::PlayAudio(*SoundBG, kLevelMusicVolume);
+      return;
+    case Scene::GAMEPLAY:
+      SoundBG->SetClip(clipSoundBgGamePlay);
+      Qelto::Extensions::PlayAudio(*SoundBG, kPlayMusicVolume);
+      return;
+    case Scene::SHOP:
+      return;  // the shop keeps the music that plays
+  }
+}
+
+void SoundManager::PlayClickButton() {
+  ClickButton->SetClip(clipButtonClick);
+  Qelto::Extensions::PlayAudio(*ClickButton, 1.0f);
+}
+
+void SoundManager::PlaySoundBulletPlayer(int id) {
+  if (id < 0 || id >= static_cast<int>(bullets.size())) return;
+  if (id <= kLastBasicWeapon && SoundBulletPlayer->IsPlaying()) return;
+  SoundBulletPlayer->SetClip(bullets[static_cast<size_t>(id)]);
+  Qelto::Extensions::PlayAudio(*SoundBulletPlayer, kBulletVolume);
+}
+
+void SoundManager::PlaySoundEnemy(int id) {
+  Engine::AudioSource* channel = nullptr;
+  for (Engine::AudioSource* source : SoundEnemies)
+    if (!source->IsPlaying()) {
+      channel = source;
+      break;
+    }
+  if (!channel) {
+    channel = gameObject->AddComponent<Engine::AudioSource>();
+    SoundEnemies.push_back(channel);
+  }
+  switch (id) {
+    case 0:
+      channel->SetClip(clipEnemyHit);
+      Qelto::Extensions::PlayAudio(*channel, kEnemyHitVolume);
+      return;
+    case 1:
+      channel->SetClip(clipEnemyDie);
+      Qelto::Extensions::PlayAudio(*channel, kEnemyDeathVolume);
+      return;
+    case 2:
+      channel->SetClip(clipEnemySpaceDie);
+      Qelto::Extensions::PlayAudio(*channel, kEnemyDeathVolume);
+      return;
+    default:
+      channel->SetClip(std::string_view{});
+      return;
+  }
+}
+
+void SoundManager::PlaySoundPlayer(int id) {
+  switch (id) {
+    case 0:
+      SoundPlayer->SetClip(clipPlayerDie);
+      break;
+    case 1:
+      SoundPlayer->SetClip(clipBonusBullet);
+      break;
+    default:
+      SoundPlayer->SetClip(std::string_view{});
+      return;
+  }
+  Qelto::Extensions::PlayAudio(*SoundPlayer, 1.0f);
+}

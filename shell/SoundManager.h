@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "shell/Scene.h"
+
+namespace Engine {
+class AudioSource;
+}
+
+// Plays every sound of the game on a fixed set of channels plus a pool of enemy channels
+// that grows to the largest number of enemy sounds heard at once. Clips are named; any the
+// audio library lacks are rendered from their recipes in data/sounds/ when the manager wakes.
+// Every start honours the stored "sound" switch; the music channel is also muted by the
+// game manager's music switch.
+class SoundManager : public Engine::Component {
+ public:
+  ~SoundManager() override;
+
+  std::vector<std::string> bullets{"impact1", "impact2", "impact3", "impact4",
+                                   "impact5", "impact6", "impact7", "impact8"};  // by TypeBullet
+  std::string clipButtonClick = "click";
+  std::string clipEnemyHit = "enemy_hit";
+  std::string clipEnemyDie = "enemy_death";
+  std::string clipSoundBgMenu = "music_home";
+  std::string clipSoundBgLevel = "music_home";
+  std::string clipSoundBgGamePlay = "music_play";
+  std::string clipPlayerDie = "ship_death";
+  std::string clipBonusBullet = "bonus";
+  std::string clipEnemySpaceDie = "space_enemy_death";
+
+  std::vector<Engine::AudioSource*> SoundEnemies;
+  Engine::AudioSource* ClickButton = nullptr;
+  Engine::AudioSource* SoundBulletPlayer = nullptr;
+  Engine::AudioSource* SoundBG = nullptr;
+  Engine::AudioSource* SoundPlayer = nullptr;
+
+  static SoundManager* Instance() { return s_instance; }
+
+  // The music of a screen, restarted from the beginning (HOME, SELECTLEVEL, GAMEPLAY).
+  void PlaySoundBg(Scene screen);
+  void PlayClickButton();
+  // A shot impact; the three basic weapons never restart a sound still playing.
+  void PlaySoundBulletPlayer(int id);
+  // 0: enemy hit, 1: enemy death, 2: space enemy death; on the first idle enemy channel.
+  void PlaySoundEnemy(int id);
+  // 0: the ship dies, 1: a bonus is collected.
+  void PlaySoundPlayer(int id);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void LoadMissingClips();
+  void Unregister();
+
+  static SoundManager* s_instance;
+};

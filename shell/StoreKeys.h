@@ -1,0 +1,23 @@
+#pragma once
+#include <string_view>
+
+// Every key the game keeps in the settings store. Each owner reads and writes its own keys
+// directly, at the moment the value changes.
+namespace StoreKeys {
+
+inline constexpr std::string_view kCoin = "coin";          // balance, never below 0
+inline constexpr std::string_view kPower = "power";        // weapon-power upgrade level, from 1
+inline constexpr std::string_view kMaxPower = "maxpower";  // second upgrade level, from 0
+inline constexpr std::string_view kSound = "sound";        // 0 on, 1 off
+inline constexpr std::string_view kMusic = "music";        // 0 on, 1 off
+inline constexpr std::string_view kLevel = "level";        // level last chosen on the map
+inline constexpr std::string_view kMax = "max";            // highest unlocked level
+inline constexpr std::string_view kMap = "map";            // always 1 once a level was loaded
+inline constexpr std::string_view kHigh = "high";          // best score
+inline constexpr std::string_view kUserConsent = "UserConsent";
+
+// Pre-level bonuses bought in the shop, one count per bonus kind (named like its kind).
+inline constexpr std::string_view kBonusKeys[] = {"Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade",
+                                                  "Bullet5", "Bullet6", "Bullet7", "Rocket"};
+
+}  // namespace StoreKeys
