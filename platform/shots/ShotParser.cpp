@@ -1,0 +1,185 @@
+#include "platform/shots/ShotParser.h"
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr ShotKind kKinds[] = {ShotKind::NWay, ShotKind::Aimed,        ShotKind::Spiral,
+                               ShotKind::Ring, ShotKind::RandomSpread, ShotKind::Sequence};
+
+constexpr std::string_view kFields[] = {
+    "kind",  "bullet",     "speed",       "acceleration", "minSpeed", "maxSpeed", "angularVelocity",
+    "count", "spread",     "centreAngle", "angleStep",    "interval", "repeat",   "duration",
+    "steps", "speedRange", "wait"};
+
+// Reads the fields of one object and keeps every problem, so a designer sees them all at once.
+class Reader {
+ public:
+  Reader(const json& node, std::string path, std::vector<std::string>& errors)
+      : node_(node), path_(std::move(path)), errors_(errors) {}
+
+  void Error(std::string_view field, std::string_view message) const {
+    errors_.push_back(path_ + std::string(field) + ": " + std::string(message));
+  }
+  const json* Get(std::string_view field) const {
+    auto it = node_.find(field);
+    return it == node_.end() ? nullptr : &*it;
+  }
+  void Float(std::string_view field, float& out) const {
+    if (const json* v = Get(field)) {
+      if (v->is_number())
+        out = v->get<float>();
+      else
+        Error(field, "expected a number, found " + v->dump());
+    }
+  }
+  void Int(std::string_view field, int& out) const {
+    if (const json* v = Get(field)) {
+      if (v->is_number_integer())
+        out = v->get<int>();
+      else
+        Error(field, "expected a whole number, found " + v->dump());
+    }
+  }
+  void String(std::string_view field, std::string& out) const {
+    if (const json* v = Get(field)) {
+      if (v->is_string())
+        out = v->get<std::string>();
+      else
+        Error(field, "expected a string, found " + v->dump());
+    }
+  }
+  void Range(std::string_view field, FloatRange& out) const {
+    if (const json* v = Get(field)) {
+      if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
+        out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+      else
+        Error(field, "expected [min, max], found " + v->dump());
+    }
+  }
+
+ private:
+  const json& node_;
+  std::string path_;
+  std::vector<std::string>& errors_;
+};
+
+ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool inSequence,
+                 std::vector<std::string>& errors) {
+  Reader r(node, path, errors);
+  if (!node.is_object()) {
+    errors.push_back((path.empty() ? std::string("pattern") : path.substr(0, path.size() - 1)) +
+                     ": expected an object, found " + node.dump());
+    return def;
+  }
+  for (const auto& [key, value] : node.items())
+    if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields))
+      r.Error(key, "unknown field");
+
+  if (inSequence && r.Get("wait")) {
+    def.kind = ShotKind::Wait;
+    r.Float("wait", def.duration);
+    return def;
+  }
+  if (const json* kind = r.Get("kind")) {
+    bool known = false;
+    for (ShotKind k : kKinds)
+      if (kind->is_string() && kind->get<std::string>() == KindName(k)) {
+        def.kind = k;
+        known = true;
+      }
+    if (!known)
+      r.Error("kind", "expected nway, aimed, spiral, ring, random or sequence, found " + kind->dump());
+  } else {
+    r.Error("kind", inSequence ? "missing (or give \"wait\": seconds)" : "missing");
+  }
+  r.String("bullet", def.bullet);
+  r.Float("speed", def.speed);
+  r.Float("acceleration", def.acceleration);
+  r.Float("minSpeed", def.minSpeed);
+  r.Float("maxSpeed", def.maxSpeed);
+  r.Float("angularVelocity", def.angularVelocity);
+  r.Range("speedRange", def.speedRange);
+  r.Int("count", def.count);
+  r.Float("spread", def.spread);
+  r.Float("centreAngle", def.centreAngle);
+  r.Float("angleStep", def.angleStep);
+  r.Float("interval", def.interval);
+  r.Int("repeat", def.repeat);
+  r.Float("duration", def.duration);
+
+  const json* steps = r.Get("steps");
+  if (def.kind != ShotKind::Sequence) {
+    if (steps) r.Error("steps", "only a sequence has steps");
+    return def;
+  }
+  if (!steps || !steps->is_array()) {
+    r.Error("steps", steps ? "expected a list of steps, found " + steps->dump() : "missing");
+    return def;
+  }
+  // Steps take the sequence's bullet settings as their defaults, so a sequence names them once.
+  ShotDef base = def;
+  base.kind = ShotKind::NWay;
+  base.repeat = 1;
+  base.duration = 0.0f;
+  base.centreAngle = 0.0f;
+  base.steps.clear();
+  for (size_t i = 0; i < steps->size(); ++i)
+    def.steps.push_back(
+        ParseDef((*steps)[i], path + "steps[" + std::to_string(i) + "].", base, true, errors));
+  return def;
+}
+
+void Report(const std::string& file, const std::vector<std::string>& errors) {
+  for (const std::string& error : errors) Log::Error(file + ": " + error);
+}
+
+}  // namespace
+
+std::optional<ShotDef> ParseShot(const json& document, std::string name, const std::string& file) {
+  std::vector<std::string> errors;
+  ShotDef def = ParseDef(document, "", ShotDef{}, false, errors);
+  def.name = std::move(name);
+  if (errors.empty()) {
+    std::string problem = ValidateShot(def);
+    if (!problem.empty()) errors.push_back(std::move(problem));
+  }
+  if (!errors.empty()) {
+    Report(file, errors);
+    return std::nullopt;
+  }
+  return def;
+}
+
+std::optional<ShotDef> ParseShotFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error(file.string() + ": cannot open the shot pattern");
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return ParseShot(json::parse(text.str(), nullptr, true, true), file.stem().string(), file.string());
+  } catch (const json::exception& e) {
+    // The library's text carries the line and column after its "[json.exception...]" tag.
+    std::string_view what = e.what();
+    size_t tag = what.find("] ");
+    Log::Error(file.string() + ": malformed JSON: " +
+               std::string(tag == std::string_view::npos ? what : what.substr(tag + 2)));
+    return std::nullopt;
+  }
+}
+
+}  // namespace Engine
