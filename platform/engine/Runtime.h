@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/store/SettingsStore.h"
 
 namespace Engine {
 
-class SettingsStore;
 
 struct RuntimeOptions {
   uint64_t seed = 1;
