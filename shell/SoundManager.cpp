@@ -1,10 +1,7 @@
 #include "shell/SoundManager.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/Synth.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "shell/Extensions.h"
 
@@ -27,7 +24,6 @@ SoundManager::~SoundManager() { Unregister(); }
 void SoundManager::Awake() {
   s_instance = this;
   SoundEnemies.clear();
-  LoadMissingClips();
   ClickButton = gameObject->AddComponent<Engine::AudioSource>();
   SoundBG = gameObject->AddComponent<Engine::AudioSource>();
   SoundBG->SetLoop(true);
@@ -39,23 +35,6 @@ void SoundManager::OnDestroy() { Unregister(); }
 
 void SoundManager::Unregister() {
   if (s_instance == this) s_instance = nullptr;
-}
-
-void SoundManager::LoadMissingClips() {
-  auto* audio = GetWorld().GetSystem<Engine::AudioSystem>();
-  if (!audio) return;
-  std::vector<std::string> names = bullets;
-  for (const std::string* name :
-       {&clipButtonClick, &clipEnemyHit, &clipEnemyDie, &clipSoundBgMenu, &clipSoundBgLevel,
-        &clipSoundBgGamePlay, &clipPlayerDie, &clipBonusBullet, &clipEnemySpaceDie})
-    names.push_back(*name);
-  for (const std::string& name : names) {
-    if (audio->Clips().Has(name)) continue;
-    Engine::SoundClip clip =
-        Engine::Synth::RenderFile((Engine::Resources::DataDir() / "sounds" / (name + ".json")).string());
-    audio->Clips().Add(
-        Engine::AudioClip::FromSamples(name, std::move(clip.samples), Engine::Synth::kSampleRate));
-  }
 }
 
 void SoundManager::PlaySoundBg(Scene screen) {

@@ -10,10 +10,9 @@ class AudioSource;
 }
 
 // Plays every sound of the game on a fixed set of channels plus a pool of enemy channels
-// that grows to the largest number of enemy sounds heard at once. Clips are named; any the
-// audio library lacks are rendered from their recipes in data/sounds/ when the manager wakes.
-// Every start honours the stored "sound" switch; the music channel is also muted by the
-// game manager's music switch.
+// that grows to the largest number of enemy sounds heard at once. Clips are named after their
+// recipes in data/sounds/. Every start honours the stored "sound" switch; the music channel is also muted by
+// the game manager's music switch.
 class SoundManager : public Engine::Component {
  public:
   ~SoundManager() override;
@@ -53,7 +52,6 @@ class SoundManager : public Engine::Component {
   void OnDestroy() override;
 
  private:
-  void LoadMissingClips();
   void Unregister();
 
   static SoundManager* s_instance;
