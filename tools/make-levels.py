@@ -1,0 +1,414 @@
+#!/usr/bin/env python3
+"""Writes data/Maps/Map1.json .. Map20.json from the level plans below.
+
+The JSON files are what ships and what a reviewer reads; this script only keeps the twenty
+levels consistent (difficulty curve, cell numbering, bonus lists). Edit a plan, run
+`python3 tools/make-levels.py`, then `validate-levels`.
+
+Difficulty rises with the level number n: more rows and columns, tougher kinds, shorter delays
+between cells, faster entry curves and paths, more and faster meteors.
+"""
+import json
+import os
+import random
+import sys
+
+LINE_WIDTH = 110
+
+# Ordinary birds from weakest to toughest; the level picks its three from this ladder.
+LADDER = ["Enemy4", "Enemy5", "Enemy6", "Enemy7", "Enemy8", "Enemy9", "Enemy10", "Enemy11",
+          "Enemy13", "Enemy14", "Enemy15", "Enemy16", "Enemy17"]
+COIN_KINDS = ["Enemy1", "Enemy2", "Enemy3"]  # drop coins when destroyed
+MISSILE_KIND = "Enemy12"                     # fires homing missiles
+BARRIER_KIND = "Enemy18"                     # the barrier template
+METEORS = ["ThienThach1", "ThienThach2", "ThienThach3"]
+BOSSES = {3: "Boss1", 6: "Boss2", 9: "Boss3", 12: "Boss4", 15: "Boss5", 18: "Boss6", 20: "Boss7"}
+
+# Weapon kinds (weapon-type numbers) carriers may drop, growing with the level.
+WEAPONS_EARLY = [0, 1, 2]
+WEAPONS_MID = [0, 1, 2, 5, 6, 3]
+WEAPONS_LATE = [0, 1, 2, 5, 6, 7, 3, 4]
+
+# Formation shapes: one string per row, one character per column. a/b/c are the level's three
+# bird kinds (weakest first), g a coin bird, m a missile bird, W a barrier, '.' no cell.
+SHAPES = {
+    "line5": ["aaaaa"],
+    "block5": ["ggggg", "ggggg"],
+    "pair7": ["aaaaaaa", "ggggggg"],
+    "vee7": ["a.....a", ".a...a.", "..a.a..", "...b..."],
+    "block7": ["bbbbbbb", "aaaaaaa"],
+    "chevron7": ["...b...", "..bab..", ".aa.aa.", "aa...aa"],
+    "mix7": ["bmbmbmb", "aaaaaaa", "ggggggg"],
+    "diamond7": ["...c...", "..bbb..", ".aaaaa.", "..bbb..", "...c..."],
+    "barrier7": ["WWW.WWW", "aaaaaaa", "bbbbbbb"],
+    "columns8": ["b.b.b.b.", "a.a.a.a.", ".a.a.a.a", ".b.b.b.b"],
+    "block8": ["cccccccc", "bbbbbbbb", "aaaaaaaa"],
+    "missile8": ["m.m..m.m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
+    "barrier8": ["WW.WW.WW", "cccccccc", "bbbbbbbb", "aaaaaaaa"],
+    "checker9": ["c.c.c.c.c", ".b.b.b.b.", "a.a.a.a.a", ".a.a.a.a.", "b.b.b.b.b"],
+    "wall9": ["ccccccccc", "bmbmbmbmb", "bbbbbbbbb", "aaaaaaaaa"],
+    "barrier9": ["WWW...WWW", "ccccccccc", "bbmbbbmbb", "aaaaaaaaa", "ggggggggg"],
+    "fortress9": ["cmcmcmcmc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "aaaaaaaaa"],
+}
+
+# Distance per grid width keeps every slot within |x| <= 3 while the container sways.
+SPACING = {5: 0.9, 7: 0.8, 8: 0.75, 9: 0.66}
+
+
+def r(value, digits=3):
+    return round(float(value), digits)
+
+
+class Level:
+    def __init__(self, n):
+        self.n = n
+        self.d = (n - 1) / 19.0
+        step = min(len(LADDER) - 3, (n - 1) * (len(LADDER) - 3) // 17)
+        self.kinds = {"a": LADDER[step], "b": LADDER[step + 1], "c": LADDER[step + 2]}
+        base = 6 + 2.2 * (n - 1)
+        self.health = {"a": base, "b": base * 1.4, "c": base * 1.9, "g": base * 0.8, "m": base * 1.5,
+                       "W": base * 8}
+        self.delay_step = 0.3 - 0.18 * self.d
+        self.time = 1.1 - 0.45 * self.d
+        self.cell_speed = 1.2 - 0.3 * self.d
+        self.path_speed = 2.5 + 2.5 * self.d
+        self.meteor_speed = 0.9 + 0.9 * self.d
+        self.meteor_count = 6 + round(18 * self.d)
+        self.rng = random.Random(1000 + n)
+        self.waves = []
+        self.coin_turn = 0
+
+    def weapons(self):
+        if self.n <= 5:
+            return WEAPONS_EARLY
+        return WEAPONS_MID if self.n <= 12 else WEAPONS_LATE
+
+    def bonus(self):
+        most = 2 if self.n <= 6 else 3
+        fewest = 1 if self.n <= 12 else 2
+        return [fewest, most] + self.weapons()
+
+    def kind_of(self, char):
+        if char == "g":
+            kind = COIN_KINDS[self.coin_turn % 3]
+            self.coin_turn += 1
+            return kind
+        if char == "m":
+            return MISSILE_KIND
+        if char == "W":
+            return BARRIER_KIND
+        return self.kinds[char]
+
+    def cells_of(self, shape, delay_from, speed=None):
+        rows = []
+        order = 0
+        for dy, line in enumerate(SHAPES[shape]):
+            cells = []
+            for dx, char in enumerate(line):
+                if char == ".":
+                    continue
+                cells.append({
+                    "Type": self.kind_of(char),
+                    "Health": int(round(self.health[char])),
+                    "dx": dx,
+                    "dy": dy,
+                    "Delay": r(delay_from + order * self.delay_step, 2),
+                    "Speed": r(self.cell_speed if speed is None else speed, 2),
+                    # Alternate sides, so curves come in from both edges.
+                    "Arrow": 1 if order % 2 == 0 else -1,
+                })
+                order += 1
+            rows.append({"listEnemy": cells})
+        return rows
+
+    def wave(self, text, shape_width, rows, **fields):
+        count = sum(len(row["listEnemy"]) for row in rows)
+        wave = {
+            "TextWave": text,
+            "Width": shape_width,
+            "row": len(rows),
+            "column": shape_width,
+            "idThienThach": -1,
+            "posSafe": [],
+            "posUnSafe": [],
+            "TypeSort": 0,
+            "Distance": SPACING.get(shape_width, 0.8),
+            "Bonus": self.bonus(),
+            "Time": r(self.time, 2),
+            "Speed": 1.0,
+            "namePath": [""],
+            "posStart": [-5.0, 2.0],
+            "rotation": False,
+            "Count": count,
+            "Loop": False,
+            "isFreeStyle": False,
+            "Grid": rows,
+        }
+        wave.update(fields)
+        self.waves.append(wave)
+
+    def formation(self, text, shape, curve, safe=(), danger=()):
+        width = len(SHAPES[shape][0])
+        # Curve 0 starts from a world point beside the screen's top; the others from a point
+        # beside the grid in container coordinates.
+        start = [-5.0, 6.0] if curve == 0 else [-5.0, 2.0]
+        self.wave(text, width, self.cells_of(shape, 0.0), TypeSort=curve, posStart=start,
+                  posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
+
+    def path(self, text, shape, path, alternative="", loop=False, rotation=False):
+        width = len(SHAPES[shape][0])
+        self.wave(text, width, self.cells_of(shape, 0.0, speed=1.0), namePath=[path, alternative],
+                  Speed=r(self.path_speed, 2), Loop=loop, rotation=rotation, isFreeStyle=True)
+
+    def meteors(self, text, direction, extra=0, safe=(), danger=()):
+        count = self.meteor_count + extra
+        kinds = METEORS[: 1 + min(2, (self.n - 1) // 5)]
+        hp = {"ThienThach1": 12 + 2 * self.n, "ThienThach2": 20 + 3 * self.n, "ThienThach3": 30 + 4 * self.n}
+        columns = list(range(7))
+        cells = []
+        for i in range(count):
+            if i % 7 == 0:
+                self.rng.shuffle(columns)
+            kind = kinds[i % len(kinds)]
+            cells.append({"Type": kind, "Health": hp[kind], "dx": columns[i % 7], "dy": 0,
+                          "Delay": r(i * (0.6 - 0.3 * self.d), 2), "Speed": 1.0, "Arrow": 1})
+        self.wave(text, 7, [{"listEnemy": cells}], idThienThach=direction, Distance=1.0,
+                  Speed=r(self.meteor_speed, 2), posStart=[0.0, 0.0], row=1,
+                  posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
+
+    def boss(self, text):
+        self.waves.append({
+            "TextWave": text, "Width": 7, "row": 0, "column": 0, "idThienThach": -1,
+            "posSafe": [[0.0, -5.2, 0.0]], "posUnSafe": [], "TypeSort": 0, "Distance": 0.8,
+            "Bonus": [0, 0], "Time": 1.0, "Speed": 1.0, "namePath": [""], "posStart": [0.0, 0.0],
+            "rotation": False, "Count": 0, "Loop": False, "isFreeStyle": False, "Grid": [],
+        })
+
+    def document(self):
+        boss = BOSSES.get(self.n)
+        return {"haveBoss": boss is not None, "typeBoss": boss or "Boss1", "lsInfo": self.waves}
+
+
+# Marker spots: the lower corners, where a ship can wait out a side shower.
+LEFT_LOW = (-2.6, -5.0, 0.0)
+RIGHT_LOW = (2.6, -5.0, 0.0)
+MIDDLE_LOW = (0.0, -5.0, 0.0)
+
+
+def plan(n):
+    L = Level(n)
+    F, P, M = L.formation, L.path, L.meteors
+    if n == 1:
+        F("Coin flock", "block5", 0)
+        F("Straight in", "line5", 3)
+        P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
+        F("Wave of wings", "pair7", 1)
+        M("Falling rocks", 1)
+    elif n == 2:
+        F("Side by side", "pair7", 2)
+        P("Orbiters", "line5", "Orbit", loop=True, rotation=True)
+        F("Coin flock", "block5", 0, safe=[MIDDLE_LOW])
+        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        F("Vee", "vee7", 3)
+    elif n == 3:
+        F("Chevron", "chevron7", 1)
+        P("Divers", "line5", "DiveLeft")
+        M("Rocks from the left", 3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Coin flock", "block5", 0)
+        L.boss("Mother hen")
+    elif n == 4:
+        F("They dive now", "block7", 2)
+        F("Coin flock", "pair7", 0)
+        P("Twin circles", "line5", "CircleLeft", "CircleRight", loop=True, rotation=True)
+        M("Falling rocks", 1)
+        F("Straight in", "block7", 3)
+        F("Chevron", "chevron7", 1)
+    elif n == 5:
+        F("Missile birds", "mix7", 0)
+        P("Sweepers", "vee7", "SweepLeft", "SweepRight", rotation=True)
+        F("Vee", "vee7", 2)
+        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        F("Missile birds", "mix7", 1)
+        F("Straight in", "block7", 3)
+    elif n == 6:
+        F("Chevron", "chevron7", 1)
+        P("Figure eight", "line5", "FigureEight", loop=True)
+        M("Rocks from the left", 3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Coin flock", "pair7", 0)
+        F("Missile birds", "mix7", 2)
+        L.boss("The gunner")
+    elif n == 7:
+        F("Barrier", "barrier7", 3)
+        F("Diamond", "diamond7", 0)
+        P("From below", "vee7", "RiseLeft", "RiseRight", rotation=True)
+        M("Falling rocks", 1, extra=2)
+        F("Block", "block7", 2)
+        F("Chevron", "chevron7", 1)
+    elif n == 8:
+        F("Columns", "columns8", 0)
+        P("Racetrack", "vee7", "Racetrack", loop=True, rotation=True)
+        F("Missile birds", "missile8", 2)
+        M("Rocks from the right", 2, extra=2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        F("Barrier", "barrier7", 3)
+        F("Block", "block8", 1)
+        P("Snake", "line5", "SnakeDown")
+    elif n == 9:
+        F("Columns", "columns8", 1)
+        F("Block", "block8", 2)
+        P("Spiral", "vee7", "Spiral", rotation=True)
+        M("Rocks from the left", 3, extra=2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Barrier", "barrier8", 0)
+        F("Straight in", "block8", 3)
+        L.boss("The spinner")
+    elif n == 10:
+        F("Block", "block8", 0)
+        P("Twin circles", "vee7", "CircleLeft", "CircleRight", loop=True, rotation=True)
+        F("Checker", "checker9", 2)
+        M("Falling rocks", 1, extra=3)
+        F("Missile birds", "missile8", 1)
+        F("Coin wall", "mix7", 3)
+        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+    elif n == 11:
+        F("Checker", "checker9", 2)
+        F("Barrier", "barrier8", 3)
+        P("Divers", "vee7", "DiveLeft", "DiveRight")
+        M("Rocks from the left", 3, extra=3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Diamond", "diamond7", 0)
+        F("Missile birds", "missile8", 1)
+        P("Orbiters", "vee7", "Orbit", loop=True, rotation=True)
+    elif n == 12:
+        F("Wall", "wall9", 1)
+        P("Sweepers", "block7", "SweepLeft", "SweepRight", rotation=True)
+        F("Checker", "checker9", 0)
+        M("Falling rocks", 1, extra=3)
+        F("Barrier", "barrier8", 2)
+        F("Straight in", "block8", 3)
+        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        L.boss("The twin cannons")
+    elif n == 13:
+        F("Block", "block8", 2)
+        F("Missile wall", "wall9", 0)
+        P("Figure eight", "vee7", "FigureEight", loop=True, rotation=True)
+        M("Rocks from the left", 3, extra=3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Checker", "checker9", 1)
+        F("Straight in", "block8", 3)
+        P("Zigzag", "block7", "ZigZag", rotation=True)
+        F("Diamond", "diamond7", 2)
+    elif n == 14:
+        F("Straight in", "wall9", 3)
+        F("Columns", "columns8", 1)
+        P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
+        M("Rocks from the right", 2, extra=4, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        F("Barrier", "barrier9", 0)
+        F("Checker", "checker9", 2)
+        P("Racetrack", "block7", "Racetrack", loop=True)
+        M("Falling rocks", 1, extra=4)
+    elif n == 15:
+        F("Wall", "wall9", 0)
+        F("Checker", "checker9", 2)
+        P("Twin circles", "block7", "CircleLeft", "CircleRight", loop=True, rotation=True)
+        M("Rocks from the left", 3, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Barrier", "barrier9", 1)
+        F("Missile birds", "missile8", 3)
+        P("Spiral", "block7", "Spiral", rotation=True)
+        L.boss("The fan")
+    elif n == 16:
+        F("Fortress", "fortress9", 1)
+        F("Coin wall", "mix7", 0)
+        P("Swoopers", "block7", "SwoopLeft", "SwoopRight", rotation=True)
+        M("Falling rocks", 1, extra=4)
+        F("Checker", "checker9", 2)
+        F("Barrier", "barrier9", 3)
+        M("Rocks from the right", 2, extra=4, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        P("Orbiters", "block7", "Orbit", loop=True, rotation=True)
+    elif n == 17:
+        F("Wall", "wall9", 2)
+        F("Straight in", "fortress9", 3)
+        P("Figure eight", "block7", "FigureEight", loop=True)
+        M("Rocks from the left", 3, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Missile birds", "missile8", 0)
+        F("Checker", "checker9", 1)
+        P("Divers", "block7", "DiveLeft", "DiveRight", rotation=True)
+        M("Falling rocks", 1, extra=5)
+        F("Diamond", "diamond7", 2)
+    elif n == 18:
+        F("Fortress", "fortress9", 0)
+        F("Checker", "checker9", 1)
+        P("Sweepers", "block7", "SweepLeft", "SweepRight", rotation=True)
+        M("Rocks from the right", 2, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        F("Barrier", "barrier9", 2)
+        F("Straight in", "wall9", 3)
+        P("Racetrack", "block7", "Racetrack", loop=True, rotation=True)
+        M("Rocks from the left", 3, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        L.boss("The ring master")
+    elif n == 19:
+        F("Checker", "checker9", 1)
+        F("Fortress", "fortress9", 2)
+        P("Twin circles", "block7", "CircleLeft", "CircleRight", loop=True, rotation=True)
+        M("Falling rocks", 1, extra=6)
+        F("Coin wall", "mix7", 0)
+        F("Barrier", "barrier9", 3)
+        P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
+        M("Rocks from the right", 2, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        F("Missile wall", "wall9", 1)
+    elif n == 20:
+        F("Fortress", "fortress9", 2)
+        F("Wall", "wall9", 0)
+        P("Spiral", "block7", "Spiral", rotation=True)
+        M("Rocks from the left", 3, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        F("Barrier", "barrier9", 1)
+        F("Missile birds", "missile8", 3)
+        P("Figure eight", "block7", "FigureEight", loop=True, rotation=True)
+        M("Meteor storm", 1, extra=8)
+        L.boss("The last nest")
+    return L.document()
+
+
+# Printing, the same layout as the game's level writer: a value that fits stays on one line.
+def inline(value):
+    if isinstance(value, dict):
+        return "{" + ", ".join(json.dumps(k) + ": " + inline(v) for k, v in value.items()) + "}"
+    if isinstance(value, list):
+        return "[" + ", ".join(inline(v) for v in value) + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
+def emit(value, indent, prefix, out):
+    flat = inline(value)
+    container = isinstance(value, (dict, list))
+    if not container or not value or indent + prefix + len(flat) <= LINE_WIDTH:
+        out.append(flat)
+        return
+    inner = " " * (indent + 2)
+    out.append("{\n" if isinstance(value, dict) else "[\n")
+    items = list(value.items()) if isinstance(value, dict) else [(None, v) for v in value]
+    for i, (key, member) in enumerate(items):
+        out.append(inner)
+        key_length = 0
+        if key is not None:
+            name = json.dumps(key) + ": "
+            out.append(name)
+            key_length = len(name)
+        emit(member, indent + 2, key_length, out)
+        out.append(",\n" if i + 1 < len(items) else "\n")
+    out.append(" " * indent + ("}" if isinstance(value, dict) else "]"))
+
+
+FIELD_ORDER = ["haveBoss", "typeBoss", "lsInfo"]
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Maps")
+    os.makedirs(root, exist_ok=True)
+    for n in range(1, 21):
+        document = plan(n)
+        document = {key: document[key] for key in FIELD_ORDER}
+        out = []
+        emit(document, 0, 0, out)
+        with open(os.path.join(root, f"Map{n}.json"), "w", encoding="utf-8") as file:
+            file.write("".join(out) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,111 @@
+// validate-levels [DATA_DIR]: checks every level file of the game against the rules the level
+// loader relies on, and the waypoint paths they name. Prints one line per fault; exit status 1
+// when there is any, 0 and a summary line otherwise.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <string>
+#include <system_error>
+
+#include "enemies/MapParser.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/paths/PathLibrary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+  out << "Usage: validate-levels [DATA_DIR]\n"
+         "Checks data/Maps/Map<n>.json against the level rules and data/paths.json.\n"
+         "DATA_DIR defaults to $NF_DATA_DIR, else ./data.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::cerr << "validate-levels: expected at most one argument, the data folder\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  if (argc == 2) {
+    const std::string argument = argv[1];
+    if (argument == "--help" || argument == "-h") {
+      PrintUsage(std::cout);
+      return 0;
+    }
+    Engine::Resources::SetDataDir(argument);
+  }
+  const fs::path dataDir = Engine::Resources::DataDir();
+  std::error_code error;
+  if (!fs::is_directory(dataDir, error)) {
+    std::cerr << "validate-levels: " << dataDir.string() << " is not a folder\n";
+    return 2;
+  }
+
+  // Problems found by the engine's loaders are faults too; print them with the others.
+  int faults = 0;
+  Engine::Log::SetSink([&faults](Engine::LogLevel level, std::string_view message) {
+    if (level == Engine::LogLevel::Info) return;
+    std::cout << message << "\n";
+    if (level == Engine::LogLevel::Error) ++faults;
+  });
+
+  Engine::PathLibrary paths;
+  paths.Load("paths");
+  const Qelto::PathExists pathExists = [&paths](const std::string& name) { return paths.Has(name); };
+
+  // Level numbers found under Maps/, so a gap or a stray file is reported.
+  std::map<int, std::string> levels;
+  const std::regex levelName(R"(Map([1-9][0-9]{0,3})\.json)");
+  for (const auto& entry : fs::directory_iterator(dataDir / "Maps", error)) {
+    const std::string name = entry.path().filename().string();
+    std::smatch match;
+    if (std::regex_match(name, match, levelName)) {
+      levels.emplace(std::stoi(match[1].str()), name);
+    } else {
+      std::cout << "Maps/" << name
+                << ": not a level file name (Map<n>.json, n from 1 without leading zeros)\n";
+      ++faults;
+    }
+  }
+  if (levels.empty()) {
+    std::cout << "Maps: no level files in " << (dataDir / "Maps").string() << "\n";
+    return 1;
+  }
+  const int last = levels.rbegin()->first;
+  for (int n = 1; n <= last; ++n) {
+    if (!levels.contains(n)) {
+      std::cout << "Maps/Map" << n << ".json: missing; levels run from 1 to " << last << " without gaps\n";
+      ++faults;
+    }
+  }
+
+  int waves = 0;
+  int cells = 0;
+  int bossLevels = 0;
+  for (const auto& [number, name] : levels) {
+    Engine::Loaded<std::string> text = Engine::Resources::LoadText(Qelto::MapResourcePath(number));
+    if (!text) continue;  // the sink has printed why
+    Qelto::MapParseResult result = Qelto::MapParser::Parse(*text, text.file, pathExists);
+    for (const Qelto::MapFault& fault : result.faults) std::cout << fault.Message() << "\n";
+    faults += static_cast<int>(result.faults.size());
+    if (!result.map) continue;
+    waves += result.map->WaveCount();
+    for (const Qelto::InfoMap& info : result.map->lsInfo) cells += info.CellCount();
+    if (result.map->haveBoss) ++bossLevels;
+  }
+
+  if (faults > 0) {
+    std::cout << "validate-levels: " << faults << (faults == 1 ? " fault\n" : " faults\n");
+    return 1;
+  }
+  std::cout << "validate-levels: " << levels.size() << " levels, " << waves << " waves, " << cells
+            << " cells, " << bossLevels << " boss levels, " << paths.Names().size() << " paths: all good\n";
+  return 0;
+}
