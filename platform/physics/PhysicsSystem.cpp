@@ -276,7 +276,8 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e) {
   if (e.proxy == b2_nullNode) {
     e.proxy = tree.CreateProxy(box, reinterpret_cast<void*>(static_cast<intptr_t>(&e - entries.data())));
   } else {
-    tree.MoveProxy(e.proxy, box, box.GetCenter() - e.aabb.GetCenter());
+    // No look-ahead: fast shots would grow their tree boxes and slow every query down.
+    tree.MoveProxy(e.proxy, box, b2Vec2_zero);
   }
   e.aabb = box;
 

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PhysicsTestKit.h"
+
+using namespace Engine;
+using namespace Engine::PhysicsTestKit;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetQuiet(true);
+    Log::ResetCounts();
+    physics = world.AddSystem<PhysicsSystem>();
+  }
+
+  std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+    std::vector<std::string> names;
+    for (Collider* c : colliders) names.push_back(c->gameObject->name);
+    return names;
+  }
+
+  World world;
+  PhysicsSystem* physics = nullptr;
+};
+
+TEST_F(QueryTest, RaycastReportsTheNearestHitOnTheMaskedLayers) {
+  Spawn(world, "Far", {6.0f, 0.0f}, Box({1.0f, 1.0f}), 1);
+  Spawn(world, "Near", {2.0f, 0.0f}, Box({1.0f, 1.0f}), 1);
+  Spawn(world, "Middle", {4.0f, 0.0f}, Circle(0.5f, true), 2);
+  Steps(world, 1);
+
+  auto hit = physics->Raycast({0.0f, 0.0f}, {1.0f, 0.0f});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject->name, "Near");
+  EXPECT_NEAR(hit->point.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
+  EXPECT_NEAR(hit->normal.x, -1.0f, 1e-4f);
+
+  hit = physics->Raycast({0.0f, 0.0f}, {3.0f, 0.0f}, 10.0f, LayerBit(2));  // triggers count too
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject->name, "Middle");
+  EXPECT_NEAR(hit->distance, 3.5f, 1e-4f);
+
+  hit = physics->Raycast({10.0f, 0.0f}, {-1.0f, 0.0f}, 100.0f, LayerBit(1));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject->name, "Far");
+  EXPECT_NEAR(hit->normal.x, 1.0f, 1e-4f);
+
+  EXPECT_FALSE(physics->Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 1.0f));  // too short
+  EXPECT_FALSE(physics->Raycast({0.0f, 0.0f}, {0.0f, 1.0f}));        // misses all
+  EXPECT_FALSE(physics->Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 100.0f, LayerBit(5)));
+  EXPECT_FALSE(physics->Raycast({0.0f, 0.0f}, {0.0f, 0.0f}));
+
+  // A ray starting inside a collider passes out of it to the next one.
+  hit = physics->Raycast({2.0f, 0.0f}, {1.0f, 0.0f});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject->name, "Middle");
+}
+
+TEST_F(QueryTest, OverlapBoxFindsEveryColliderItTouches) {
+  Spawn(world, "A", {0.0f, 0.0f}, Circle(0.3f), 1);
+  Spawn(world, "B", {1.0f, 1.0f}, Box({0.2f, 0.2f}, true), 2);
+  Spawn(world, "C", {3.0f, 0.0f}, Circle(0.3f), 1);
+  Spawn(world, "D", {-1.2f, 0.0f}, Box({0.4f, 0.4f}), 1);
+  Steps(world, 1);
+
+  std::vector<Collider*> found;
+  EXPECT_EQ(physics->OverlapBox({0.5f, 0.5f}, {2.0f, 2.0f}, 0.0f, kAllLayers, found), 2u);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"A", "B"}));
+
+  physics->OverlapBox({0.5f, 0.5f}, {2.0f, 2.0f}, 0.0f, LayerBit(1), found);
+  EXPECT_EQ(Names(found), std::vector<std::string>{"A"});
+
+  // A long thin box turned by 90 degrees reaches up, not sideways.
+  physics->OverlapBox({0.0f, 0.0f}, {4.0f, 0.2f}, 90.0f, kAllLayers, found);
+  EXPECT_EQ(Names(found), std::vector<std::string>{"A"});
+  physics->OverlapBox({0.0f, 0.0f}, {4.0f, 0.2f}, 0.0f, kAllLayers, found);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"A", "D"}));
+
+  EXPECT_EQ(physics->OverlapBox({10.0f, 10.0f}, {1.0f, 1.0f}, 0.0f, kAllLayers, found), 0u);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(QueryTest, OverlapPointPicksTheTopMost) {
+  GameObject* back = Spawn(world, "Back", {0.0f, 0.0f}, Box({2.0f, 2.0f}));
+  GameObject* front = Spawn(world, "Front", {0.5f, 0.0f}, Circle(0.6f, true), 3);
+  Steps(world, 1);
+
+  EXPECT_EQ(physics->OverlapPoint({0.5f, 0.0f}), front->GetComponent<Collider>());  // enabled last
+  EXPECT_EQ(physics->OverlapPoint({-0.8f, 0.0f}), back->GetComponent<Collider>());
+  EXPECT_EQ(physics->OverlapPoint({0.5f, 0.0f}, LayerBit(0)), back->GetComponent<Collider>());
+  EXPECT_EQ(physics->OverlapPoint({5.0f, 0.0f}), nullptr);
+
+  back->transform.localPosition.z = -1.0f;  // nearer the camera wins over order
+  Steps(world, 1);
+  EXPECT_EQ(physics->OverlapPoint({0.5f, 0.0f}), back->GetComponent<Collider>());
+
+  back->SetActive(false);
+  EXPECT_EQ(physics->OverlapPoint({-0.8f, 0.0f}), nullptr);
+}
+
+TEST_F(QueryTest, ShapesFollowPositionRotationAndScaleOfTheHierarchy) {
+  GameObject* parent = world.CreateObject("Parent");
+  parent->transform.localPosition = {2.0f, 0.0f, 0.0f};
+  parent->transform.localScale = {2.0f, 2.0f, 1.0f};
+  GameObject* child = world.CreateObject("Child", parent);
+  child->transform.localPosition = {1.0f, 0.0f, 0.0f};  // world x = 4
+  child->transform.localRotation = 45.0f;
+  child->AddComponent<Collider>(ColliderDef{.size = {1.0f, 0.2f}, .offset = {0.25f, 0.0f}});
+  Steps(world, 1);
+
+  // The box is 2 x 0.4 in the world, centred 0.5 along its 45-degree axis from x = 4.
+  Vector2 axis = Rotate({1.0f, 0.0f}, 45.0f);
+  Vector2 center = Vector2{4.0f, 0.0f} + axis * 0.5f;
+  EXPECT_NE(physics->OverlapPoint(center + axis * 0.9f), nullptr);
+  EXPECT_EQ(physics->OverlapPoint(center + Rotate(axis, 90.0f) * 0.3f), nullptr);
+  EXPECT_EQ(physics->OverlapPoint({4.9f, 0.0f}), nullptr);
+
+  parent->transform.localScale = {0.0f, 0.0f, 1.0f};  // scaled to nothing: touches nothing
+  Steps(world, 1);
+  EXPECT_EQ(physics->OverlapPoint(center), nullptr);
+  EXPECT_EQ(Log::ErrorCount(), 0);
+}
+
+TEST_F(QueryTest, QueriesSeeAColliderSpawnedThisFrameAndPolygons) {
+  GameObject* tri = Spawn(world, "Tri", {1.0f, 1.0f},
+                          ColliderDef{.shape = ColliderShape::Polygon, .points = {{0, 0}, {1, 0}, {0, 1}}});
+  EXPECT_EQ(physics->OverlapPoint({1.2f, 1.2f}), tri->GetComponent<Collider>());
+  EXPECT_EQ(physics->OverlapPoint({1.8f, 1.8f}), nullptr);
+
+  // A moved collider is seen once the colliders are brought to their transforms.
+  tri->transform.localPosition = {5.0f, 5.0f, 0.0f};
+  physics->SyncTransforms();
+  EXPECT_EQ(physics->OverlapPoint({5.2f, 5.2f}), tri->GetComponent<Collider>());
+  EXPECT_EQ(Log::ErrorCount(), 0);
+}
+
+TEST_F(QueryTest, MalformedShapesAreReportedAndTouchNothing) {
+  struct BadCase {
+    const char* field;
+    ColliderDef def;
+  };
+  const BadCase cases[] = {
+      {"points", {.shape = ColliderShape::Polygon, .points = {{0, 0}, {1, 0}}}},
+      {"points", {.shape = ColliderShape::Polygon, .points = {{0, 0}, {1, 1}, {2, 2}}}},
+      {"radius", {.shape = ColliderShape::Circle, .radius = -1.0f}},
+      {"size", {.size = {-1.0f, 1.0f}}},
+  };
+  Spawn(world, "Probe", {0.0f, 0.0f}, Circle(2.0f, true));
+  for (const BadCase& c : cases) {
+    std::string message;
+    Log::SetSink([&](LogLevel level, std::string_view text) {
+      if (level == LogLevel::Error) message = std::string(text);
+    });
+    GameObject* bad = Spawn(world, "Bad", {0.0f, 0.0f}, c.def);
+    Steps(world, 2);
+    Log::SetSink({});
+    EXPECT_NE(message.find("'Bad'"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.field), std::string::npos) << message;
+    EXPECT_TRUE(Rec(bad).events.empty());
+    EXPECT_EQ(physics->OverlapPoint({0.0f, 0.0f}), world.Find("Probe")->GetComponent<Collider>());
+    bad->SetActive(false);
+  }
+}
+
+TEST_F(QueryTest, AColliderWithoutAPhysicsSystemWarnsOnce) {
+  World bare;
+  GameObject* o = bare.CreateObject("Lonely");
+  auto* collider = o->AddComponent<Collider>();
+  o->SetActive(false);
+  o->SetActive(true);
+  bare.RunFrames(3);
+  EXPECT_FALSE(collider->IsRegistered());
+  EXPECT_EQ(Log::WarningCount(), 1);
+}
+
+}  // namespace
