@@ -87,7 +87,11 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
     if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields))
       r.Error(key, "unknown field");
 
-  if (inSequence && r.Get("wait")) {
+  if (r.Get("wait")) {
+    if (!inSequence) {
+      r.Error("wait", "only a step of a sequence can wait");
+      return def;
+    }
     def.kind = ShotKind::Wait;
     r.Float("wait", def.duration);
     return def;
