@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/shots/BulletPool.h"
 #include "platform/shots/ShotController.h"
 #include "platform/shots/ShotParser.h"
@@ -27,6 +28,8 @@ int ShotLibrary::LoadFolder(const fs::path& folder) {
   for (const fs::path& file : files) loaded += LoadFile(file);
   return loaded;
 }
+
+int ShotLibrary::LoadGamePatterns() { return LoadFolder(Resources::DataDir() / "shots"); }
 
 bool ShotLibrary::LoadFile(const fs::path& file) {
   std::optional<ShotDef> def = ParseShotFile(file);

@@ -24,6 +24,8 @@ class ShotLibrary : public System {
  public:
   // Every .json file of the folder, in name order; returns how many loaded.
   int LoadFolder(const std::filesystem::path& folder);
+  // The game's patterns: the folder "shots" of the data folder (Resources::DataDir()).
+  int LoadGamePatterns();
   bool LoadFile(const std::filesystem::path& file);
   // A pattern made in code; false (and an error naming the field) when it cannot be fired.
   bool Add(ShotDef def);

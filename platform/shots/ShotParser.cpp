@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 
 namespace Engine {
 
@@ -145,6 +146,14 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
   return def;
 }
 
+// Files of the data folder are named as the other resources are ("shots/boss_fan.json").
+std::string ShownName(const std::filesystem::path& file) {
+  std::filesystem::path relative =
+      file.lexically_normal().lexically_relative(Resources::DataDir().lexically_normal());
+  bool inside = !relative.empty() && *relative.begin() != "..";
+  return (inside ? relative : file).generic_string();
+}
+
 void Report(const std::string& file, const std::vector<std::string>& errors) {
   for (const std::string& error : errors) Log::Error(file + ": " + error);
 }
@@ -167,20 +176,21 @@ std::optional<ShotDef> ParseShot(const json& document, std::string name, const s
 }
 
 std::optional<ShotDef> ParseShotFile(const std::filesystem::path& file) {
+  std::string shown = ShownName(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    Log::Error(file.string() + ": cannot open the shot pattern");
+    Log::Error(shown + ": cannot open the shot pattern");
     return std::nullopt;
   }
   std::stringstream text;
   text << in.rdbuf();
   try {
-    return ParseShot(json::parse(text.str(), nullptr, true, true), file.stem().string(), file.string());
+    return ParseShot(json::parse(text.str(), nullptr, true, true), file.stem().string(), shown);
   } catch (const json::exception& e) {
     // The library's text carries the line and column after its "[json.exception...]" tag.
     std::string_view what = e.what();
     size_t tag = what.find("] ");
-    Log::Error(file.string() + ": malformed JSON: " +
+    Log::Error(shown + ": malformed JSON: " +
                std::string(tag == std::string_view::npos ? what : what.substr(tag + 2)));
     return std::nullopt;
   }

@@ -1,9 +1,11 @@
 // Pattern files: the game's examples load, broken files name the file and the field.
-#include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "ShotTestKit.h"
+#include "platform/core/Resources.h"
 
 namespace Engine {
 namespace {
@@ -41,11 +43,11 @@ class ShotLibraryTest : public ShotTestKit::ShotWorld {
 };
 
 TEST_F(ShotLibraryTest, TheGamesPatternFilesAllLoad) {
-  const char* data = std::getenv("NF_DATA_DIR");
-  fs::path shots = fs::path(data ? data : NF_SOURCE_DIR "/data") / "shots";
+  fs::path shots = Resources::DataDir() / "shots";
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(shots)) files += entry.path().extension() == ".json";
-  EXPECT_EQ(library->LoadFolder(shots), static_cast<int>(files));
+  EXPECT_GE(files, 6u);
+  EXPECT_EQ(library->LoadGamePatterns(), static_cast<int>(files));
   EXPECT_TRUE(errors.empty()) << errors.front();
 
   const ShotDef* sequence = library->Find("boss_rings_spiral");
@@ -87,6 +89,12 @@ TEST_F(ShotLibraryTest, BrokenFilesNameTheField) {
     EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
   }
   EXPECT_EQ(library->Find("broken"), nullptr);
+}
+
+TEST_F(ShotLibraryTest, FilesOfTheDataFolderAreNamedAsResources) {
+  library->LoadFile(Resources::DataDir() / "shots" / "no_such_pattern.json");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "shots/no_such_pattern.json: cannot open the shot pattern");
 }
 
 TEST_F(ShotLibraryTest, ABrokenPatternLeavesTheControllerSilent) {
