@@ -81,6 +81,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "option --platform takes desktop, android, ios or web, not '" + cl.platform + "'";
         ok = false;
       }
+    } else if (name == "--ads") {
+      std::string v;
+      ok = value(v);
+      if (ok && v != "on" && v != "off") {
+        error = "option --ads takes on or off, not '" + v + "'";
+        ok = false;
+      }
+      cl.ads = v == "on";
     } else {
       error = "unknown option '" + args[i] + "'";
       ok = false;
@@ -102,6 +110,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --data-dir DIR      game data (default: the data folder beside the program)\n"
          "  --save-dir DIR      where progress is saved (default: $XDG_DATA_HOME/nebula-flock)\n"
          "  --platform NAME     act as desktop, android, ios or web (default desktop)\n"
+         "  --ads on|off        show the house ads (default off)\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n";
 }

@@ -17,6 +17,7 @@ struct CommandLine {
   std::string saveDir;
   std::string screenshot;
   std::string platform = "desktop";
+  bool ads = false;  // house ads on (phones show them; the desktop only when asked)
 
   // nullopt and a message in `error` when an option is unknown or a value is bad.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   Engine::World& world = runtime.GetWorld();
   Engine::Services& services = Engine::Services::Of(world);
   if (!services.Store().CanSave()) Engine::Log::Warning(services.Store().SaveProblem());
+  services.SetLaunchOption("ads", cl->ads ? "on" : "off");
 
   RegisterScenes(world);
   world.LoadScene("Init");

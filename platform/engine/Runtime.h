@@ -8,7 +8,6 @@
 
 namespace Engine {
 
-
 struct RuntimeOptions {
   uint64_t seed = 1;
   std::string dataDir;                   // empty: NF_DATA_DIR or ./data

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,14 @@ class Services : public System {
   void OpenUrl(const std::string& address);
   void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
+  // Options the player started the program with that the game reads ("ads" -> "on").
+  void SetLaunchOption(const std::string& name, std::string value) {
+    launchOptions_[name] = std::move(value);
+  }
+  std::string LaunchOption(const std::string& name, const std::string& fallback = {}) const {
+    auto it = launchOptions_.find(name);
+    return it == launchOptions_.end() ? fallback : it->second;
+  }
   // Asks the program to end after this frame (the game's quit button, a test).
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -37,6 +46,7 @@ class Services : public System {
   std::string platformName_;
   std::function<void(const std::string&)> urlOpener_;
   std::string lastUrl_;
+  std::map<std::string, std::string> launchOptions_;
   bool quitRequested_ = false;
 };
 

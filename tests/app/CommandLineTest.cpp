@@ -4,9 +4,10 @@
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   std::string error;
-  auto cl = CommandLine::Parse({"--headless", "--frames", "120", "--seed=7", "--screenshot", "shot.png",
-                                "--data-dir=d", "--save-dir", "s", "--platform", "android", "--fps", "30"},
-                               error);
+  auto cl = CommandLine::Parse(
+      {"--headless", "--frames", "120", "--seed=7", "--screenshot", "shot.png", "--data-dir=d", "--save-dir",
+       "s", "--platform", "android", "--fps", "30", "--ads", "on"},
+      error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->frames, 120);
@@ -17,6 +18,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(cl->saveDir, "s");
   EXPECT_EQ(cl->platform, "android");
   EXPECT_EQ(cl->fps, 30);
+  EXPECT_TRUE(cl->ads);
 }
 
 TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
@@ -33,6 +35,7 @@ TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
       {{"--seed", "-1"}, "--seed"},
       {{"--fps", "5"}, "--fps"},
       {{"--platform", "amiga"}, "'amiga'"},
+      {{"--ads", "maybe"}, "on or off"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--headless=yes"}, "takes no value"},
       {{"--screenshot="}, "non-empty"},
@@ -47,6 +50,6 @@ TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
 TEST(CommandLine, UsageListsTheOptions) {
   std::string usage = CommandLine::Usage("nebula-flock");
   for (const char* option : {"--headless", "--frames", "--screenshot", "--seed", "--data-dir", "--save-dir",
-                             "--platform", "--help", "--version", "--fps"})
+                             "--platform", "--help", "--version", "--fps", "--ads"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
