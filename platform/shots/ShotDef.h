@@ -41,16 +41,20 @@ struct ShotDef {
 
   // Shape.
   int count = 1;
-  float spread = 0.0f;       // NWay, Aimed: degrees from first to last bullet; RandomSpread: width
-  float centreAngle = 0.0f;  // NWay, Spiral, Ring, RandomSpread (and Aimed without a target)
-  float angleStep = 0.0f;    // Spiral, Ring: degrees added at each shot
+  float spread = 0.0f;  // NWay, Aimed: degrees from first to last bullet; RandomSpread: width
+  // NWay, Spiral, Ring, RandomSpread (and Aimed without a target); in a step of a sequence a
+  // turn against the sequence's centre angle.
+  float centreAngle = 0.0f;
+  float angleStep = 0.0f;  // Spiral, Ring: degrees added at each shot
 
   // Timing on game time. A step of a sequence ends with its last shot, or after `duration`.
   float interval = 0.2f;  // seconds between shots
   int repeat = 1;         // shots (Sequence: rounds of the steps); 0: until stopped
   float duration = 0.0f;  // > 0: fire for this long instead of `repeat` shots; Wait: its length
 
-  std::vector<ShotDef> steps{};  // Sequence
+  // Sequence: shot patterns and waits. In files the steps take the sequence's bullet, speed
+  // and interval settings as their defaults.
+  std::vector<ShotDef> steps{};
 };
 
 std::string_view KindName(ShotKind kind);
