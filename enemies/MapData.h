@@ -22,32 +22,32 @@ struct InfoEnemy {
 
 // One row of a wave's grid.
 struct GroupEnemy {
-  std::vector<InfoEnemy> listEnemy;
+  std::vector<InfoEnemy> listEnemy{};
 };
 
 enum class WaveKind { Formation, Path, Meteor, Boss };
 
 // One wave.
 struct InfoMap {
-  std::string TextWave;
+  std::string TextWave{};
   int Width = 7;  // grid width in columns, centres the grid
   int row = 0;
   int column = 0;
   int idThienThach = -1;  // -1: no meteors; 1 down, 2 from the right, other values from the left
-  std::vector<Engine::Vector3> posSafe;
-  std::vector<Engine::Vector3> posUnSafe;
+  std::vector<Engine::Vector3> posSafe{};
+  std::vector<Engine::Vector3> posUnSafe{};
   int TypeSort = 0;                       // entry curve of a formation wave: 0, 1, 2, other = straight in
   float Distance = 0.8f;                  // grid spacing in world units
   std::vector<int> Bonus{0, 0};           // fewest draws, most draws, then the weapon kinds carriers drop
   float Time = 1.0f;                      // formation entry timing factor
   float Speed = 1.0f;                     // path follow speed, or meteor speed factor
   std::vector<std::string> namePath{""};  // "" first: formation wave; else default and alternative path
-  Engine::Vector2 posStart;               // start of the formation entry curves
+  Engine::Vector2 posStart{};             // start of the formation entry curves
   bool rotation = false;                  // path enemies turn to face their way
   int Count = 0;                          // exclusive bound of the bonus-carrier draws
   bool Loop = false;                      // path enemies repeat their path forever
   bool isFreeStyle = false;
-  std::vector<GroupEnemy> Grid;
+  std::vector<GroupEnemy> Grid{};
 
   bool IsMeteorWave() const { return idThienThach != -1; }
   // A wave without any path name counts as a formation wave, as its first name would be "".
@@ -68,7 +68,7 @@ struct InfoMap {
 
 // A level: its waves in play order, and the boss that ends it.
 struct MapData {
-  std::vector<InfoMap> lsInfo;
+  std::vector<InfoMap> lsInfo{};
   bool haveBoss = false;
   TypeBoss typeBoss = TypeBoss::Boss1;  // read only when haveBoss
 

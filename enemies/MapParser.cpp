@@ -199,8 +199,13 @@ class DocumentBuilder {
     top.node->push_back(nullptr);
     return &top.node->back();
   }
+  // Once a member's value is complete, a later fault no longer lies in that member.
+  void MemberDone() {
+    if (!frames_.empty() && frames_.back().node->is_object()) frames_.back().key.clear();
+  }
   bool Put(Json value) {
     *Slot() = std::move(value);
+    MemberDone();
     return true;
   }
   bool Open(Json value) {
@@ -212,6 +217,7 @@ class DocumentBuilder {
   }
   bool Close() {
     frames_.pop_back();
+    MemberDone();
     return true;
   }
   bool Fail(std::string problem) {

@@ -31,6 +31,13 @@ enum class TypeEnemy : int32_t {
 
 inline constexpr int kTypeEnemyCount = 21;
 
+// Kinds whose templates behave in a special way; the shipped levels rely on these numbers.
+inline constexpr TypeEnemy kMissileKind = TypeEnemy::Enemy12;  // attacks with a homing missile
+inline constexpr TypeEnemy kBarrierKind = TypeEnemy::Enemy18;  // the barrier, cracked at half health
+
+// Birds that drop coins when destroyed.
+constexpr bool IsCoinKind(TypeEnemy type) { return type >= TypeEnemy::Enemy1 && type <= TypeEnemy::Enemy3; }
+
 constexpr bool IsMeteorKind(TypeEnemy type) {
   return type == TypeEnemy::ThienThach1 || type == TypeEnemy::ThienThach2 || type == TypeEnemy::ThienThach3;
 }
