@@ -8,6 +8,7 @@
 #include "platform/paths/PathLibrary.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/shots/Shots.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
@@ -37,6 +38,7 @@ Runtime::Runtime(RuntimeOptions options) : world_(std::make_unique<World>()) {
   w.AddSystem<PhysicsSystem>();
   w.AddSystem<TweenSystem>();
   w.AddSystem<PathLibrary>()->Load();
+  w.AddSystem<ShotLibrary>()->LoadGamePatterns();
   w.AddSystem<RenderSystem>();
   w.AddSystem<AudioSystem>()->Clips().SetLoader(RenderRecipe);
 }
