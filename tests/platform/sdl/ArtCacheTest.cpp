@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/sdl/ArtCache.h"
+#include "tests/platform/sdl/SoftwareTarget.h"
+
+using namespace Engine;
+
+namespace {
+
+class ArtCacheTest : public ::testing::Test {
+ protected:
+  ArtCacheTest() {
+    Log::SetSink([this](LogLevel level, std::string_view message) {
+      if (level == LogLevel::Error) errors.emplace_back(message);
+    });
+  }
+  ~ArtCacheTest() override { Log::SetSink({}); }
+
+  static SDL_Point TextureSize(SDL_Texture* texture) {
+    SDL_Point size{0, 0};
+    SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);
+    return size;
+  }
+  // The texture's colour at (u, v), drawn whole onto the target.
+  SDL_Color Sample(SDL_Texture* texture, float u, float v) {
+    SDL_Rect all{0, 0, target.Width(), target.Height()};
+    SDL_RenderCopy(target.Renderer(), texture, nullptr, &all);
+    return target.Pixel(static_cast<int>(u * target.Width()), static_cast<int>(v * target.Height()));
+  }
+
+  SoftwareTarget target{64, 64};
+  ArtCache art{target.Renderer(), TestDataDir() + "/art"};
+  std::vector<std::string> errors;
+};
+
+TEST_F(ArtCacheTest, ArtIsRasterisedOnceAtItsScale) {
+  art.SetScale(2.0f);
+  const ArtCache::Art& first = art.Get("halves");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(art.Get("halves").texture, first.texture);
+  EXPECT_EQ(art.Rasterisations(), 1);
+  EXPECT_EQ(first.naturalWidth, 64);
+  EXPECT_EQ(first.naturalHeight, 64);
+  SDL_Point size = TextureSize(first.texture);
+  EXPECT_EQ(size.x, 128);
+  EXPECT_EQ(size.y, 128);
+  EXPECT_TRUE(HasColor(Sample(first.texture, 0.25f, 0.5f), kRed));
+  EXPECT_TRUE(HasColor(Sample(first.texture, 0.75f, 0.5f), kBlue));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ArtCacheTest, AScaleChangeOfMoreThanATenthRasterisesAgain) {
+  struct Step {
+    float scale;
+    int rasterisations;  // total after drawing at this scale
+    int width;           // texture width after drawing at this scale
+  };
+  // Small steps (a window dragged a few pixels) keep the texture drawn at 1.0.
+  const Step steps[] = {{1.0f, 1, 64}, {1.05f, 1, 64}, {0.95f, 1, 64}, {1.09f, 1, 64},
+                        {1.5f, 2, 96}, {1.5f, 2, 96},  {0.5f, 3, 32},  {0.52f, 3, 32}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE("scale " + std::to_string(step.scale));
+    art.SetScale(step.scale);
+    SDL_Texture* texture = art.Get("quarters").texture;
+    EXPECT_EQ(art.Rasterisations(), step.rasterisations);
+    EXPECT_EQ(TextureSize(texture).x, step.width);
+  }
+}
+
+TEST_F(ArtCacheTest, EachPieceOfArtHasItsOwnTexture) {
+  SDL_Texture* halves = art.Get("halves").texture;
+  SDL_Texture* quarters = art.Get("quarters").texture;
+  EXPECT_NE(halves, quarters);
+  EXPECT_EQ(art.Rasterisations(), 2);
+  EXPECT_TRUE(HasColor(Sample(quarters, 0.75f, 0.75f), kYellow));
+}
+
+TEST_F(ArtCacheTest, MissingOrUnreadableArtIsReportedOnceAndDrawnMagenta) {
+  for (const char* name : {"no_such_art", "broken"}) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    SDL_Texture* texture = art.Get(name).texture;
+    ASSERT_NE(texture, nullptr);
+    art.SetScale(3.0f);  // a scale change must not retry or report again
+    EXPECT_EQ(art.Get(name).texture, texture);
+    art.SetScale(1.0f);
+    EXPECT_EQ(art.Get(name).texture, texture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string(name) + ".svg"), std::string::npos) << errors[0];
+    EXPECT_TRUE(HasColor(Sample(texture, 0.5f, 0.5f), kMagenta));
+  }
+}
+
+TEST_F(ArtCacheTest, PlainShapesHaveTheirOwnWhiteTextures) {
+  EXPECT_TRUE(HasColor(Sample(art.White(), 0.5f, 0.5f), SDL_Color{255, 255, 255, 255}));
+  SDL_SetRenderDrawColor(target.Renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(target.Renderer());
+  EXPECT_TRUE(HasColor(Sample(art.Disc(), 0.5f, 0.5f), SDL_Color{255, 255, 255, 255}));
+  EXPECT_TRUE(HasColor(target.Pixel(1, 1), kBlack)) << "the disc's corners are clear";
+  EXPECT_EQ(art.Rasterisations(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/sdl/NativeApp.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/TextCache.h"
+#include "tests/platform/sdl/SoftwareTarget.h"
+
+using namespace Engine;
+
+namespace {
+
+class TextCacheTest : public ::testing::Test {
+ protected:
+  TextCacheTest() : renderer(target.Renderer(), TestDataDir(), DefaultFontPath()) {}
+
+  void DrawFrame(const std::string& label, float fontSize = 32.0f, float outline = 0.0f) {
+    list.Clear();
+    if (!label.empty())
+      list.Add(
+          UiText{.text = label, .rect = {-200, 0, 400, 60}, .fontSize = fontSize, .outlineWidth = outline});
+    renderer.Present(list, target.camera);
+  }
+
+  SoftwareTarget target{540, 960};
+  SdlRenderer renderer;
+  DrawList list;
+};
+
+TEST_F(TextCacheTest, ALabelDrawnFrameAfterFrameIsRenderedOnce) {
+  for (int frame = 0; frame < 200; ++frame) DrawFrame("Score 120");
+  EXPECT_EQ(renderer.Text().Renders(), 1);
+  EXPECT_EQ(renderer.Text().Size(), 1u);
+}
+
+TEST_F(TextCacheTest, ChangedTextSizeOrOutlineRendersAgain) {
+  DrawFrame("Score 120");
+  DrawFrame("Score 125");
+  EXPECT_EQ(renderer.Text().Renders(), 2);
+  DrawFrame("Score 125", 48.0f);
+  EXPECT_EQ(renderer.Text().Renders(), 3);
+  // An outlined label is the fill plus its stroke; the fill at that size is already kept.
+  DrawFrame("Score 125", 48.0f, 3.0f);
+  EXPECT_EQ(renderer.Text().Renders(), 4);
+  DrawFrame("Score 125", 48.0f, 3.0f);
+  EXPECT_EQ(renderer.Text().Renders(), 4);
+}
+
+TEST_F(TextCacheTest, AWindowResizeRendersLabelsAtTheNewPixelSize) {
+  DrawFrame("Level 3");
+  target.camera.SetWindowSize(1080, 1920);
+  DrawFrame("Level 3");
+  EXPECT_EQ(renderer.Text().Renders(), 2);
+}
+
+TEST_F(TextCacheTest, LabelsNotDrawnForTheirAgeAreFreedAndRenderedAfreshWhenBack) {
+  DrawFrame("Paused");
+  const int maxAge = 120;  // SdlRenderer's frame budget for an unused label
+  for (int frame = 0; frame < maxAge - 1; ++frame) DrawFrame("");
+  EXPECT_EQ(renderer.Text().Size(), 1u) << "still within its age";
+  DrawFrame("");
+  EXPECT_EQ(renderer.Text().Size(), 0u);
+  DrawFrame("Paused");
+  EXPECT_EQ(renderer.Text().Renders(), 2);
+}
+
+TEST_F(TextCacheTest, ALabelKeptInUseIsNeverFreedWhileOthersComeAndGo) {
+  for (int frame = 0; frame < 400; ++frame) {
+    list.Clear();
+    list.Add(UiText{.text = "Coins", .rect = {-200, 0, 400, 60}});
+    list.Add(UiText{.text = std::to_string(frame), .rect = {-200, -100, 400, 60}});
+    renderer.Present(list, target.camera);
+  }
+  EXPECT_EQ(renderer.Text().Renders(), 401);
+  EXPECT_EQ(renderer.Text().Size(), 1u + 120u) << "the counter's old labels are freed";
+}
+
+TEST_F(TextCacheTest, TheLabelIsDrawnInItsColourInsideItsBox) {
+  list.Add(UiText{.text = "MMMM", .rect = {-200, -50, 400, 100}, .fontSize = 80, .color = Color::Green()});
+  renderer.Present(list, target.camera);
+  Rect box = target.camera.CanvasToScreen(Rect{-200, -50, 400, 100});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < target.Height(); y += 2)
+    for (int x = 0; x < target.Width(); x += 2) {
+      SDL_Color c = target.Pixel(x, y);
+      if (c.g < 200) continue;
+      EXPECT_LT(c.r, 40);
+      bool in = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+      (in ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(TextCache, AMissingFontIsReportedOnceAndDrawsNothing) {
+  SoftwareTarget target{64, 64};
+  int errors = 0;
+  Log::SetSink([&](LogLevel level, std::string_view) { errors += level == LogLevel::Error; });
+  {
+    TextCache cache(target.Renderer(), "/nonexistent/Font.ttf");
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(cache.Get("Play", 20 + i, 0).texture, nullptr);
+      cache.EndFrame();
+    }
+  }
+  Log::SetSink({});
+  EXPECT_EQ(errors, 1);
+}
+
+}  // namespace
