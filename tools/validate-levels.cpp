@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <string>
 #include <system_error>
 
@@ -18,6 +17,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The level number of a file named Map<n>.json (n from 1, no leading zeros), or 0.
+int LevelNumber(const std::string& name) {
+  constexpr std::string_view kPrefix = "Map", kSuffix = ".json";
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix))
+    return 0;
+  const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  if (digits.size() > 4 || digits[0] == '0') return 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+  }
+  return std::stoi(digits);
+}
 
 void PrintUsage(std::ostream& out) {
   out << "Usage: validate-levels [DATA_DIR]\n"
@@ -62,12 +75,10 @@ int main(int argc, char** argv) {
 
   // Level numbers found under Maps/, so a gap or a stray file is reported.
   std::map<int, std::string> levels;
-  const std::regex levelName(R"(Map([1-9][0-9]{0,3})\.json)");
   for (const auto& entry : fs::directory_iterator(dataDir / "Maps", error)) {
     const std::string name = entry.path().filename().string();
-    std::smatch match;
-    if (std::regex_match(name, match, levelName)) {
-      levels.emplace(std::stoi(match[1].str()), name);
+    if (const int number = LevelNumber(name); number > 0) {
+      levels.emplace(number, name);
     } else {
       std::cout << "Maps/" << name
                 << ": not a level file name (Map<n>.json, n from 1 without leading zeros)\n";

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 #include "enemies/MapParser.h"
@@ -214,6 +215,7 @@ const BrokenCase kBroken[] = {
     {"NotAnObject", [] { return std::string("[1, 2, 3]"); }, 0, 0, "", "holds one object, not array"},
     {"EmptyFile", [] { return std::string(); }, 0, 0, "", "unexpected end of input"},
     {"DeepNesting", [] { return std::string(100000, '['); }, 0, 0, Repeated("[0]", 32), "nested too deeply"},
+    {"FileTooLarge", [] { return std::string(5 * 1024 * 1024, ' '); }, 0, 0, "", "a level is at most"},
     {"WaveNotAnObject", [] { return Edited([](auto& l) { l["lsInfo"][2] = 42; }); }, 3, 0, "",
      "must be a wave object, not number"},
 };
@@ -235,6 +237,32 @@ TEST(MapParserTest, EveryFaultOfAFileIsReportedNotJustTheFirst) {
   EXPECT_EQ(
       result.faults[2].Message(),
       "Maps/Map7.json: wave 3: Bonus: needs at least two entries: the fewest and the most carrier draws");
+}
+
+TEST(MapParserTest, DamagedFilesGiveFaultsNeverACrash) {
+  const std::string good = MapParser::Write(SmallLevel());
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = good;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0:
+          text[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 8);
+          break;
+        default:
+          text.resize(at);
+          break;
+      }
+      if (text.empty()) text = "{";
+    }
+    MapParseResult result = MapParser::Parse(text, "Maps/Map7.json", KnownPath);
+    EXPECT_NE(result.map.has_value(), !result.faults.empty()) << text;
+  }
 }
 
 TEST(MapParserTest, PathNamesAreNotCheckedWithoutALibrary) {
