@@ -34,6 +34,11 @@ void AdsManager::OnDestroy() {
   if (Ins == this) Ins = nullptr;
 }
 
+// A world being torn down destroys its components without OnDestroy.
+AdsManager::~AdsManager() {
+  if (Ins == this) Ins = nullptr;
+}
+
 Engine::Routine AdsManager::WaitShowBanner() {
   co_await Engine::WaitUntil([this] {
     AdsPackage* package = Package();

@@ -22,6 +22,8 @@ class AdsManager : public Engine::Component {
  public:
   static AdsManager* Ins;
 
+  ~AdsManager() override;
+
   // For wiring to buttons and tools; the game itself does not call them.
   void ShowBanner();
   void HideBanner();
