@@ -39,7 +39,9 @@ SDL_Surface* MakeDisc(int size) {
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
     : renderer_(renderer), artDir_(std::move(artDir)) {
-  SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  // Not 1x1: the software renderer rounds a clipped, stretched copy's source rectangle to
+  // whole texels, and a clipped part of a single texel rounds to nothing.
+  SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
   if (w) SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
   white_ = TextureFrom(renderer_, w);
   disc_ = TextureFrom(renderer_, MakeDisc(64));

@@ -26,7 +26,7 @@ class ArtCache {
 
   void SetScale(float pixelsPerArtUnit) { scale_ = pixelsPerArtUnit; }
   const Art& Get(const std::string& name);
-  // A white texture for plain shapes: a 1x1 pixel and a soft disc.
+  // White textures for plain shapes: a square and a soft disc.
   SDL_Texture* White() const { return white_; }
   SDL_Texture* Disc() const { return disc_; }
   int Rasterisations() const { return rasterisations_; }

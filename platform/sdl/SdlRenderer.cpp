@@ -119,9 +119,17 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
     };
     Corner centre{c.x, c.y, 0.5f, 0.5f};
     const int steps = 32;
-    float total = fill * 2.0f * 3.14159265f;
-    for (int i = 0; i < steps; ++i)
-      Triangle(texture, centre, corner(total * i / steps), corner(total * (i + 1) / steps), color);
+    const float pi = 3.14159265f;
+    float total = fill * 2.0f * pi;
+    // The rectangle's corners passed so far are fan points too, or the fan would cut them off.
+    float angles[steps + 5];
+    int count = 0;
+    for (int i = 0; i <= steps; ++i) angles[count++] = total * i / steps;
+    for (int k = 0; k < 4; ++k)
+      if (float a = pi * (0.25f + 0.5f * k); a < total) angles[count++] = a;
+    std::sort(angles, angles + count);
+    for (int i = 0; i + 1 < count; ++i)
+      Triangle(texture, centre, corner(angles[i]), corner(angles[i + 1]), color);
     return;
   }
 
