@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "enemies/TypeBonus.h"
 #include "enemies/TypeBoss.h"
 #include "enemies/TypeEnemy.h"
 #include "platform/core/Vector.h"

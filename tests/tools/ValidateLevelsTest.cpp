@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The validator is built beside the tests: <build>/tools/validate-levels.
+fs::path Validator() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "validate-levels";
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+ToolRun RunValidator(const fs::path& dataDir) {
+  ToolRun run;
+  const std::string command = "'" + Validator().string() + "' '" + dataDir.string() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class ValidateLevelsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Validator())) << Validator() << " is not built";
+    const char* dir = std::getenv("NF_DATA_DIR");
+    ASSERT_NE(dir, nullptr);
+    data_ = dir;
+  }
+  fs::path data_;
+};
+
+TEST_F(ValidateLevelsTest, ShippedLevelsPassWithASummary) {
+  const ToolRun run = RunValidator(data_);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("validate-levels: 20 levels"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("all good"), std::string::npos) << run.output;
+}
+
+TEST_F(ValidateLevelsTest, EachFaultIsOneLineNamingFileWaveAndCell) {
+  const fs::path copy = fs::temp_directory_path() / ("nf-validate-" + std::to_string(getpid()));
+  fs::remove_all(copy);
+  fs::create_directories(copy / "Maps");
+  fs::copy_file(data_ / "paths.json", copy / "paths.json");
+  std::ifstream in(data_ / "Maps" / "Map1.json");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string from = "\"Type\": \"Enemy1\", \"Health\": 5";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), "\"Type\": \"Enemy1\", \"Health\": \"five\"");
+  std::ofstream(copy / "Maps" / "Map1.json") << text;
+  std::ofstream(copy / "Maps" / "Map3.json") << "{";
+
+  const ToolRun run = RunValidator(copy);
+  fs::remove_all(copy);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("Maps/Map1.json: wave 1, cell 1: Health: must be a whole number, not string\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Maps/Map2.json: missing"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Maps/Map3.json: line 1, column 2: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("validate-levels: 3 faults"), std::string::npos) << run.output;
+}
+
+}  // namespace
