@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "PhysicsTestKit.h"
+#include "platform/core/Random.h"
 
 using namespace Engine;
 using namespace Engine::PhysicsTestKit;
@@ -224,3 +228,97 @@ TEST_F(ContactTest, ContactsWaitWhileTimeIsFrozen) {
 }
 
 }  // namespace
+
+// Contacts are found where the colliders are at each step, not along the way: a shot fast
+// enough to jump over an enemy between two steps does not touch it, and one that lands inside
+// it does.
+TEST_F(ContactTest, AFastShotTouchesWhereItIsAtEachStep) {
+  GameObject* enemy = Spawn(world, "Enemy", {0.0f, 0.0f}, Circle(0.3f, true));
+  GameObject* shot = Spawn(world, "Shot", {0.0f, -1.0f}, Circle(0.1f, true));
+  Steps(world, 1);
+  shot->transform.localPosition = {0.0f, 1.0f, 0.0f};  // past the enemy in one step
+  Steps(world, 1);
+  EXPECT_TRUE(Rec(enemy).events.empty());
+  EXPECT_EQ(physics->TouchingPairCount(), 0u);
+
+  shot->transform.localPosition = {0.0f, -0.2f, 0.0f};  // back, and into it
+  Steps(world, 1);
+  EXPECT_EQ(Rec(enemy).events, std::vector<std::string>{"trigger:Shot"});
+  shot->transform.localPosition = {0.0f, 0.2f, 0.0f};  // through to its other side: still touching
+  Steps(world, 3);
+  EXPECT_EQ(Rec(enemy).events.size(), 1u);
+  EXPECT_EQ(physics->TouchingPairCount(), 1u);
+}
+
+// Many circles moving, stopping, jumping across the screen, switching off and on and being
+// replaced, checked step by step against a plain loop over every pair. Positions and radii
+// are multiples of 1/64, so the plain loop's sums are exact and agree at the very edge.
+TEST_F(ContactTest, TouchingPairsMatchAPlainLoopWhileEverythingMoves) {
+  struct Ball {
+    GameObject* object;
+    int id;
+    float radius;
+    Vector2 step;  // distance moved each physics step
+  };
+  constexpr float kGrid = 1.0f / 64.0f;
+  Random random(7);
+  auto onGrid = [&](float lo, float hi) {
+    return kGrid *
+           static_cast<float>(random.Range(static_cast<int>(lo / kGrid), static_cast<int>(hi / kGrid)));
+  };
+  physics->SetLayerCollision(1, 2, false);
+  int nextId = 0;
+  size_t delivered = 0;
+  auto make = [&] {
+    float radius = onGrid(0.05f, 0.6f);
+    int layer = random.Range(0, 3);
+    GameObject* o = Spawn(world, "C" + std::to_string(nextId), {onGrid(-4.0f, 4.0f), onGrid(-7.0f, 7.0f)},
+                          Circle(radius, random.Range(0, 4) != 0), layer);
+    Rec(o).onEnter = [&delivered](Collider&) { ++delivered; };
+    Vector2 step = random.Range(0, 4) == 0 ? Vector2{} : Vector2{onGrid(-0.2f, 0.2f), onGrid(-0.3f, 0.3f)};
+    return Ball{o, nextId++, radius, step};
+  };
+  std::vector<Ball> balls;
+  for (int i = 0; i < 120; ++i) balls.push_back(make());
+
+  std::vector<std::pair<int, int>> before, now;
+  size_t begins = 0;
+  for (int s = 0; s < 150; ++s) {
+    for (Ball& b : balls) {
+      Vector3& p = b.object->transform.localPosition;
+      int roll = random.Range(0, 100);
+      if (roll < 3) {
+        b.object->SetActive(!b.object->ActiveSelf());
+      } else if (roll < 5) {
+        p = {onGrid(-4.0f, 4.0f), onGrid(-7.0f, 7.0f), 0.0f};  // a jump reorders the sweep
+      } else if (roll < 6) {
+        b.object->SetActive(false);  // out of every contact at once, gone at the frame's end
+        world.Destroy(b.object);
+        b = make();  // may take the freed slot
+      } else {
+        p += Vector3(b.step);
+        if (p.x < -4.0f || p.x > 4.0f) b.step.x = -b.step.x;
+        if (p.y < -7.0f || p.y > 7.0f) b.step.y = -b.step.y;
+      }
+    }
+    now.clear();
+    for (size_t i = 0; i < balls.size(); ++i)
+      for (size_t j = i + 1; j < balls.size(); ++j) {
+        const Ball& a = balls[i];
+        const Ball& b = balls[j];
+        if (!a.object->ActiveInHierarchy() || !b.object->ActiveInHierarchy()) continue;
+        if (!physics->LayersCollide(a.object->layer, b.object->layer)) continue;
+        Vector3 d = a.object->transform.localPosition - b.object->transform.localPosition;
+        float r = a.radius + b.radius;
+        if (d.x * d.x + d.y * d.y < r * r) now.emplace_back(std::min(a.id, b.id), std::max(a.id, b.id));
+      }
+    std::sort(now.begin(), now.end());
+    for (const auto& pair : now) begins += !std::binary_search(before.begin(), before.end(), pair);
+    before = now;
+
+    Steps(world, 1);
+    ASSERT_EQ(physics->TouchingPairCount(), now.size()) << "step " << s;
+    ASSERT_EQ(delivered, 2 * begins) << "step " << s;  // each begin reaches both sides once
+  }
+  EXPECT_GT(begins, 100u);  // the scene really does keep meeting
+}

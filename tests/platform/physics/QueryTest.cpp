@@ -126,6 +126,38 @@ TEST_F(QueryTest, ShapesFollowPositionRotationAndScaleOfTheHierarchy) {
   EXPECT_EQ(Log::ErrorCount(), 0);
 }
 
+// Contacts are found without the query tree, so the queries must still see each collider
+// where the latest step left it: moved, turned, and turned back.
+TEST_F(QueryTest, QueriesFollowCollidersThatMoveAndTurnBetweenSteps) {
+  GameObject* bar = Spawn(world, "Bar", {0.0f, 0.0f}, Box({4.0f, 0.2f}));
+  Steps(world, 1);
+  std::vector<Collider*> found;
+  struct Pose {
+    Vector2 position;
+    float rotation;
+    Vector2 inside;   // a point the bar covers in this pose
+    Vector2 outside;  // a point it covered in the pose before, and no longer does
+    float hitX;       // where a ray from the left through `inside` meets the bar
+  };
+  const Pose poses[] = {
+      {{3.0f, 1.0f}, 0.0f, {4.5f, 1.0f}, {0.0f, 0.0f}, 1.0f},
+      {{3.0f, 1.0f}, 90.0f, {3.0f, 2.5f}, {4.5f, 1.0f}, 2.9f},
+      {{3.0f, 1.0f}, 0.0f, {4.5f, 1.0f}, {3.0f, 2.5f}, 1.0f},
+  };
+  for (const Pose& pose : poses) {
+    bar->transform.localPosition = pose.position;
+    bar->transform.localRotation = pose.rotation;
+    Steps(world, 1);
+    EXPECT_NE(physics->OverlapPoint(pose.inside), nullptr) << pose.rotation;
+    EXPECT_EQ(physics->OverlapPoint(pose.outside), nullptr) << pose.rotation;
+    EXPECT_EQ(physics->OverlapBox(pose.inside, {0.1f, 0.1f}, 0.0f, kAllLayers, found), 1u);
+    EXPECT_EQ(physics->OverlapBox(pose.outside, {0.1f, 0.1f}, 0.0f, kAllLayers, found), 0u);
+    auto hit = physics->Raycast(pose.inside - Vector2{5.0f, 0.0f}, {1.0f, 0.0f});
+    ASSERT_TRUE(hit) << pose.rotation;
+    EXPECT_NEAR(hit->point.x, pose.hitX, 0.02f) << pose.rotation;  // polygons keep a thin skin
+  }
+}
+
 TEST_F(QueryTest, QueriesSeeAColliderSpawnedThisFrameAndPolygons) {
   GameObject* tri = Spawn(world, "Tri", {1.0f, 1.0f},
                           ColliderDef{.shape = ColliderShape::Polygon, .points = {{0, 0}, {1, 0}, {0, 1}}});
