@@ -35,7 +35,7 @@ void BuildHud(GameSceneParts& parts, Engine::GameObject* screen) {
   UiKit::Label(hud, "txtMana", "0", {10, -440}, {80, 44}, 32.0f, UiKit::kAccentColor);
   UiKit::Label(hud, "txtRocket", "2", {150, -440}, {50, 44}, 32.0f);
   UiKit::PictureButton(hud, "btnPause", "icon_pause", {230, 440}, {64, 64});
-  UiKit::Button(hud, "btnRocket", "ROCKET", {210, -360}, {160, 70}, 26.0f);
+  UiKit::Button(hud, "btnRocket", "ROCKET", {180, -360}, {160, 70}, 26.0f);
   UiKit::Label(hud, "txtInfo", "", {0, 120}, {500, 80}, 48.0f, UiKit::kAccentColor);
 }
 

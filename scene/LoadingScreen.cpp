@@ -28,7 +28,7 @@ LoadingManager* BuildLoadingScreen(GameSceneParts& parts) {
   Engine::GameObject* screen = UiKit::Screen(parts.canvas, "Loading", "background");
   auto* loading = screen->AddComponent<LoadingManager>();
   UiKit::Label(screen, "Title", "LOADING", {0, 120}, {480, 90}, 64.0f, UiKit::kAccentColor);
-  loading->txtTips = UiKit::Label(screen, "txtTips", "", {0, -200}, {480, 140}, 26.0f);
+  loading->txtTips = UiKit::Label(screen, "txtTips", "", {0, -200}, {510, 60}, 24.0f);
   loading->imgProgress = BuildBar(screen, loading->maxDx);
   screen->SetActive(false);
   return loading;

@@ -126,5 +126,5 @@ TEST(LoadingTips, TheGameShipsAtLeastTwelveTips) {
   std::vector<std::string> tips = LoadingManager::SplitTips(text);
   EXPECT_GE(tips.size(), 12u);
   for (const std::string& tip : tips)
-    EXPECT_LE(tip.size(), 110u) << "too long for the loading screen: " << tip;
+    EXPECT_LE(tip.size(), 56u) << "too long for the loading screen: " << tip;
 }
