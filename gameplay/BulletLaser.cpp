@@ -1,0 +1,68 @@
+#include "gameplay/BulletLaser.h"
+
+#include <algorithm>
+
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/WeaponPower.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/TweenSystem.h"
+#include "shell/SoundManager.h"
+
+namespace {
+
+bool MaxWeapon() { return PlayerController::Instance && PlayerController::Instance->isMaxBullet; }
+float WeaponLevel() {
+  return GamePlayManager::Instance ? static_cast<float>(GamePlayManager::Instance->bullet) : 1.0f;
+}
+
+}  // namespace
+
+void BulletLaser::Awake() {
+  auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
+  if (!tweens || !render) return;
+  Engine::SpriteRenderer* beam = render;
+  tweens->Value(
+      beam->gameObject, 0.0f, 1.0f,
+      [beam](float x) {
+        beam->uvOffset = {x, 0.0f};
+      },
+      {.duration = 0.5f, .ease = Engine::Ease::Linear, .loops = -1, .loopType = Engine::LoopType::Restart});
+}
+
+float BulletLaser::GetDamage() {
+  bool max = MaxWeapon();
+  float level = WeaponLevel();
+  float width = max ? 2.0f : level / 10.0f + 0.5f;
+  if (trnBullet) trnBullet->localScale = {width, 1.0f, 1.0f};
+  return (max ? 6.0f : level / 10.0f + 0.7f) * WeaponPower::Multiplier(GetWorld());
+}
+
+void BulletLaser::Update() {
+  auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>();
+  Engine::Vector3 origin = transform->Position();
+  hit = physics ? physics->Raycast(origin, {0.0f, 1.0f}, kRange, layerMask) : std::nullopt;
+  if (!hit) {
+    if (trnRender) trnRender->localScale = Engine::Vector3::One();
+    if (goEff) goEff->SetActive(false);
+    return;
+  }
+  damage = GetDamage();
+  Engine::GameObject* target = hit->collider->gameObject;
+  if (target->tag == "Enemy") {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
+    if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage("OnHit", damage);
+  }
+  float hitY = target->transform.Position().y;
+  // A big target's centre can lie below the beam's start; the beam then has no length.
+  float length = std::max(0.0f, (hitY - kFlashInset - origin.y) / kRange);
+  if (trnRender) trnRender->localScale = {1.0f, length, 1.0f};
+  if (goEff) {
+    Engine::Vector3 body = trnRender ? trnRender->Position() : origin;
+    goEff->transform.SetPosition({body.x, hitY, body.z});
+    goEff->SetActive(true);
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "platform/core/Component.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace Engine {
+class GameObject;
+class SpriteRenderer;
+class Transform;
+}  // namespace Engine
+
+// The laser weapon: a beam from the ship straight up that stops at the first collider of
+// `layerMask` within kRange and burns it every frame it is an enemy.
+class BulletLaser : public Engine::Component {
+ public:
+  static constexpr float kRange = 12.0f;      // the beam body at y scale 1
+  static constexpr float kFlashInset = 0.3f;  // the beam ends this short of what it hits
+  static constexpr int kHitSound = 5;
+
+  Engine::GameObject* goEff = nullptr;  // the flash where the beam hits
+  uint32_t layerMask = Engine::kAllLayers;
+  std::optional<Engine::RaycastHit> hit;     // this frame's beam test
+  float damage = 5.0f;                       // per frame
+  Engine::SpriteRenderer* render = nullptr;  // the beam's art; its texture scrolls
+  Engine::Transform* trnRender = nullptr;    // y scale: the beam's length
+  Engine::Transform* trnBullet = nullptr;    // x scale: the beam's width
+
+  // Sets the beam's width for the weapon level and returns the damage per frame.
+  float GetDamage();
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};

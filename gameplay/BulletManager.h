@@ -1,0 +1,45 @@
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "shell/TypeBullet.h"
+
+namespace Engine {
+class GameObject;
+class Transform;
+}  // namespace Engine
+
+class Bullet;
+class Bullet4;
+
+// Fires the ship's volleys. The ordinary shots are pooled as this object's children, the
+// Bullet4 shots under trnBullet4Manager; each pool keeps its switched-off shots first.
+class BulletManager : public Engine::Component {
+ public:
+  std::vector<std::string> prbBullet;  // element 0: template of the ordinary shot
+  Engine::Transform* trnBullet4Manager = nullptr;
+  std::string prbBullet4;  // template of the Bullet4 shot
+
+  static BulletManager* Instance;
+
+  // One volley of the current weapon at its level (or the strongest while the ship's
+  // maximum-weapon mode is on); only in PLAY.
+  void AddBullet();
+  // The ordinary-shot pattern of the current weapon with these shots; only in PLAY.
+  void IntanceBullet(std::span<Bullet* const> prArrBullet);
+  void Fire0(std::span<Bullet* const> x);
+  void Fire1(std::span<Bullet* const> x);
+  void Fire2(std::span<Bullet* const> x);
+  void Fire3(std::span<Bullet4* const> x);
+
+  // n shots of a pool: its switched-off children from the front (the first taken fills the
+  // last slot), then new copies of the template for the slots still empty.
+  std::vector<Bullet*> GatherBullets(int n);
+  std::vector<Bullet4*> GatherBullets4(int n);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};

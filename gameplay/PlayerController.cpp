@@ -1,0 +1,263 @@
+#include "gameplay/PlayerController.h"
+
+#include <algorithm>
+
+#include "gameplay/Bullet5.h"
+#include "gameplay/BulletManager.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/Rocket.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINode.h"
+#include "shell/LoadingManager.h"
+#include "shell/SoundManager.h"
+
+PlayerController* PlayerController::Instance = nullptr;
+bool PlayerController::isDie = false;
+
+namespace {
+
+constexpr const char* kFireBullet = "FireBullet";
+constexpr const char* kCancelMaxBullet = "CancelMaxBullet";
+
+bool Playing() { return GamePlayManager::state == StateGame::PLAY; }
+
+TypeBullet CurrentWeapon() {
+  return GamePlayManager::Instance ? GamePlayManager::Instance->typeBullet : TypeBullet::Bullet1;
+}
+
+int Rockets() { return GamePlayManager::Instance ? GamePlayManager::Instance->rocket : 0; }
+
+void SetObjectActive(Engine::Component* component, bool active) {
+  if (component) component->gameObject->SetActive(active);
+}
+
+Engine::Vector2 NodeCentre(const Engine::UINode& node) {
+  Engine::Rect r = node.CanvasRect();
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+}  // namespace
+
+float PlayerController::FireInterval(TypeBullet weapon) {
+  switch (weapon) {
+    case TypeBullet::Bullet1:
+      return 0.1f;
+    case TypeBullet::Bullet2:
+      return 0.12f;
+    case TypeBullet::Bullet3:
+      return 0.08f;
+    case TypeBullet::Bullet4:
+      return 0.2f;
+    default:
+      return 0.4f;
+  }
+}
+
+void PlayerController::Awake() {
+  Instance = this;
+  collider = gameObject->GetComponent<Engine::Collider>();
+  spriteRender = gameObject->GetComponent<Engine::SpriteRenderer>();
+  if (collider) collider->SetEnabled(true);
+  if (spriteRender) spriteRender->SetEnabled(true);
+  isMaxBullet = false;
+  Handle("OnHit", &PlayerController::OnHit);
+}
+
+void PlayerController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void PlayerController::OnEnable() { StartRoutine(SetSafe()); }
+
+void PlayerController::Start() {
+  OnInit();
+  isDie = true;  // until the loading screen hands the level over
+  SetButtonRocket(false);
+  SetObjectActive(btnPause, true);
+  FingerReleased();
+}
+
+void PlayerController::Update() {
+  if (!Playing()) return;
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!input || input->TouchCount() == 0) return;
+  const Engine::Touch& touch = input->GetTouch(0);
+  Engine::Vector2 w = input->GetCamera().ScreenToWorld(touch.screen);
+  Engine::Vector3 ship = transform->Position();
+  if (touch.phase == Engine::TouchPhase::Began) {
+    deltaPos = {ship.x - w.x, ship.y - w.y, 0.0f};
+  } else if (touch.phase == Engine::TouchPhase::Moved) {
+    float x = std::clamp(deltaPos.x + w.x, dMinX, dMaxX);
+    float y = std::clamp(deltaPos.y + w.y, dMinY, dMaxY);
+    transform->SetPosition({x, y, 0.0f});
+  }
+}
+
+void PlayerController::OnPointerDown(const Engine::PointerEvent& event) { FingerPressed(event.world); }
+
+void PlayerController::OnPointerUp(const Engine::PointerEvent&) { FingerReleased(); }
+
+void PlayerController::FingerPressed(Engine::Vector2 world) {
+  if (!Playing() || NearButtons(world)) return;
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
+  GetWorld().SetTimeScale(1.0f);
+  SetButtonRocket(false);
+}
+
+void PlayerController::FingerReleased() {
+  if (!Playing()) return;
+  GetWorld().SetTimeScale(kSlowMotion);
+  SetButtonRocket(true);
+}
+
+bool PlayerController::NearButtons(Engine::Vector2 world) const {
+  if (trRocket && Engine::Vector2::Distance(world, trRocket->Position()) <= kButtonRadius) return true;
+  return btnPause && Engine::Vector2::Distance(world, PauseButtonWorld()) <= kButtonRadius;
+}
+
+Engine::Vector2 PlayerController::PauseButtonWorld() const {
+  auto* node = btnPause->gameObject->GetComponent<Engine::UINode>();
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!node || !input) return btnPause->transform->Position();
+  return input->GetCamera().CanvasToWorld(NodeCentre(*node));
+}
+
+void PlayerController::OnCollisionEnter(Engine::Collider& other) {
+  if (other.gameObject->tag != "Enemy") return;
+  if (Engine::GameObject* enemy = other.gameObject->Parent()) enemy->SendMessage("OnHit", kRamDamage);
+  OnHit();
+}
+
+Engine::Vector3 PlayerController::MuzzlePosition() const {
+  if (!arrGun1.empty() && arrGun1.front()) return arrGun1.front()->Position();
+  return transform->Position();
+}
+
+void PlayerController::OnInit() {
+  if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::PLAY);
+  if (collider) collider->SetEnabled(true);
+  if (spriteRender) spriteRender->SetEnabled(true);
+  for (Engine::ParticleEmitter* e : eff)
+    if (e) e->Play();
+  SetObjectActive(effDie, false);
+  gameObject->SetActive(true);
+  transform->SetPosition({0.0f, kSpawnY, 0.0f});
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
+    tweens->MoveY(*gameObject, kEntryY, {.duration = kEntryTime});
+  SetBullet2();
+}
+
+void PlayerController::OnHit() {
+  if (isDie || (goSafe && goSafe->ActiveSelf()) || !Playing()) return;
+  if (GamePlayManager* manager = GamePlayManager::Instance) manager->SetHealth(-1);
+  GetWorld().SetTimeScale(1.0f);
+  dxDie = transform->Position().x;
+  SetObjectActive(btnRocket, false);
+  isDie = true;
+  StartRoutine(PlayerDie());
+}
+
+Engine::Routine PlayerController::PlayerDie() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundPlayer(0);
+  isDie = true;
+  if (laser) laser->SetActive(false);
+  if (collider) collider->SetEnabled(false);
+  if (spriteRender) spriteRender->SetEnabled(false);
+  for (Engine::ParticleEmitter* e : eff)
+    if (e) e->Stop();
+  if (effDie) {
+    effDie->gameObject->SetActive(true);
+    effDie->Play();
+  }
+  co_await Engine::Wait(kDeathTime);
+  if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::GAMEOVER);
+  // Parked before switching off: switching the ship off ends this routine.
+  transform->SetPosition({dxDie, dyInit, 0.0f});
+  gameObject->SetActive(false);
+}
+
+bool PlayerController::LoadingShown() const {
+  LoadingManager* loading = GamePlay::Instance ? GamePlay::Instance->loadingManager : nullptr;
+  return loading && loading->gameObject->ActiveSelf();
+}
+
+Engine::Routine PlayerController::SetSafe() {
+  isDie = false;
+  if (goSafe) goSafe->SetActive(true);
+  if (collider) collider->SetTrigger(true);
+  co_await Engine::Wait(kShieldTime);
+  co_await Engine::WaitUntil([this] { return !LoadingShown(); });
+  co_await Engine::Wait(kShieldAfterLoading);
+  if (goSafe) goSafe->SetActive(false);
+  if (collider) collider->SetTrigger(false);
+}
+
+void PlayerController::FireBullet() {
+  if (isDie || !Playing()) return;
+  if (BulletManager* manager = BulletManager::Instance) manager->AddBullet();
+}
+
+void PlayerController::SetBullet2() {
+  CancelInvoke(kFireBullet);
+  TypeBullet weapon = CurrentWeapon();
+  bool isLaser = weapon == TypeBullet::BulletLaser;
+  bool isOrb = weapon == TypeBullet::Bullet5;
+  if (laser) laser->SetActive(isLaser);
+  SetObjectActive(bullet5, isOrb);
+  if (!isLaser && !isOrb) InvokeRepeating(kFireBullet, 0.0f, FireInterval(weapon), [this] { FireBullet(); });
+}
+
+void PlayerController::SetBullet() {
+  if (isMaxBullet) {
+    CancelInvoke(kCancelMaxBullet);
+    Invoke(kCancelMaxBullet, kMaxBulletTime, [this] { CancelMaxBullet(); });
+  } else {
+    CancelInvoke(kFireBullet);
+    SetBullet2();
+  }
+}
+
+void PlayerController::CancelMaxBullet() { isMaxBullet = false; }
+
+void PlayerController::SetButtonRocket(bool isShow) {
+  if (!Playing()) return;
+  if (btnRocket) {
+    btnRocket->gameObject->SetActive(isShow && !isDie);
+    btnRocket->interactable = Rockets() > 0;
+    PlaceRocketButton();
+  }
+  SetObjectActive(btnPause, isShow);
+}
+
+void PlayerController::PlaceRocketButton() {
+  auto* node = btnRocket->gameObject->GetComponent<Engine::UINode>();
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!trRocket || !node || !input) return;
+  Engine::Vector2 wanted = input->GetCamera().WorldToCanvas(trRocket->Position());
+  Engine::Vector2 shift = wanted - NodeCentre(*node);
+  btnRocket->transform->localPosition += Engine::Vector3(shift);
+}
+
+void PlayerController::ClickRocket() {
+  GamePlayManager* manager = GamePlayManager::Instance;
+  if (!manager || manager->rocket < 1) return;
+  manager->SetRocket(-1);
+  if (Rocket* rocket = InstanceRocket()) rocket->Init();
+}
+
+Rocket* PlayerController::InstanceRocket() {
+  Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
+  Engine::GameObject* copy = GetWorld().Instantiate(goRocket, parent);
+  if (!copy) return nullptr;
+  copy->transform.SetPosition(transform->Position());
+  copy->transform.localScale = Engine::Vector3::One();
+  return copy->GetComponent<Rocket>();
+}

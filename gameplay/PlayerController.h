@@ -1,0 +1,111 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "gameplay/PlayerShip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector.h"
+#include "shell/TypeBullet.h"
+
+namespace Engine {
+class Collider;
+class GameObject;
+class ParticleEmitter;
+class SpriteRenderer;
+class Transform;
+class UIButton;
+}  // namespace Engine
+
+class Bullet5;
+class Rocket;
+
+// The player's ship. It follows the finger with a relative drag inside its rectangle, fires
+// its weapon on a repeating timer, is shielded for a while after every (re)spawn, and turns
+// a hit into one lost life and a one-second death. While the finger is off the ship the game
+// runs in slow motion and the rocket and pause buttons are offered.
+class PlayerController : public Engine::Component, public PlayerShip {
+ public:
+  static constexpr float kSlowMotion = 0.4f;
+  static constexpr float kButtonRadius = 0.5f;  // a press this near a button is not a grab
+  static constexpr float kSpawnY = -8.0f;
+  static constexpr float kEntryY = -4.0f;
+  static constexpr float kEntryTime = 2.0f;
+  static constexpr float kDeathTime = 1.0f;
+  static constexpr float kShieldTime = 1.0f;          // before the loading screen is waited for
+  static constexpr float kShieldAfterLoading = 4.0f;  // after it has closed
+  static constexpr float kMaxBulletTime = 5.0f;
+  static constexpr float kRamDamage = 50.0f;
+
+  float dMinX = -3.5f;
+  float dMinY = -5.0f;
+  float dMaxX = 3.5f;
+  float dMaxY = 5.5f;
+  std::vector<Engine::Transform*> arrGun1;  // element 0: where every ordinary shot starts
+  static PlayerController* Instance;
+  Bullet5* bullet5 = nullptr;
+  Engine::SpriteRenderer* spriteRender = nullptr;
+  Engine::UIButton* btnRocket = nullptr;
+  Engine::UIButton* btnPause = nullptr;
+  Engine::GameObject* goSafe = nullptr;
+  Engine::Collider* collider = nullptr;
+  static bool isDie;
+  float dxDie = 0.0f;
+  float dyInit = kSpawnY;
+  Engine::Vector3 deltaPos;
+  std::string goRocket;  // template of the rocket
+  Engine::Transform* trContent = nullptr;
+  Engine::Transform* trRocket = nullptr;  // where the rocket button is shown
+  std::vector<Engine::ParticleEmitter*> eff;
+  Engine::ParticleEmitter* effDie = nullptr;
+  Engine::ParticleEmitter* effBullet = nullptr;
+  bool isMaxBullet = false;
+  Engine::GameObject* laser = nullptr;
+
+  // Repeat interval of the automatic fire of a weapon, game seconds.
+  static float FireInterval(TypeBullet weapon);
+
+  // (Re)spawn: PLAY, the ship glides in from below, the current weapon starts.
+  void OnInit() override;
+  // One hit: a life lost and the death sequence, unless dead, shielded or not playing.
+  void OnHit();
+  // One volley of the current weapon, while alive and playing.
+  void FireBullet();
+  // Restarts the current weapon: the laser, the orb, or the fire timer at its interval.
+  void SetBullet2();
+  // After a weapon pickup: in maximum-weapon mode the mode's 5 s start over; else SetBullet2.
+  void SetBullet() override;
+  void CancelMaxBullet();
+  // Shows or hides the rocket and pause buttons (only in PLAY).
+  void SetButtonRocket(bool isShow);
+  // The rocket button: one rocket, if any are left.
+  void ClickRocket();
+  Rocket* InstanceRocket();
+
+  // Where ordinary shots start: the first gun muzzle, or the ship without one.
+  Engine::Vector3 MuzzlePosition() const;
+
+  void SetMaxBullet() override { isMaxBullet = true; }
+  bool IsDie() const override { return isDie; }
+  void SetDie(bool dead) override { isDie = dead; }
+  Engine::GameObject& Body() override { return *gameObject; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnCollisionEnter(Engine::Collider& other) override;
+  void OnPointerDown(const Engine::PointerEvent& event) override;
+  void OnPointerUp(const Engine::PointerEvent& event) override;
+
+ private:
+  Engine::Routine SetSafe();
+  Engine::Routine PlayerDie();
+  void FingerPressed(Engine::Vector2 world);
+  void FingerReleased();
+  bool NearButtons(Engine::Vector2 world) const;
+  Engine::Vector2 PauseButtonWorld() const;
+  void PlaceRocketButton();
+  bool LoadingShown() const;
+};

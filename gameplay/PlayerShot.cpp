@@ -1,0 +1,41 @@
+#include "gameplay/PlayerShot.h"
+
+#include "gameplay/PlayerController.h"
+#include "gameplay/WeaponPower.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "shell/EventDispatcherExtension.h"
+#include "shell/Extensions.h"
+#include "shell/SoundManager.h"
+
+void PlayerShot::Awake() {
+  Qelto::EventDispatcherExtension::RegisterListener(*this, Qelto::EventID::Disable, [this](const std::any&) {
+    if (gameObject->ActiveSelf()) Qelto::Extensions::HideObject(*transform);
+  });
+}
+
+void PlayerShot::Update() {
+  Engine::Vector2 step = transform->Up() * (speed * GetWorld().DeltaTime());
+  transform->SetPosition(transform->Position() + Engine::Vector3(step));
+  if (transform->Position().y > kTopY) Qelto::Extensions::HideObject(*transform);
+}
+
+void PlayerShot::OnTriggerEnter(Engine::Collider& other) {
+  const std::string& tag = other.gameObject->tag;
+  if (tag == "BulletManager") {
+    Qelto::Extensions::HideObject(*transform);
+  } else if (tag == "Enemy") {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(HitSound());
+    if (Engine::GameObject* enemy = other.gameObject->Parent()) enemy->SendMessage("OnHit", damage);
+    Qelto::Extensions::HideObject(*transform);
+  }
+}
+
+void PlayerShot::Launch(float baseDamage, Engine::Vector3 offset, float rotation) {
+  Engine::Vector3 muzzle;
+  if (PlayerController* ship = PlayerController::Instance) muzzle = ship->MuzzlePosition();
+  transform->SetPosition(muzzle + offset);
+  transform->localRotation = rotation;
+  damage = WeaponPower::Multiplier(GetWorld()) * baseDamage;
+}

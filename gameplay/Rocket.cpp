@@ -1,0 +1,63 @@
+#include "gameplay/Rocket.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/TweenSystem.h"
+#include "shell/EventDispatcherExtension.h"
+#include "shell/Extensions.h"
+
+void Rocket::Init() {
+  auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
+  if (!tweens) {
+    GoOff();
+    return;
+  }
+  tweens->Move(*gameObject, {0.0f, 0.0f},
+               {.duration = kFlightTime, .unscaled = true, .onComplete = [this] { GoOff(); }});
+}
+
+void Rocket::GoOff() {
+  if (goEff) {
+    goEff->gameObject->SetActive(true);
+    goEff->Play();
+  }
+  if (goEff1) goEff1->Stop();
+  if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(false);
+  GetWorld().Destroy(gameObject, kLifetime);
+
+  // What is on screen is taken before the clearing event, which switches the enemy bombs off:
+  // they still get their blast below.
+  std::vector<Engine::Collider*> found;
+  if (auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>())
+    physics->OverlapBox({0.0f, 0.0f}, kBlastSize, 0.0f, Engine::kAllLayers, found);
+  Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::BulletEnemy);
+
+  for (Engine::Collider* collider : found) {
+    Engine::GameObject& object = *collider->gameObject;
+    Engine::GameObject* enemy = object.Parent();
+    // An enemy that an earlier collider of this blast already finished is left alone.
+    if (object.tag == "Enemy" && enemy && object.ActiveInHierarchy()) {
+      SmallBlast(enemy->transform.Position());
+      enemy->SendMessage("OnHit", kDamage);
+    }
+    if (ClearShot(object)) {
+      SmallBlast(object.transform.Position());
+      Qelto::Extensions::HideObject(object.transform);
+    }
+  }
+}
+
+void Rocket::SmallBlast(Engine::Vector3 position) {
+  if (goEff3.empty()) return;
+  Engine::GameObject* blast = GetWorld().Instantiate(goEff3, gameObject->Parent());
+  if (!blast) return;
+  blast->transform.SetPosition(position);
+  blast->transform.SetRotation(0.0f);
+  GetWorld().Destroy(blast, kSmallBlastTime);
+}
+
+bool Rocket::ClearShot(Engine::GameObject&) { return false; }

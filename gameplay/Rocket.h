@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Vector.h"
+
+namespace Engine {
+class Collider;
+class GameObject;
+class ParticleEmitter;
+}  // namespace Engine
+
+// The screen-clearing bomb: flies to the middle of the field on real time, then every enemy
+// on screen takes kDamage and the enemy bombs and missiles on screen are wiped out.
+class Rocket : public Engine::Component {
+ public:
+  static constexpr float kFlightTime = 0.3f;  // real seconds: slow motion does not slow it
+  static constexpr float kDamage = 7.0f;
+  static constexpr Engine::Vector2 kBlastSize{7.2f, 12.8f};  // the play field, centred on the origin
+  static constexpr float kLifetime = 4.0f;                   // after going off, for the explosion to play out
+  static constexpr float kSmallBlastTime = 1.0f;
+
+  Engine::ParticleEmitter* goEff1 = nullptr;  // flight trail
+  Engine::ParticleEmitter* goEff = nullptr;   // explosion
+  std::string goEff3;                         // template of the small blast on every enemy and cleared shot
+
+  // Starts the flight from where the rocket was placed.
+  void Init();
+
+ private:
+  void GoOff();
+  void SmallBlast(Engine::Vector3 position);
+  bool ClearShot(Engine::GameObject& object);
+};
