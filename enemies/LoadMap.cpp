@@ -1,0 +1,438 @@
+#include "enemies/LoadMap.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "enemies/MapParser.h"
+#include "enemies/TypeBonus.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelNotice.h"
+#include "gameplay/PlayerShip.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/engine/Services.h"
+#include "platform/paths/PathLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/tween/TweenSystem.h"
+#include "shell/EventDispatcher.h"
+#include "shell/GameManager.h"
+#include "shell/StoreKeys.h"
+
+using Qelto::InfoEnemy;
+using Qelto::TypeBonus;
+
+float LoadMap::distance = 0.8f;
+int LoadMap::width = 7;
+int LoadMap::height = 6;
+bool LoadMap::isDone = false;
+int LoadMap::countWave = 0;
+int LoadMap::currentWave = 0;
+int LoadMap::idMap = 0;
+int LoadMap::idBoss = -1;
+Qelto::InfoMap LoadMap::infoMap;
+
+namespace {
+
+// The pre-level bonuses, in the order they are handed out, with the weapon each one gives.
+constexpr std::array<std::pair<TypeBonus, TypeBullet>, 9> kPreLevelBonuses{{
+    {TypeBonus::Bullet1, TypeBullet::Bullet1},
+    {TypeBonus::Bullet2, TypeBullet::Bullet2},
+    {TypeBonus::Bullet3, TypeBullet::Bullet3},
+    {TypeBonus::Bullet5, TypeBullet::BulletLaser},
+    {TypeBonus::Bullet6, TypeBullet::Bullet4},
+    {TypeBonus::Bullet7, TypeBullet::Bullet5},
+    {TypeBonus::BulletAll, TypeBullet::BulletAll},
+    {TypeBonus::Upgrade, TypeBullet::Power},
+    {TypeBonus::Rocket, TypeBullet::None},
+}};
+
+constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
+constexpr float kBonusMinY = 6.8f, kBonusMaxY = 7.5f;
+
+float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
+
+}  // namespace
+
+Engine::Vector3 LoadMap::GridToVector(int dx, int dy, float dis) {
+  return Qelto::GridSlot(dx, dy, width, Dist(dis));
+}
+
+Engine::Vector3 LoadMap::GridToVector2(int dx, int dy, float dis) {
+  return Qelto::GridMeteorStart(dx, dy, width, Dist(dis));
+}
+
+bool LoadMap::isWaveBoss() { return currentWave == countWave && idBoss != -1; }
+
+void LoadMap::OnDestroy() {
+  if (sway_.IsAlive()) sway_.Kill();
+}
+
+// --- Level start ---
+
+void LoadMap::Init() {
+  Engine::World& world = GetWorld();
+  if (!matsBg.empty() && trnBg) {
+    const std::string& art =
+        matsBg[static_cast<size_t>(world.Rng().Range(0, static_cast<int>(matsBg.size())))];
+    for (size_t i = 0; i < trnBg->ChildCount(); ++i)
+      if (auto* renderer = trnBg->Child(i)->GetComponent<Engine::SpriteRenderer>()) renderer->sprite = art;
+  }
+  clsBoss = nullptr;
+  if (GamePlay::Instance && GamePlay::Instance->trnThienThach)
+    trnThienThach = GamePlay::Instance->trnThienThach;
+
+  idBoss = -1;
+  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
+  if (!store.HasKey(StoreKeys::kMap)) store.SetInt(StoreKeys::kMap, 1);
+  idMap = GameManager::Instance(world).level;
+
+  countWave = 1;
+  currentWave = 1;
+  isDone = false;
+  Grid.assign(static_cast<size_t>(width * height), Engine::Vector3{});
+
+  if (sway_.IsAlive()) sway_.Kill();
+  Move(true);
+
+  // A level that cannot be read hands out nothing and never starts: the bought bonuses wait
+  // in the store for the next level.
+  if (!LoadDataMap()) return;
+  GamePlayManager::state = StateGame::PLAY;
+  InitBonus();
+}
+
+bool LoadMap::LoadDataMap() {
+  Engine::PathLibrary* paths = GetWorld().GetSystem<Engine::PathLibrary>();
+  Qelto::PathExists pathExists;
+  if (paths) pathExists = [paths](const std::string& name) { return paths->Has(name); };
+  data = Qelto::MapParser::Load(idMap, pathExists);
+  if (!data) {
+    FailLevel(Qelto::MapResourcePath(idMap) + ": level " + std::to_string(idMap) +
+              " could not be loaded (see the errors above); back to the level map");
+    return false;
+  }
+  countWave = data->WaveCount();
+  idBoss = data->haveBoss ? static_cast<int>(data->typeBoss) : -1;
+  LoadWave();
+  return true;
+}
+
+void LoadMap::FailLevel(const std::string& reason) {
+  Engine::Log::Error(reason);
+  StopAllRoutines();
+  if (notice) notice->Show("LEVEL " + std::to_string(idMap) + " COULD NOT BE LOADED");
+  GameManager::Instance(GetWorld()).ChangeState(Scene::SELECTLEVEL);
+}
+
+void LoadMap::LoadWave() {
+  if (currentWave <= countWave)
+    StartRoutine(LoadMap1());
+  else if (data && data->haveBoss)
+    LoadBoss();
+  else if (GamePlayManager::Instance)
+    GamePlayManager::Instance->ChangeState(StateGame::NEXTLEVEL);
+}
+
+// --- Waves ---
+
+Engine::Routine LoadMap::LoadMap1() {
+  infoMap = data->lsInfo[static_cast<size_t>(currentWave - 1)];
+  distance = infoMap.Distance;
+  isDone = false;
+  if (GamePlay* presenter = GamePlay::Instance) {
+    if (!infoMap.posUnSafe.empty()) presenter->SetUnSafe(infoMap.posUnSafe);
+    if (!infoMap.posSafe.empty()) presenter->SetSafe(infoMap.posSafe);
+    presenter->SetInfoWave(infoMap.TextWave, currentWave);
+  }
+  InitBonus(infoMap.Count);
+  width = infoMap.Width;
+
+  co_await Engine::Wait(kBannerTime);
+
+  if (data->haveBoss && currentWave == countWave) {
+    isDone = false;
+    LoadBoss();
+    CheckWave();
+    co_return;
+  }
+  const Qelto::InfoMap wave = infoMap;
+  int counter = 0;
+  for (const Qelto::GroupEnemy& row : wave.Grid) {
+    for (const InfoEnemy& cell : row.listEnemy) {
+      ++counter;
+      if (wave.IsMeteorWave()) {
+        StartRoutine(MeteorCell(cell, counter));
+      } else if (wave.IsFormationWave()) {
+        StartRoutine(FormationCell(cell, counter, wave.TypeSort, wave.Time, wave.posStart));
+      } else {
+        const std::string* name = TemplateOf(arrEnemy, static_cast<int>(cell.Type), "enemy");
+        Engine::GameObject* enemy = name ? TakeFromPool(*gameObject, *name) : nullptr;
+        if (!enemy) {
+          isDone = true;  // a cell that cannot be placed counts as placed and gone
+          continue;
+        }
+        Place(*enemy, counter, *gameObject);
+        enemy->transform.localScale = {0, 0, 0};
+        StartRoutine(PathCell(enemy, cell, wave.PathNameOf(cell)));
+      }
+    }
+  }
+  CheckWave();
+}
+
+const std::string* LoadMap::TemplateOf(const std::vector<std::string>& templates, int index,
+                                       const char* what) const {
+  if (index >= 0 && index < static_cast<int>(templates.size()) &&
+      !templates[static_cast<size_t>(index)].empty())
+    return &templates[static_cast<size_t>(index)];
+  Engine::Log::Error(Qelto::MapResourcePath(idMap) + ": wave " + std::to_string(currentWave) + ": Type: no " +
+                     what + " template for kind " + std::to_string(index) + "; the cell is left out");
+  return nullptr;
+}
+
+void LoadMap::Place(Engine::GameObject& object, int counter, Engine::GameObject& container) {
+  object.SendMessage("SetBonus", TypeBullet::None);
+  object.SetParent(&container);
+  TypeBullet weapon = TypeBullet::None;
+  if (IsCarrier(counter, weapon)) object.SendMessage("SetBonus", weapon);
+}
+
+Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort, float time,
+                                       Engine::Vector2 posStart) {
+  co_await Engine::Wait(cell.Delay);
+  std::vector<Engine::Vector3> path = EntryCurve(cell, typeSort, posStart);
+  const std::string* name = TemplateOf(arrEnemy, static_cast<int>(cell.Type), "enemy");
+  Engine::GameObject* enemy = name ? TakeFromPool(*gameObject, *name) : nullptr;
+  if (enemy) {
+    Place(*enemy, counter, *gameObject);
+    enemy->transform.localScale = Engine::Vector3::One();
+    enemy->transform.localPosition = path.front();
+    enemy->SendMessage("Init", EnemyEntry{std::move(path), cell, time});
+  }
+  isDone = true;
+}
+
+Engine::Routine LoadMap::PathCell(Engine::GameObject* enemy, InfoEnemy cell, std::string pathName) {
+  pathName = Qelto::TrimPathName(pathName);
+  enemy->transform.SetPosition(kPathEnemyWait);
+  co_await Engine::NextFrame();
+  if (!enemy->ActiveSelf()) co_return;  // cleared by the Disable event meanwhile
+  for (const auto& component : enemy->Components())
+    if (auto* flyer = dynamic_cast<PathEnemy*>(component.get())) {
+      flyer->SetPath(pathName, cell, infoMap.Speed, infoMap.rotation);
+      break;
+    }
+}
+
+Engine::Routine LoadMap::MeteorCell(InfoEnemy cell, int counter) {
+  const std::string* name = TemplateOf(arrThienThach, static_cast<int>(cell.Type), "meteor");
+  co_await Engine::Wait(cell.Delay);
+  Engine::GameObject* meteor = name && trnThienThach ? TakeFromPool(*trnThienThach, *name) : nullptr;
+  if (meteor) Place(*meteor, counter, *trnThienThach);
+  isDone = true;
+  if (!meteor) co_return;
+  meteor->transform.localScale = Engine::Vector3::One();
+  meteor->transform.localPosition = GridToVector2(cell.dx, cell.dy, -1.0f) +
+                                    Engine::Vector3{Qelto::MeteorOffsetX(infoMap.idThienThach), 0, 0};
+  meteor->SendMessage("Init", cell);
+}
+
+std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort,
+                                                 Engine::Vector2 posStart) const {
+  const Engine::Vector3 t = GridToVector(cell.dx, cell.dy, -1.0f);
+  const Engine::Vector3 s = posStart;
+  const float a = static_cast<float>(cell.Arrow);
+  auto at = [](Engine::Vector3 base, float x, float y) { return Engine::Vector3{base.x + x, base.y + y, 0}; };
+  switch (typeSort) {
+    case 0: {
+      Engine::Vector3 p = s - gameObject->transform.Position();
+      return {{p.x * a, p.y, 0}, {3 * a, p.y, 0}, {3 * a, t.y, 0}, {t.x, t.y, 0}};
+    }
+    case 1: {
+      Engine::Vector3 from{cell.Arrow == -1 ? -s.x : s.x, s.y, 0};
+      Engine::Vector3 d = (t - from) / 10.0f;
+      return {from,
+              at(from, 2 * d.x, -3 * d.y),
+              at(from, 5 * d.x, 0),
+              at(from, 7 * d.x, d.y),
+              at(t, -d.x, -6 * d.y),
+              at(t, -0.5f * d.x, -4 * d.y),
+              {t.x, t.y, 0}};
+    }
+    case 2: {
+      Engine::Vector3 from{cell.dx >= width / 2 ? -s.x : s.x, s.y, 0};
+      Engine::Vector3 d = (t - from) / 10.0f;
+      return {from,
+              at(from, 2 * d.x, -3 * d.y),
+              at(from, 5 * d.x, 0),
+              at(from, 7 * d.x, 3 * d.y),
+              at(from, 10 * d.x, 6 * d.y),
+              at(from, 10 * d.x, 8 * d.y),
+              {t.x, t.y, 0}};
+    }
+    default: {
+      Engine::Vector3 start =
+          static_cast<float>(cell.dx) > static_cast<float>(width) * 0.5f
+              ? GridToVector(width - 1, cell.dy, -1.0f) + Engine::Vector3{3 * distance, 0, 0}
+              : GridToVector(0, cell.dy, -1.0f) - Engine::Vector3{3 * distance, 0, 0};
+      return {{start.x, start.y, 0}, {t.x, t.y, 0}};
+    }
+  }
+}
+
+// --- Bonus carriers ---
+
+void LoadMap::InitBonus(int total) {
+  carriers_.clear();
+  const std::vector<int>& bonus = infoMap.Bonus;
+  if (bonus.size() < 2) return;
+  Engine::Random& rng = GetWorld().Rng();
+  const int draws = rng.Range(bonus[0], bonus[1] + 1);
+  if (draws > 0 && bonus.size() < 3) {
+    Engine::Log::Error(Qelto::MapResourcePath(idMap) + ": wave " + std::to_string(currentWave) +
+                       ": Bonus: carriers are drawn but no weapon kind is listed; the wave has no carriers");
+    return;
+  }
+  for (int i = 0; i < draws; ++i) {
+    const int counter = rng.Range(0, total);
+    const int weapon = bonus[static_cast<size_t>(rng.Range(2, static_cast<int>(bonus.size())))];
+    carriers_.push_back({counter, static_cast<TypeBullet>(weapon)});
+  }
+}
+
+bool LoadMap::IsCarrier(int counter, TypeBullet& weapon) const {
+  for (const Carrier& carrier : carriers_)
+    if (carrier.counter == counter) {
+      weapon = carrier.weapon;
+      return true;
+    }
+  return false;
+}
+
+// --- Pool ---
+
+Engine::GameObject* LoadMap::TakeFromPool(Engine::GameObject& container, const std::string& templateName) {
+  for (size_t i = 0; i < container.ChildCount(); ++i) {
+    Engine::GameObject* child = container.Child(i);
+    if (child->ActiveSelf()) break;  // the free copies sit in front of every one in play
+    if (child->name != templateName) continue;
+    child->SetAsLastSibling();
+    if (child->ChildCount() > 0) child->Child(0)->SetActive(true);
+    child->SetActive(true);
+    return child;
+  }
+  return container.GetWorld().Instantiate(templateName, &container);
+}
+
+bool LoadMap::FieldBusy() const {
+  for (const Engine::GameObject* container : {static_cast<const Engine::GameObject*>(gameObject),
+                                              static_cast<const Engine::GameObject*>(trnThienThach)}) {
+    if (!container) continue;
+    for (size_t i = 0; i < container->ChildCount(); ++i)
+      if (container->Child(i)->ActiveSelf()) return true;
+  }
+  return false;
+}
+
+// --- Wave end ---
+
+void LoadMap::CheckWave() {
+  if (watcher_) StopRoutine(watcher_);
+  watcher_ = StartRoutine(CheckTurn());
+}
+
+Engine::Routine LoadMap::CheckTurn() {
+  co_await Engine::WaitUntil([] { return isDone; });
+  co_await Engine::WaitUntil([this] { return !FieldBusy(); });
+  GamePlayManager* manager = GamePlayManager::Instance;
+  if (idBoss != -1 && currentWave == countWave) {
+    const bool shipDead = manager && manager->ship && manager->ship->IsDie();
+    if (!shipDead) ++currentWave;
+    if (manager) manager->ChangeState(shipDead ? StateGame::GAMEOVER : StateGame::NEXTLEVEL);
+    co_return;
+  }
+  co_await Engine::WaitUntil([] { return GamePlayManager::state == StateGame::PLAY; });
+  ++currentWave;
+  if (idBoss == -1 || currentWave <= countWave) LoadWave();
+}
+
+// --- Boss ---
+
+void LoadMap::LoadBoss() {
+  const std::string* name = TemplateOf(arrBoss, idBoss, "boss");
+  clsBoss = name ? GetWorld().Instantiate(*name, gameObject) : nullptr;
+  if (!clsBoss) {
+    isDone = true;  // no boss to fight: the wave ends as if it had been beaten
+    return;
+  }
+  clsBoss->SendMessage("Init");
+  clsBoss->SetParent(gameObject);
+  clsBoss->transform.SetPosition(kBossStart);
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) {
+    Engine::GameObject* boss = clsBoss;
+    tweens->LocalMoveY(*boss, kBossSlotY,
+                       {.duration = kBossEntryTime, .onComplete = [boss] { boss->SendMessage("MoveDone"); }});
+  }
+}
+
+// --- Sway ---
+
+void LoadMap::Move(bool left) {
+  auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
+  if (!tweens) return;
+  sway_ = tweens->MoveX(
+      *gameObject, left ? -disMove : disMove,
+      {.duration = kSwayTime, .ease = Engine::Ease::OutQuad, .onComplete = [this, left] { Move(!left); }});
+}
+
+// --- Pre-level bonuses ---
+
+void LoadMap::InitBonus() {
+  for (const auto& [kind, weapon] : kPreLevelBonuses) SetBonus(kind, weapon);
+}
+
+void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
+  Engine::World& world = GetWorld();
+  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
+  const std::string_view key = Qelto::TypeBonusName(kind);
+  const int count = store.GetInt(key);
+  if (weapon == TypeBullet::None) {
+    if (GamePlayManager::Instance) GamePlayManager::Instance->SetRocket(count);
+  } else {
+    for (int i = 0; i < count; ++i) {
+      Engine::Vector3 at{world.Rng().Range(kBonusMinX, kBonusMaxX), world.Rng().Range(kBonusMinY, kBonusMaxY),
+                         0};
+      if (dropBonus)
+        dropBonus(at, weapon);
+      else
+        Qelto::EventDispatcher::Instance(world).PostEvent(Qelto::EventID::Bullet, weapon);
+    }
+  }
+  store.SetInt(key, 0);
+}
+
+// --- Endless mode and reset ---
+
+void LoadMap::NextMap() {
+  if (currentWave < countWave) return;
+  StopAllRoutines();
+  CancelInvoke();
+  ++idMap;
+  currentWave = 1;
+  LoadDataMap();
+}
+
+void LoadMap::ResetData() {
+  GamePlayManager* manager = GamePlayManager::Instance;
+  if (!manager) return;
+  manager->SetBullet(-manager->bullet);
+  manager->typeBullet = TypeBullet::Bullet1;
+  Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Disable);
+  manager->SetDefault();
+  StopAllRoutines();
+}

@@ -1,0 +1,132 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "enemies/MapData.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector.h"
+#include "platform/tween/TweenHandle.h"
+#include "shell/LevelLoader.h"
+#include "shell/TypeBullet.h"
+
+namespace Engine {
+class GameObject;
+}
+
+class LevelNotice;
+
+// The argument of "Init" sent to a formation enemy: its entry curve in level-container
+// coordinates (the last point is its slot), its cell and the wave's timing factor.
+struct EnemyEntry {
+  std::vector<Engine::Vector3> path;
+  Qelto::InfoEnemy info;
+  float time = 1.0f;
+};
+
+// What a path enemy offers the loader: follow the named waypoint path at `speed` after the
+// cell's Delay, once or looping as the wave says, turning to face the way when asked.
+class PathEnemy {
+ public:
+  virtual ~PathEnemy() = default;
+  virtual void SetPath(const std::string& pathName, const Qelto::InfoEnemy& cell, float speed,
+                       bool rotation) = 0;
+};
+
+// Plays a level: loads its file, runs its waves one after another, places each wave's cells
+// as formation enemies, path enemies or meteors (reusing pooled copies), brings in the boss,
+// and tells the level state machine when the level is won. Sits on the level container,
+// which sways from side to side with the whole formation.
+class LoadMap : public Engine::Component, public LevelLoader {
+ public:
+  static constexpr float kBannerTime = 2.0f;     // game seconds from a wave's banner to its cells
+  static constexpr float kSwayTime = 3.0f;       // one sway across
+  static constexpr float kBossEntryTime = 3.0f;  // the boss slides in
+  static constexpr Engine::Vector3 kBossStart{0, 8, 0};
+  static constexpr float kBossSlotY = -5.0f;                 // local y the boss slides to
+  static constexpr Engine::Vector3 kPathEnemyWait{5, 5, 0};  // off screen until its path starts
+
+  // Templates by kind: enemies and meteors indexed by TypeEnemy, bosses by TypeBoss. An
+  // empty name is a kind this game has no template for.
+  std::vector<std::string> arrEnemy;
+  std::vector<std::string> arrThienThach;
+  std::vector<std::string> arrBoss;
+  Engine::GameObject* clsBoss = nullptr;
+  Engine::GameObject* trnThienThach = nullptr;  // the meteor container, from the wave presenter
+  std::optional<Qelto::MapData> data;
+  std::vector<Engine::Vector3> Grid;
+  float disMove = 0.5f;                 // sway distance, world units
+  Engine::GameObject* trnBg = nullptr;  // parent of the background pieces
+  std::vector<std::string> matsBg;      // background art; one is chosen per level
+  // Says on screen that a level could not be loaded; optional.
+  LevelNotice* notice = nullptr;
+  // Places one weapon-bonus pickup carrying `weapon` (the pickups' part sets it). Without it
+  // a bought bonus is handed over at once as a Bullet event.
+  std::function<void(Engine::Vector3 position, TypeBullet weapon)> dropBonus;
+
+  static float distance;
+  static int width;
+  static int height;
+  static bool isDone;
+  static int countWave;
+  static int currentWave;
+  static int idMap;
+  static int idBoss;
+  static Qelto::InfoMap infoMap;
+
+  // Starts the level numbered GameManager::level.
+  void Init() override;
+  // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
+  // routine of the loader stopped.
+  void ResetData() override;
+  // Endless mode: once the last wave has begun, goes straight on to level idMap + 1.
+  void NextMap();
+  // (Re)starts the wave-end watcher; at most one runs.
+  void CheckWave();
+  static bool isWaveBoss();
+  // Enemy slot and meteor start of a cell; dis = -1 stands for the current distance.
+  static Engine::Vector3 GridToVector(int dx, int dy, float dis = -1.0f);
+  static Engine::Vector3 GridToVector2(int dx, int dy, float dis = -1.0f);
+  void InitBonus();
+  void SetBonus(Qelto::TypeBonus kind, TypeBullet weapon);
+
+  // The entry curve of a formation cell for the current wave (TypeSort 0, 1, 2 or other).
+  std::vector<Engine::Vector3> EntryCurve(const Qelto::InfoEnemy& cell, int typeSort,
+                                          Engine::Vector2 posStart) const;
+  // Draws the wave's bonus carriers: spawn counters mapped to the weapon each one carries.
+  void InitBonus(int total);
+  bool IsCarrier(int counter, TypeBullet& weapon) const;
+  // The pool scan: a switched-off copy of the template ahead of every switched-on child of
+  // the container, or a new copy. nullptr only when the template is unknown.
+  static Engine::GameObject* TakeFromPool(Engine::GameObject& container, const std::string& templateName);
+  // Whether any enemy (child of the level container) or meteor is still switched on.
+  bool FieldBusy() const;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  bool LoadDataMap();
+  void LoadWave();
+  void LoadBoss();
+  void Move(bool left);
+  void FailLevel(const std::string& reason);
+  void WaveStarted();
+  Engine::Routine LoadMap1();
+  Engine::Routine FormationCell(Qelto::InfoEnemy cell, int counter, int typeSort, float time,
+                                Engine::Vector2 posStart);
+  Engine::Routine PathCell(Engine::GameObject* enemy, Qelto::InfoEnemy cell, std::string pathName);
+  Engine::Routine MeteorCell(Qelto::InfoEnemy cell, int counter);
+  Engine::Routine CheckTurn();
+  const std::string* TemplateOf(const std::vector<std::string>& templates, int index, const char* what) const;
+  void Place(Engine::GameObject& object, int counter, Engine::GameObject& container);
+
+  struct Carrier {
+    int counter;
+    TypeBullet weapon;
+  };
+  std::vector<Carrier> carriers_;
+  Engine::TweenHandle sway_;
+  Engine::RoutineHandle watcher_;
+};
