@@ -102,6 +102,10 @@ TEST_F(AdsPackageTest, InterstitialClosesWithItsButtonAndReportsOnce) {
 
   world.RunFor(kCloseDelay);
   ASSERT_TRUE(close->gameObject->ActiveSelf());
+  Click(ads->InstallButton());
+  EXPECT_EQ(Engine::Services::Of(world).LastOpenedUrl(),
+            "https://play.google.com/store/apps/details?id=com.qelto.cometcourier");
+  EXPECT_EQ(closed, 0) << "the store page leaves the card up";
   Click(close);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(ads->FullScreenShowing());
