@@ -20,7 +20,7 @@ namespace {
 std::optional<AudioClip> RenderRecipe(std::string_view name) {
   auto path = Resources::Find("sounds/" + std::string(name) + ".json");
   if (!path.value) return std::nullopt;
-  SoundClip clip = Synth::RenderFile(path.value->string());
+  SoundClip clip = Synth::RenderFile((Resources::DataDir() / *path.value).string());
   return AudioClip::FromSamples(std::string(name), std::move(clip.samples), Synth::kSampleRate);
 }
 
