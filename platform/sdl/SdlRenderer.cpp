@@ -43,6 +43,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& dataDir, con
 void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   geometryCalls_ = 0;
   art_.SetScale(camera.PixelsPerCanvasUnit());
+  lastSpriteTexture_ = nullptr;  // the scale may have changed the art
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color bar = ToSdl(list.barColor), back = ToSdl(list.backgroundColor);
   SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
@@ -73,7 +74,7 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
 }
 
 void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {
-  SDL_Texture* texture = q.shape == QuadShape::Sprite ? art_.Get(q.sprite).texture
+  SDL_Texture* texture = q.shape == QuadShape::Sprite ? SpriteTexture(q.sprite)
                          : q.shape == QuadShape::Disc ? art_.Disc()
                                                       : art_.White();
   SDL_Color color = ToSdl(q.color);
@@ -93,6 +94,14 @@ void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {
       Quad(texture, c, color);
     });
   });
+}
+
+SDL_Texture* SdlRenderer::SpriteTexture(const std::string& name) {
+  if (!lastSpriteTexture_ || name != lastSprite_) {
+    lastSprite_.assign(name);
+    lastSpriteTexture_ = art_.Get(name).texture;
+  }
+  return lastSpriteTexture_;
 }
 
 void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {

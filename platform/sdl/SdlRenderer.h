@@ -26,6 +26,8 @@ class SdlRenderer : public RenderBackend {
   struct Corner {
     float x, y, u, v;
   };
+  // Sprites come in runs of the same art, so the last name looked up is kept.
+  SDL_Texture* SpriteTexture(const std::string& name);
   void DrawWorldQuad(const WorldQuad& q, const Camera& camera);
   void DrawImage(const UiImage& image, const Camera& camera);
   void DrawText(const UiText& text, const Camera& camera);
@@ -42,6 +44,8 @@ class SdlRenderer : public RenderBackend {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
+  std::string lastSprite_;
+  SDL_Texture* lastSpriteTexture_ = nullptr;
   SDL_Rect viewport_{};
   int geometryCalls_ = 0;
 };
