@@ -1,6 +1,9 @@
 #include "scene/GameScene.h"
 
+#include "ads/AdsManager.h"
+#include "ads/AdsPackage.h"
 #include "platform/core/World.h"
+#include "platform/engine/Services.h"
 #include "platform/ui/UICanvas.h"
 #include "scene/GameSceneParts.h"
 #include "scene/Screens.h"
@@ -10,6 +13,16 @@
 
 namespace {
 
+// The house ads serve every kind only when the player started the game with them on. The
+// gateway is a root object of its own: a screen switching off must not end its routine.
+void BuildAds(Engine::World& world) {
+  AdsSettings settings = AdsSettings::Load();
+  bool on = Engine::Services::Of(world).LaunchOption("ads") == "on";
+  settings.banner = settings.interstitial = settings.rewardedVideo = on;
+  AdsPackage::Install(world, settings);
+  world.CreateObject("AdsManager")->AddComponent<AdsManager>();
+}
+
 // The manager comes first: every other component of the scene may ask for it when it wakes.
 void BuildApplicationObjects(GameSceneParts& parts) {
   Engine::World& world = parts.world;
@@ -17,6 +30,7 @@ void BuildApplicationObjects(GameSceneParts& parts) {
   parts.gameManager->config = GameConfig::Load();
   world.CreateObject("EventDispatcher")->AddComponent<Qelto::EventDispatcher>();
   parts.soundManager = world.CreateObject("SoundManager")->AddComponent<SoundManager>();
+  BuildAds(world);
 }
 
 void BuildScreens(GameSceneParts& parts) {

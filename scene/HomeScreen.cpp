@@ -35,11 +35,11 @@ void BuildMenuButtons(HomeManager& home) {
                         [&home] { home.OnClickStart(); });
   Extensions::BindClick(*UiKit::Button(root, "btnEndless", "ENDLESS", {0, -165}, {320, 90}),
                         [&home] { home.OnClickEndless(); });
-  Extensions::BindClick(*UiKit::Button(root, "btnShop", "SHOP", {0, -270}, {320, 90}),
+  Extensions::BindClick(*UiKit::Button(root, "btnShop", "SHOP", {0, -262}, {320, 90}),
                         [&home] { home.OnClickShop(); });
-  Extensions::BindClick(*UiKit::Button(root, "btnRate", "RATE", {-115, -400}, {200, 70}, 28.0f),
+  Extensions::BindClick(*UiKit::Button(root, "btnRate", "RATE", {-115, -360}, {200, 70}, 28.0f),
                         [&home] { home.OnClickRate(); });
-  Extensions::BindClick(*UiKit::Button(root, "btnMoreGame", "MORE GAMES", {115, -400}, {200, 70}, 28.0f),
+  Extensions::BindClick(*UiKit::Button(root, "btnMoreGame", "MORE GAMES", {115, -360}, {200, 70}, 28.0f),
                         [&home] { home.OnClickMoreGame(); });
   Extensions::BindClick(*UiKit::Button(root, "btnSetting", "SETTINGS", {-165, 430}, {180, 64}, 26.0f),
                         [&home] { home.OnClickSetting(); });
