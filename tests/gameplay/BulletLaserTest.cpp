@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "gameplay/BulletLaser.h"
+#include "tests/gameplay/PlayerTestSupport.h"
+
+namespace {
+
+using playertest::Level;
+
+struct Laser : Level {
+  Laser() {
+    Alive();
+    manager->typeBullet = TypeBullet::BulletLaser;
+    ship()->SetBullet2();
+    world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
+    laser = ship()->laser->GetComponent<BulletLaser>();
+  }
+  BulletLaser* laser = nullptr;
+};
+
+TEST(BulletLaserTest, WidthAndDamageFollowTheLevelAndTheMaximumMode) {
+  Laser level;
+  level.manager->bullet = 3;
+  EXPECT_NEAR(level.laser->GetDamage(), 1.0f, 1e-5);
+  EXPECT_NEAR(level.laser->trnBullet->localScale.x, 0.8f, 1e-5);
+  level.ship()->isMaxBullet = true;
+  EXPECT_NEAR(level.laser->GetDamage(), 6.0f, 1e-5);
+  EXPECT_NEAR(level.laser->trnBullet->localScale.x, 2.0f, 1e-5);
+  GameManager::Instance(level.world()).config.dataGame.valuePower = {1.0f, 1.5f};
+  EXPECT_NEAR(level.laser->GetDamage(), 9.0f, 1e-5);
+}
+
+TEST(BulletLaserTest, TheBeamStopsAtAnEnemyAndBurnsItEveryFrame) {
+  Laser level;
+  Engine::Vector3 origin = level.laser->transform->Position();
+  auto* enemy = level.Enemy({origin.x, origin.y + 5.0f});
+  level.world().Frame();  // the enemy's collider joins the physics
+  int before = enemy->hits;
+  level.world().RunFrames(10);
+  EXPECT_EQ(enemy->hits - before, 10);
+  EXPECT_NEAR(enemy->last, 1.0f / 10.0f + 0.7f, 1e-5);
+  EXPECT_NEAR(level.laser->trnRender->localScale.y, (5.0f - 0.3f) / 12.0f, 1e-4);
+  ASSERT_TRUE(level.laser->goEff->ActiveSelf());
+  EXPECT_NEAR(level.laser->goEff->transform.Position().y, origin.y + 5.0f, 1e-4);
+
+  enemy->gameObject->SetActive(false);
+  level.world().Frame();
+  EXPECT_FLOAT_EQ(level.laser->trnRender->localScale.y, 1.0f) << "nothing in the way: the full beam";
+  EXPECT_FALSE(level.laser->goEff->ActiveSelf());
+}
+
+TEST(BulletLaserTest, ANonEnemyColliderInFrontShieldsTheEnemy) {
+  Laser level;
+  Engine::Vector3 origin = level.laser->transform->Position();
+  auto* enemy = level.Enemy({origin.x, origin.y + 6.0f});
+  auto* blocker = level.Enemy({origin.x, origin.y + 3.0f});
+  blocker->gameObject->Child(0)->tag = "Untagged";
+  level.world().RunFrames(5);
+  EXPECT_EQ(enemy->hits, 0);
+  EXPECT_EQ(blocker->hits, 0);
+  EXPECT_NEAR(level.laser->trnRender->localScale.y, (3.0f - 0.3f) / 12.0f, 1e-4);
+}
+
+TEST(BulletLaserTest, ATargetCentredBelowTheGunLeavesNoNegativeBeam) {
+  Laser level;
+  Engine::Vector3 origin = level.laser->transform->Position();
+  // A tall enemy whose box reaches above the gun while its centre is below it.
+  level.Enemy({origin.x + 0.0f, origin.y - 0.5f}, {0.4f, 4.0f});
+  level.ship()->transform->SetPosition({level.ship()->transform->Position().x, origin.y - 3.5f});
+  level.world().RunFrames(3);
+  EXPECT_GE(level.laser->trnRender->localScale.y, 0.0f);
+}
+
+TEST(BulletLaserTest, BeamTextureScrolls) {
+  Laser level;
+  Engine::Vector2 a = level.laser->render->uvOffset;
+  level.world().RunFrames(7);
+  EXPECT_NE(level.laser->render->uvOffset.x, a.x);
+  EXPECT_GE(level.laser->render->uvOffset.x, 0.0f);
+  EXPECT_LE(level.laser->render->uvOffset.x, 1.0f);
+}
+
+}  // namespace
