@@ -1,0 +1,192 @@
+#include "scene/LevelScreen.h"
+
+#include <string>
+
+#include "enemies/BasicEnemyTemplates.h"
+#include "enemies/LoadMap.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelNotice.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UINode.h"
+#include "platform/ui/UIText.h"
+#include "scene/GameSceneParts.h"
+#include "scene/UiKit.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+
+namespace LevelScreen {
+
+namespace {
+
+constexpr Engine::Color kPlayerCyan{0x2FE6FF};
+constexpr Engine::Color kStrip{0x05030F, 0.55f};
+constexpr float kTopY = 445.0f;
+constexpr float kBottomY = -440.0f;
+constexpr float kIcon = 38.0f;
+constexpr int kBackgroundOrder = -100;
+constexpr int kMarkerOrder = 20;
+constexpr Engine::Vector2 kMarkerSize{1.3f, 1.3f};
+constexpr Engine::Vector2 kFieldSize{7.2f, 12.8f};
+constexpr int kNoticeSortOrder = 900;  // over every screen, under the ads
+
+void RegisterMarker(Engine::World& world, const char* name, const char* art) {
+  world.RegisterTemplate(name, [name, art](Engine::World& w, Engine::GameObject* parent) {
+    Engine::GameObject* marker = w.CreateObject(name, parent);
+    auto* sprite = marker->AddComponent<Engine::SpriteRenderer>(art, kMarkerSize);
+    sprite->sortingOrder = kMarkerOrder;
+    return marker;
+  });
+}
+
+// An icon with its counter beside it, on the bottom strip.
+Engine::UIText* Counter(Engine::GameObject* hud, const char* label, const char* icon, float x,
+                        std::string_view text) {
+  UiKit::Image(hud, std::string(label) + "Icon", icon, {x, kBottomY}, {kIcon, kIcon});
+  Engine::UIText* counter = UiKit::Label(hud, label, text, {x + 42, kBottomY}, {48, 44}, 30.0f);
+  counter->align = Engine::TextAlign::Left;
+  return counter;
+}
+
+struct Hud {
+  Engine::UIButton* btnPause = nullptr;
+  Engine::UIButton* btnRocket = nullptr;
+  Engine::UIText* txtInfo = nullptr;
+};
+
+Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager& manager) {
+  parts.hud = UiKit::Node(screen, "Hud", {0, 0}, {540, 960});
+  Engine::GameObject* hud = parts.hud;
+  UiKit::Image(hud, "TopStrip", "", {0, kTopY}, {540, 74}, kStrip);
+  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, 74}, kStrip);
+
+  Engine::UIImage* mapBack =
+      UiKit::Image(hud, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
+  mapBack->cornerRadius = 22.0f;
+  manager.txtMap = UiKit::Label(hud, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
+  UiKit::Image(hud, "ScoreIcon", "coin", {-70, kTopY}, {kIcon, kIcon});
+  manager.txtScore = UiKit::Label(hud, "txtScore", "Score: 0", {40, kTopY}, {200, 50}, 30.0f);
+  manager.txtScore->align = Engine::TextAlign::Left;
+  Hud built;
+  built.btnPause = UiKit::PictureButton(hud, "btnPause", "icon_pause", {230, kTopY}, {60, 60});
+
+  manager.txtHealth = Counter(hud, "txtHealth", "hud_health", -240, "3");
+  manager.txtRocket = Counter(hud, "txtRocket", "hud_rocket", -140, "2");
+  manager.txtBullet = Counter(hud, "txtBullet", "hud_weapon", -40, "1");
+  UiKit::Image(hud, "txtManaIcon", "hud_mana", {60, kBottomY}, {kIcon, kIcon});
+  Engine::GameObject* bar = UiKit::Image(hud, "ManaBar", "bar_back", {160, kBottomY}, {150, 26})->gameObject;
+  manager.imgMana = UiKit::Image(bar, "ManaFill", "bar_fill", {0, 0}, {150, 26});
+  manager.imgMana->fill = Engine::FillDirection::LeftToRight;
+  manager.imgMana->fillAmount = 0.0f;
+  manager.txtMana = UiKit::Label(hud, "txtMana", "0", {160, kBottomY}, {150, 26}, 20.0f);
+
+  built.btnRocket = UiKit::Button(hud, "btnRocket", "ROCKET", {180, -360}, {160, 70}, 26.0f);
+  built.txtInfo = UiKit::Label(hud, "txtInfo", "", {0, 120}, {500, 80}, 52.0f, UiKit::kAccentColor);
+  return built;
+}
+
+// A stand-in for the in-level panels: a framed title and buttons, over the level.
+Engine::Component* Panel(Engine::GameObject* screen, const char* name, const char* title) {
+  Engine::GameObject* panel = UiKit::Screen(screen, name, {}, UiKit::kDimColor);
+  UiKit::Frame(panel, "Frame", {0, 0}, {420, 420});
+  UiKit::Label(panel, "Title", title, {0, 120}, {380, 70}, 46.0f, UiKit::kAccentColor);
+  panel->SetActive(false);
+  return panel->GetComponent<Engine::UINode>();
+}
+
+void PanelButton(Engine::Component* panel, const char* name, const char* caption, float y,
+                 std::function<void()> action) {
+  Qelto::Extensions::BindClick(*UiKit::Button(panel->gameObject, name, caption, {0, y}, {260, 72}, 30.0f),
+                               std::move(action));
+}
+
+void BuildPanels(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager& manager,
+                 LoadMap& loader) {
+  Engine::World& world = parts.world;
+  auto toMap = [&world] { GameManager::Instance(world).ChangeState(Scene::SELECTLEVEL); };
+  auto restart = [&loader, &manager] {
+    Qelto::Extensions::Hide(*manager.panelGameOver);
+    loader.ResetData();
+    loader.Init();
+  };
+
+  manager.panelPause = Panel(screen, "PanelPause", "PAUSED");
+  Engine::Component* pause = manager.panelPause;
+  PanelButton(pause, "btnResume", "RESUME", 10, [pause] {
+    GamePlayManager::state = StateGame::PLAY;
+    Qelto::Extensions::Hide(*pause);
+  });
+  PanelButton(pause, "btnMap", "MAP", -90, toMap);
+
+  manager.panelComplete = Panel(screen, "PanelComplete", "LEVEL COMPLETE");
+  PanelButton(manager.panelComplete, "btnNext", "NEXT", 10, [&world] {
+    GameManager& game = GameManager::Instance(world);
+    ++game.level;
+    game.ChangeState(Scene::GAMEPLAY);
+  });
+  PanelButton(manager.panelComplete, "btnMap", "MAP", -90, toMap);
+
+  manager.panelGameOver = Panel(screen, "PanelGameOver", "GAME OVER");
+  PanelButton(manager.panelGameOver, "btnRetry", "RETRY", 10, restart);
+  PanelButton(manager.panelGameOver, "btnMap", "MAP", -90, toMap);
+}
+
+LevelNotice* BuildNotice(Engine::World& world) {
+  Engine::GameObject* root = world.CreateObject("LevelNotice");
+  root->AddComponent<Engine::UICanvas>()->sortOrder = kNoticeSortOrder;
+  auto* notice = root->AddComponent<LevelNotice>();
+  UiKit::Image(root, "Back", "", {0, 0}, {500, 110}, UiKit::kDimColor)->cornerRadius = 20.0f;
+  notice->txtMessage = UiKit::Label(root, "txtMessage", "", {0, 0}, {480, 90}, 30.0f, UiKit::kAccentColor);
+  root->SetActive(false);
+  return notice;
+}
+
+LoadMap* BuildLoader(GameSceneParts& parts, LevelNotice* notice) {
+  Engine::World& world = parts.world;
+  RegisterBasicEnemyTemplates(world,
+                              {.enemyLifetime = kStandInEnemyLifetime, .bossLifetime = kStandInBossLifetime});
+  auto* loader = parts.levelContainer->AddComponent<LoadMap>();
+  UseBasicEnemyTemplates(*loader);
+  loader->trnThienThach = parts.meteorContainer;
+  loader->notice = notice;
+  loader->trnBg = world.CreateObject("Background", parts.playField);
+  Engine::GameObject* backdrop = world.CreateObject("Backdrop", loader->trnBg);
+  backdrop->AddComponent<Engine::SpriteRenderer>("background", kFieldSize)->sortingOrder = kBackgroundOrder;
+  loader->trnBg->SetAsFirstSibling();
+  loader->matsBg = {"background"};
+  return loader;
+}
+
+}  // namespace
+
+Built Build(GameSceneParts& parts, Engine::GameObject* screen) {
+  Engine::World& world = parts.world;
+  auto* manager = screen->AddComponent<GamePlayManager>();
+  Hud hud = BuildHud(parts, screen, *manager);
+
+  RegisterMarker(world, kSafeMarker, "hud_safe");
+  RegisterMarker(world, kDangerMarker, "hud_danger");
+  auto* presenter = world.CreateObject("WavePresenter", screen)->AddComponent<GamePlay>();
+  presenter->gamePlayManager = manager;
+  presenter->trnsSafe = world.CreateObject("SafeMarkers", parts.playField);
+  presenter->trnsUnSafe = world.CreateObject("DangerMarkers", parts.playField);
+  presenter->imgSafe = kSafeMarker;
+  presenter->imgUnSafe = kDangerMarker;
+  presenter->trnThienThach = parts.meteorContainer;
+  presenter->txtInfo = hud.txtInfo;
+  presenter->trnItems = parts.items;
+  manager->gamePlay = presenter;
+  if (parts.gameManager) parts.gameManager->wavePresenter = presenter;
+
+  manager->loadMap = BuildLoader(parts, BuildNotice(world));
+  BuildPanels(parts, screen, *manager, *manager->loadMap);
+  hud.btnPause->AddListener([manager, button = hud.btnPause] { manager->ClickPause(*button); });
+  return {manager, hud.btnPause, hud.btnRocket};
+}
+
+}  // namespace LevelScreen

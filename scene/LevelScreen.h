@@ -1,0 +1,32 @@
+#pragma once
+
+namespace Engine {
+class GameObject;
+class UIButton;
+}  // namespace Engine
+
+class GamePlayManager;
+struct GameSceneParts;
+
+// The in-level screen's own parts: the head-up display (parts.hud), the wave presenter with
+// its banner and zone markers, the level loader on parts.levelContainer with the first simple
+// enemy templates, stand-in pause, complete and game-over panels, and the notice shown when a
+// level cannot be loaded. Needs the containers of parts.playField already built.
+namespace LevelScreen {
+
+inline constexpr const char* kSafeMarker = "SafeMarker";
+inline constexpr const char* kDangerMarker = "DangerMarker";
+// Stand-in enemies and bosses die by themselves after this long, so that a level ends even
+// when nothing can shoot them.
+inline constexpr float kStandInEnemyLifetime = 12.0f;
+inline constexpr float kStandInBossLifetime = 20.0f;
+
+struct Built {
+  GamePlayManager* manager = nullptr;  // on the screen object: the component the game manager shows
+  Engine::UIButton* btnPause = nullptr;
+  Engine::UIButton* btnRocket = nullptr;
+};
+
+Built Build(GameSceneParts& parts, Engine::GameObject* screen);
+
+}  // namespace LevelScreen
