@@ -1,10 +1,12 @@
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/UINode.h"
 #include "platform/ui/UIText.h"
 #include "scene/GameSceneParts.h"
 #include "scene/LevelScreen.h"
+#include "scene/PlayerScene.h"
 #include "scene/Screens.h"
 #include "scene/UiKit.h"
 #include "shell/Extensions.h"
@@ -32,8 +34,12 @@ Engine::Component* BuildGamePlayScreen(GameSceneParts& parts) {
   auto* node = screen->AddComponent<Engine::UINode>();
   node->Stretch();
   BuildContainers(parts, screen);
-  Engine::Component* manager = LevelScreen::Build(parts, screen).manager;
+  LevelScreen::Built level = LevelScreen::Build(parts, screen);
+  Engine::Component* manager = level.manager;
   Engine::World& world = parts.world;
+  level.manager->ship = PlayerScene::Build(world, {parts.playField, parts.playerBullets, parts.effects,
+                                                   level.btnRocket, level.btnPause})
+                            .ship;
   Qelto::Extensions::BindClick(*UiKit::Button(parts.hud, "btnMenu", "MENU", {-200, 380}, {130, 56}, 24.0f),
                                [&world] { GameManager::Instance(world).ChangeState(Scene::HOME); });
   screen->SetActive(false);

@@ -24,8 +24,8 @@ constexpr Engine::Color kCyan{0x5FE0FF};
 constexpr Engine::Color kWhite = Engine::Color::White();
 constexpr int kShotOrder = 5;
 constexpr int kShipOrder = 10;
-// The rocket button's place on the HUD, in world units (canvas (210, -360)).
-constexpr Engine::Vector3 kRocketAnchor{2.8f, -4.8f, 0.0f};
+// The rocket button's place on the HUD, in world units (canvas (180, -360)).
+constexpr Engine::Vector3 kRocketAnchor{2.4f, -4.8f, 0.0f};
 
 Engine::GameObject* Child(Engine::World& world, Engine::GameObject* parent, const char* name,
                           Engine::Vector3 at, int layer) {
