@@ -16,6 +16,7 @@
 #include "enemies/MapParser.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerShip.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
@@ -88,7 +89,8 @@ inline Qelto::MapData Level(std::vector<Qelto::InfoMap> waves, bool boss = false
 
 struct Game {
   explicit Game(const std::map<int, std::string>& levelFiles = {},
-                const std::map<std::string, int>& saved = {}, std::string platform = "desktop")
+                const std::map<std::string, int>& saved = {}, std::string platform = "desktop",
+                bool withShip = false)
       : dataDir(MakeDataDir()), runtime(Options(dataDir, saved, std::move(platform), store)) {
     Engine::Log::SetQuiet(true);
     for (const auto& [level, text] : levelFiles)
@@ -103,6 +105,12 @@ struct Game {
     w.Frame();
     RegisterBasicEnemyTemplates(w);  // stand-ins that only die when hit
     game = GameManager::Registered();
+    // The ship shoots whatever flies past: tests that kill enemies themselves go without it.
+    if (!withShip && manager().ship) {
+      ship = manager().ship;
+      manager().ship = nullptr;
+      ship->Body().SetActive(false);
+    }
   }
   ~Game() {
     std::error_code ignored;
@@ -151,6 +159,7 @@ struct Game {
   Engine::SettingsStore* store = nullptr;
   Engine::Runtime runtime;
   GameManager* game = nullptr;
+  PlayerShip* ship = nullptr;  // the scene's ship, when the test goes without it
 
  private:
   static Engine::RuntimeOptions Options(const fs::path& dir, const std::map<std::string, int>& saved,
