@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdsPackage.h"
 #include "gameplay/GamePlayManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UINode.h"
 #include "shell/EventDispatcher.h"
 #include "tests/gameplay/LevelFixture.h"
 
@@ -189,6 +192,49 @@ TEST(WithShip, TheWinFlightTakesTheShipToTheCentreBeforeThePanel) {
   manager.ChangeState(StateGame::NEXTLEVEL);
   ASSERT_TRUE(game.RunUntil([&] { return Shown(manager.panelComplete); }, 3.0f));
   EXPECT_LT(Engine::Vector3::Distance(ship.transform.Position(), {0, 0, 0}), 1e-3f);
+}
+
+// A press and release of the mouse over the middle of a UI node, a frame each.
+void Tap(Engine::World& world, const Engine::Component& target) {
+  Engine::Rect r = target.gameObject->GetComponent<Engine::UINode>()->CanvasRect();
+  Engine::Vector2 screen = world.GetSystem<Engine::RenderSystem>()->GetCamera().CanvasToScreen(
+      Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2});
+  auto* input = world.GetSystem<Engine::InputSystem>();
+  input->FeedMouseButton(Engine::MouseButton::Left, true, screen);
+  world.Frame();
+  input->FeedMouseButton(Engine::MouseButton::Left, false, screen);
+  world.Frame();
+}
+
+TEST(Android, AnInterstitialGoesBeforeThePanelWhichThenOpensFrozen) {
+  for (const char* platform : {"android", "desktop"}) {
+    SCOPED_TRACE(platform);
+    Game game({}, {}, platform);
+    AdsPackage* ads = AdsPackage::Install(
+        game.world(), {.interstitial = true, .loadSeconds = 0.1f, .interstitialCloseDelay = 0.0f});
+    ASSERT_NE(ads, nullptr);
+    ads->Initialize();
+    game.Enter(1);
+    game.world().RunFor(0.3f);
+    ASSERT_TRUE(ads->IsInterstitialAvailable());
+    GamePlayManager& manager = game.manager();
+    manager.ChangeState(StateGame::GAMEOVER);
+    EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+    if (std::string(platform) == "desktop") {
+      EXPECT_FALSE(ads->FullScreenShowing());
+      EXPECT_TRUE(Shown(manager.panelGameOver));
+      EXPECT_FLOAT_EQ(game.world().TimeScale(), 1.0f);
+      continue;
+    }
+    EXPECT_TRUE(ads->FullScreenShowing());
+    EXPECT_FALSE(Shown(manager.panelGameOver));
+    game.world().RunFor(0.1f);
+    ASSERT_NE(ads->CloseButton(), nullptr);
+    Tap(game.world(), *ads->CloseButton());
+    EXPECT_FALSE(ads->FullScreenShowing());
+    EXPECT_TRUE(Shown(manager.panelGameOver));
+    EXPECT_FLOAT_EQ(game.world().TimeScale(), 0.0f);
+  }
 }
 
 TEST(Endless, NextLevelLoadsTheNextLevelInPlaceUntilTheLast) {

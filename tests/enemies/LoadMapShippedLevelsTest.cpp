@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "scene/LevelScreen.h"
+#include "tests/gameplay/LevelFixture.h"
+
+namespace {
+
+using leveltest::Game;
+
+// Every shipped level, chained in endless mode with the ship flying and the first simple
+// enemies dying by themselves: each loads, runs its waves (and its boss) and leads on, and the
+// last one ends with the complete panel.
+TEST(ShippedLevels, EndlessModePlaysThroughAllOfThem) {
+  Game game({}, {}, "desktop", true);
+  RegisterBasicEnemyTemplates(game.world(), {.enemyLifetime = LevelScreen::kStandInEnemyLifetime,
+                                             .bossLifetime = LevelScreen::kStandInBossLifetime});
+  const int levels = game.manager().LevelCount();
+  ASSERT_EQ(levels, 20);
+  Engine::Log::ResetCounts();
+  game.Enter(1, true);
+  int reached = 1;
+  const bool done = game.RunUntil(
+      [&] {
+        reached = std::max(reached, LoadMap::idMap);
+        return game.manager().panelComplete->gameObject->ActiveSelf() ||
+               GamePlayManager::state == StateGame::GAMEOVER;
+      },
+      4000.0f);
+  EXPECT_TRUE(done) << "stuck in level " << LoadMap::idMap << ", wave " << LoadMap::currentWave;
+  EXPECT_EQ(reached, levels);
+  EXPECT_NE(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+}  // namespace
