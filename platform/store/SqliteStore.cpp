@@ -1,6 +1,9 @@
 #include "platform/store/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -112,7 +115,26 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
   return store;
 }
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+  Close();
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool SqliteStore::TakeLock() {
+  const fs::path lockFile = WithSuffix(file_, ".lock");
+  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // In a read-only folder an existing lock file still locks; without one there is nothing
+  // a second copy could write either.
+  if (lockFd_ < 0) lockFd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ < 0) return true;
+  int rc;
+  while ((rc = ::flock(lockFd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc == 0 || errno != EWOULDBLOCK) return true;
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return false;
+}
 
 void SqliteStore::Start() {
   fs::path dir = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
@@ -123,6 +145,12 @@ void SqliteStore::Start() {
     return;
   }
   bool existed = fs::exists(file_, ec);
+  if (!TakeLock()) {
+    // The other copy owns the file: read what it has saved so far, never repair or replace it.
+    if (existed && OpenExisting(true).verdict != Verdict::Good) values_.clear();
+    KeepInMemory("another copy of the game is running");
+    return;
+  }
   if (std::string problem = WriteProblem(dir); !problem.empty()) {
     if (existed && OpenExisting(true).verdict != Verdict::Good) values_.clear();
     Close();

@@ -22,7 +22,10 @@ class SqliteStore : public SettingsStore {
   //   "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a fresh store begins;
   // - where nothing can be written, the store keeps values in memory, CanSave() is false and
   //   SaveProblem() says that progress cannot be saved. Values already in a readable file
-  //   are still loaded.
+  //   are still loaded;
+  // - the store takes an exclusive lock on "<name>.lock" beside the file for its whole life:
+  //   a second copy of the game finds it taken, reads the values and keeps its own changes in
+  //   memory, so two copies never write over each other.
   static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file);
   ~SqliteStore() override;
 
@@ -54,6 +57,7 @@ class SqliteStore : public SettingsStore {
   bool SetAside(const std::string& reason);
   void KeepInMemory(const std::string& why);
   void Close();
+  bool TakeLock();
 
   std::filesystem::path file_;
   std::filesystem::path damagedCopy_;
@@ -61,6 +65,7 @@ class SqliteStore : public SettingsStore {
   std::map<std::string, int32_t, std::less<>> values_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  int lockFd_ = -1;
 };
 
 }  // namespace Engine

@@ -69,13 +69,21 @@ TEST_F(SqliteStoreTest, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
   store->SetInt("coins", -5);
   store->SetInt("best", 1500);
 
-  // A second connection sees the values while the first is still open: nothing waits for close.
+  // A second store on the file while the first is still open sees its values: nothing waits
+  // for close. It is a second copy of the game, so it keeps its own changes in memory.
   auto reader = SqliteStore::Open(file_);
   EXPECT_EQ(reader->GetInt("best"), 1500);
+  EXPECT_FALSE(reader->CanSave());
+  EXPECT_NE(reader->SaveProblem().find("another copy of the game is running"), std::string::npos)
+      << reader->SaveProblem();
+  reader->SetInt("best", 1);
   reader.reset();
   store.reset();
+  ASSERT_EQ(errors_.size(), 1u);
+  errors_.clear();
 
   auto reopened = SqliteStore::Open(file_);
+  EXPECT_TRUE(reopened->CanSave()) << reopened->SaveProblem();
   EXPECT_EQ(reopened->GetInt("best"), 1500);
   EXPECT_EQ(reopened->GetInt("coins"), -5);
   EXPECT_TRUE(reopened->DamagedCopy().empty());
