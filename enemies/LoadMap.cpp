@@ -418,8 +418,11 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
 
 // --- Endless mode and reset ---
 
+// Only once the level's last wave is over: a boss reports its death while its wave still runs
+// (the explosion, then isDone), and going on at that moment would let the boss's late isDone
+// end the next level's first wave before its cells arrive.
 void LoadMap::NextMap() {
-  if (currentWave < countWave) return;
+  if (currentWave <= countWave) return;
   StopAllRoutines();
   CancelInvoke();
   ++idMap;

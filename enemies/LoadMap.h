@@ -80,7 +80,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
   // routine of the loader stopped.
   void ResetData() override;
-  // Endless mode: once the last wave has begun, goes straight on to level idMap + 1.
+  // Endless mode: once the level's last wave is over, goes straight on to level idMap + 1.
   void NextMap();
   // (Re)starts the wave-end watcher; at most one runs.
   void CheckWave();

@@ -69,8 +69,8 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
       UiKit::Image(hud, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
   mapBack->cornerRadius = 22.0f;
   manager.txtMap = UiKit::Label(hud, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
-  UiKit::Image(hud, "ScoreIcon", "coin", {-70, kTopY}, {kIcon, kIcon});
-  manager.txtScore = UiKit::Label(hud, "txtScore", "Score: 0", {40, kTopY}, {200, 50}, 30.0f);
+  UiKit::Image(hud, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
+  manager.txtScore = UiKit::Label(hud, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
   manager.txtScore->align = Engine::TextAlign::Left;
   Hud built;
   built.btnPause = UiKit::PictureButton(hud, "btnPause", "icon_pause", {230, kTopY}, {60, 60});

@@ -133,6 +133,27 @@ TEST(LoadMapPlay, EndlessModeChainsTheNextLevelInPlace) {
   ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 3.0f));
 }
 
+TEST(LoadMapPlay, EndlessModeGoesOnAfterABossOnlyOnceItsWaveIsOver) {
+  Game game({{1, File(Level({Wave(1), Wave(0)}, true))}, {2, File(Level({Wave(2), Wave(1)}))}});
+  game.manager().levelCount = 2;
+  game.Enter(1, true);
+  game.world().RunForGameTime(2.2f);
+  game.KillAll();
+  ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 5.0f));
+  game.world().RunForGameTime(3.1f);
+  game.loader().clsBoss->SendMessage("OnHit", 5000.0f);
+  // The explosion plays out in the boss level.
+  game.world().RunForGameTime(1.9f);
+  EXPECT_EQ(LoadMap::idMap, 1);
+  ASSERT_TRUE(game.RunUntil([&] { return LoadMap::idMap == 2; }, 0.5f));
+  EXPECT_EQ(LoadMap::currentWave, 1);
+  EXPECT_FALSE(game.manager().WinRunning());
+  // Level 2 begins with its own first wave: both of its cells come, and the wave waits for them.
+  ASSERT_TRUE(game.RunUntil([&] { return Game::Active(game.levelContainer()).size() == 2; }, 3.0f));
+  game.world().RunForGameTime(1.0f);
+  EXPECT_EQ(LoadMap::currentWave, 1);
+}
+
 TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
   struct Case {
     const char* name;

@@ -243,7 +243,7 @@ TEST(Endless, NextLevelLoadsTheNextLevelInPlaceUntilTheLast) {
   for (int level : {3, 10}) {
     SCOPED_TRACE(level);
     game.Enter(level, true);
-    LoadMap::currentWave = LoadMap::countWave;  // the last wave has begun
+    LoadMap::currentWave = LoadMap::countWave + 1;  // the last wave is over
     game.manager().ChangeState(StateGame::NEXTLEVEL);
     if (level == 3) {
       EXPECT_EQ(LoadMap::idMap, 4);
