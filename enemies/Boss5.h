@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "enemies/BossBehaviour.h"
+
+// A pattern boss: one pattern while it wanders, another while it stands; coins and meat.
+class Boss5 : public BossBehaviour {
+ public:
+  Boss5();
+
+  // Objects carrying one shot controller each: entry 0 fires while wandering, entry 1 while
+  // standing.
+  std::vector<Engine::GameObject*> goShotList;
+  Engine::Transform* trnSpam = nullptr;
+
+ protected:
+  void MoveDone() override;
+  void Move() override;
+  void Attack() override;
+  void ShotControl(int index) override;
+  void StopPatterns() override;
+};

@@ -1,0 +1,233 @@
+#include "enemies/BossBehaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "enemies/LoadMap.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/shots/ShotController.h"
+#include "platform/tween/TweenSystem.h"
+#include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+
+#if __has_include("enemies/EnemyManager.h")
+#include "enemies/EnemyManager.h"
+#define NF_HAS_ENEMY_MANAGER 1
+#endif
+
+namespace {
+
+// Runs on the game manager: it ends the wave even when the boss was hidden meanwhile. A boss
+// destroyed with its scene, or one whose level has been left, ends nothing.
+Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive, float wait) {
+  co_await Engine::Wait(wait);
+  if (!*alive) co_return;
+  Engine::GameObject* container = boss->Parent();
+  const LoadMap* loader = container ? container->GetComponent<LoadMap>() : nullptr;
+  if (!loader || loader->clsBoss == boss) LoadMap::isDone = true;
+  boss->SetActive(false);
+}
+
+#ifdef NF_HAS_ENEMY_MANAGER
+// Pickup kinds by name, as the boss data writes them.
+bool KindByName(const std::string& name, TypeItem& kind) {
+  static constexpr std::pair<const char*, TypeItem> kKinds[] = {
+      {"Trung", TypeItem::Trung},        {"DuiGa", TypeItem::DuiGa},
+      {"Shit", TypeItem::Shit},          {"BonusBullet", TypeItem::BonusBullet},
+      {"Gold", TypeItem::Gold},          {"Silver", TypeItem::Silver},
+      {"ThitGa1", TypeItem::ThitGa1},    {"ThitGa2", TypeItem::ThitGa2},
+      {"Hamberger", TypeItem::Hamberger}};
+  for (const auto& [n, k] : kKinds)
+    if (name == n) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
+#endif
+
+void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon) {
+#ifdef NF_HAS_ENEMY_MANAGER
+  if (!EnemyManager::Instance) return;
+  std::vector<TypeItem> items;
+  for (const std::string& name : kinds) {
+    TypeItem kind{};
+    if (KindByName(name, kind)) items.push_back(kind);
+  }
+  if (items.empty()) return;
+  if (Item* item = EnemyManager::Instance->InstanceItem(items)) item->Init(position, weapon);
+#else
+  (void)kinds;
+  (void)position;
+  (void)weapon;
+#endif
+}
+
+}  // namespace
+
+BossBehaviour::BossBehaviour(Traits traits) : traits_(traits) {
+  Handle("Init", &BossBehaviour::Init);
+  Handle("MoveDone", [this] { MoveDone(); });
+  Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+  Handle("Move", [this] { Move(); });
+}
+
+BossBehaviour::~BossBehaviour() { *alive_ = false; }
+
+float BossBehaviour::ShotAngle(float bossDegrees) {
+  float angle = std::fmod(bossDegrees - 180.0f, 360.0f);
+  if (angle > 180.0f) angle -= 360.0f;
+  if (angle <= -180.0f) angle += 360.0f;
+  return angle;
+}
+
+void BossBehaviour::Awake() {
+  Qelto::EventDispatcher::Instance(GetWorld())
+      .RegisterListener(
+          Qelto::EventID::Disable, [this](const std::any&) { Qelto::Extensions::HideObject(*transform); },
+          gameObject);
+}
+
+void BossBehaviour::OnDestroy() { *alive_ = false; }
+
+void BossBehaviour::Init() {
+  if (coll) coll->SetEnabled(true);
+  isDie = false;
+  OnInit();
+}
+
+void BossBehaviour::Update() {
+  if (!traits_.keys) return;
+  const auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!input) return;
+  if (input->GetKeyDown(Engine::Key::Num1)) ShotControl(0);
+  if (input->GetKeyDown(Engine::Key::Num2)) ShotControl(1);
+}
+
+void BossBehaviour::OnHit(float damage) {
+  if (isDie) return;
+  if (traits_.logBomb && damage == kBombDamage) Engine::Log::Info("Bomb explode");
+  Health = std::max(Health - damage, 0.0f);
+  const float fraction = Fraction();
+  SetBar(fraction);
+  if (traits_.bonuses) DropBonuses(fraction);
+  if (Health <= 0.0f) Die();
+}
+
+// Each threshold the health passes drops its bonus, in order, so a heavy hit that skips a
+// band still pays out every bonus it passed.
+void BossBehaviour::DropBonuses(float fraction) {
+  const auto& weapons = settings.bonusWeapons;
+  while (id + 1 < static_cast<int>(settings.bonusAt.size()) &&
+         fraction <= settings.bonusAt[static_cast<size_t>(id + 1)]) {
+    ++id;
+    if (weapons.empty()) continue;
+    const int pick = GetWorld().Rng().Range(0, static_cast<int>(weapons.size()));
+    RequestDrop({"BonusBullet"}, transform->Position(), weapons[static_cast<size_t>(pick)]);
+  }
+}
+
+void BossBehaviour::Die() {
+  Health = 0.0f;
+  isDie = true;
+  if (coll) coll->SetEnabled(traits_.collStaysOnDeath);
+  // The boss explodes where it stands: no further wander or bob.
+  CancelInvoke("Move");
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
+  StopPatterns();
+  if (GamePlay::Instance) GamePlay::Instance->DisableItemEnemy();
+  if (GamePlayManager::Instance) GamePlayManager::Instance->ChangeState(StateGame::NEXTLEVEL);
+
+  Engine::Random& rng = GetWorld().Rng();
+  const int count = rng.Range(settings.dropMin, settings.dropMax);
+  const Engine::Vector3 centre = transform->Position();
+  for (int i = 0; i < count; ++i) {
+    const float dx = rng.Range(-settings.dropScatter, settings.dropScatter);
+    const float dy = rng.Range(-settings.dropScatter, settings.dropScatter);
+    RequestDrop(settings.dropKinds, centre + Engine::Vector3{dx, dy, 0.0f}, TypeBullet::Bullet1);
+  }
+
+  if (Eff) {
+    Eff->gameObject->SetActive(true);
+    Eff->Play();
+  }
+  GameManager::Instance(GetWorld()).StartRoutine(BossDeath(gameObject, alive_, settings.deathTime));
+}
+
+void BossBehaviour::SetBar(float fraction) {
+  if (spriteHealth) spriteHealth->localScale = {fraction, 1.0f, 1.0f};
+}
+
+void BossBehaviour::FullBar() { SetBar(1.0f); }
+
+float BossBehaviour::Draw(BossRange range) { return GetWorld().Rng().Range(range.min, range.max); }
+
+float BossBehaviour::DrawFirstMove() {
+  if (!settings.firstMoveWhole) return Draw(settings.firstMove);
+  const int low = static_cast<int>(std::ceil(settings.firstMove.min));
+  const int high = static_cast<int>(std::floor(settings.firstMove.max));
+  return static_cast<float>(GetWorld().Rng().Range(low, high + 1));
+}
+
+void BossBehaviour::ScheduleMove(float delay) { Invoke("Move", delay); }
+
+void BossBehaviour::Wander(bool killTweens) {
+  auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
+  if (!tweens) return;
+  if (killTweens) tweens->Kill(*gameObject);
+  const Engine::Vector2 to{Draw(settings.wanderX), Draw(settings.wanderY)};
+  const float duration = Draw(settings.wanderTime);
+  tweens->Move(*gameObject, to,
+               {.duration = duration, .delay = settings.wanderDelay, .onComplete = [this] { Attack(); }});
+}
+
+void BossBehaviour::PatternShot(const std::vector<Engine::GameObject*>& list, int index) {
+  if (Health == 0.0f) return;
+  if (shotCtrl) shotCtrl->StopShot();
+  const auto slot = static_cast<size_t>(index);
+  shotCtrl = index >= 0 && slot < list.size() && list[slot]
+                 ? list[slot]->GetComponent<Engine::ShotController>()
+                 : nullptr;
+  if (!shotCtrl) return;
+  if (PlayerController::Instance) shotCtrl->SetTarget(PlayerController::Instance->gameObject);
+  shotCtrl->StartShot();
+}
+
+void BossBehaviour::NWayShot(const std::vector<Engine::ShotController*>& list, int index) {
+  if (Health == 0.0f) return;
+  if (shotCtrl) shotCtrl->StopShot();
+  const auto slot = static_cast<size_t>(index);
+  shotCtrl = index >= 0 && slot < list.size() ? list[slot] : nullptr;
+  if (!shotCtrl) return;
+  const auto& angles = settings.attackAngles;
+  if (index == 1 && !angles.empty()) {
+    const int pick = GetWorld().Rng().Range(0, static_cast<int>(angles.size()));
+    shotCtrl->SetCentreAngle(ShotAngle(angles[static_cast<size_t>(pick)]));
+  }
+  shotCtrl->StartShot();
+}
+
+void BossBehaviour::RequestDrop(const std::vector<std::string>& kinds, Engine::Vector3 position,
+                                TypeBullet weapon) {
+  if (dropItem)
+    dropItem(kinds, position, weapon);
+  else
+    SchedulerDrop(kinds, position, weapon);
+}
+
+void BossBehaviour::SchedulerEgg(Engine::Vector3 position) {
+#ifdef NF_HAS_ENEMY_MANAGER
+  if (EnemyManager::Instance) EnemyManager::Instance->InstanceBulletBoss1(position);
+#else
+  (void)position;
+#endif
+}

@@ -1,0 +1,380 @@
+#include "scene/BossTemplates.h"
+
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+#include "enemies/Boss.h"
+#include "enemies/Boss1.h"
+#include "enemies/Boss2.h"
+#include "enemies/Boss3.h"
+#include "enemies/Boss4.h"
+#include "enemies/Boss5.h"
+#include "enemies/Boss6.h"
+#include "enemies/Boss7.h"
+#include "enemies/BulletBoss.h"
+#include "enemies/BulletEnemy12.h"
+#include "enemies/TypeBoss.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/shots/BulletPool.h"
+#include "platform/shots/ShotController.h"
+#include "scene/GameSceneParts.h"
+
+namespace {
+
+constexpr std::string_view kFile = "Bosses";
+constexpr int kBossOrder = 3;
+constexpr int kBarOrder = 6;
+constexpr int kExplosionOrder = 7;
+constexpr int kBulletOrder = 9;
+constexpr float kBarHeight = 0.16f;
+constexpr float kBarGap = 0.12f;  // between the top of the art and the bar
+
+struct BossEntry {
+  std::string templateName;
+  std::string behaviour;
+  std::string art;
+  Engine::Vector2 size{3.0f, 3.0f};
+  Engine::Vector2 hitBox{2.4f, 1.8f};
+  Engine::Color explosion{0xFF9A3C};
+  int kind = 0;  // TypeBoss of the template
+  BossSettings settings;
+};
+
+struct BulletEntry {
+  std::string templateName;
+  std::string art;
+  Engine::Vector2 size{0.3f, 0.3f};
+  float radius = 0.1f;
+};
+
+// --- Behaviours by name ---
+
+template <class T>
+BossBehaviour* AddBoss(Engine::GameObject& root, const std::vector<Engine::GameObject*>& shots, int kind) {
+  T* boss = root.AddComponent<T>();
+  if constexpr (requires { boss->goShotList; }) boss->goShotList = shots;
+  if constexpr (requires { boss->lsShotList; })
+    for (Engine::GameObject* shot : shots)
+      boss->lsShotList.push_back(shot->GetComponent<Engine::ShotController>());
+  if constexpr (requires { boss->typeBoss; }) boss->typeBoss = static_cast<Qelto::TypeBoss>(kind);
+  return boss;
+}
+
+template <class T>
+BossSettings DefaultsOf() {
+  return T().settings;
+}
+
+struct Behaviour {
+  const char* name;
+  BossBehaviour* (*add)(Engine::GameObject&, const std::vector<Engine::GameObject*>&, int);
+  BossSettings (*defaults)();
+};
+
+constexpr Behaviour kBehaviours[] = {
+    {"Boss", AddBoss<Boss>, DefaultsOf<Boss>},    {"Boss1", AddBoss<Boss1>, DefaultsOf<Boss1>},
+    {"Boss2", AddBoss<Boss2>, DefaultsOf<Boss2>}, {"Boss3", AddBoss<Boss3>, DefaultsOf<Boss3>},
+    {"Boss4", AddBoss<Boss4>, DefaultsOf<Boss4>}, {"Boss5", AddBoss<Boss5>, DefaultsOf<Boss5>},
+    {"Boss6", AddBoss<Boss6>, DefaultsOf<Boss6>}, {"Boss7", AddBoss<Boss7>, DefaultsOf<Boss7>},
+};
+
+const Behaviour* FindBehaviour(std::string_view name) {
+  for (const Behaviour& b : kBehaviours)
+    if (name == b.name) return &b;
+  return nullptr;
+}
+
+// --- Reading ---
+
+Engine::Vector2 ReadPair(const Engine::JsonReader& parent, std::string_view field, Engine::Vector2 fallback) {
+  Engine::JsonReader pair = parent.OptionalArray(field);
+  if (!pair.IsPresent()) return fallback;
+  if (pair.Size() != 2) {
+    parent.FieldError(field, "expected two numbers");
+    return fallback;
+  }
+  return {pair[0].AsFloat(fallback.x), pair[1].AsFloat(fallback.y)};
+}
+
+BossRange ReadRange(const Engine::JsonReader& parent, std::string_view field, BossRange fallback) {
+  Engine::Vector2 v = ReadPair(parent, field, {fallback.min, fallback.max});
+  if (v.x > v.y) {
+    parent.FieldError(field, "the first number must not be above the second");
+    return fallback;
+  }
+  return {v.x, v.y};
+}
+
+std::vector<std::string> ReadNames(const Engine::JsonReader& parent, std::string_view field,
+                                   std::vector<std::string> fallback) {
+  Engine::JsonReader list = parent.OptionalArray(field);
+  if (!list.IsPresent()) return fallback;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < list.Size(); ++i) names.push_back(list[i].AsString());
+  return names;
+}
+
+bool WeaponByName(const std::string& name, TypeBullet& weapon) {
+  static constexpr std::pair<const char*, TypeBullet> kWeapons[] = {
+      {"Bullet1", TypeBullet::Bullet1}, {"Bullet2", TypeBullet::Bullet2},
+      {"Bullet3", TypeBullet::Bullet3}, {"BulletAll", TypeBullet::BulletAll},
+      {"Power", TypeBullet::Power},     {"BulletLaser", TypeBullet::BulletLaser},
+      {"Bullet4", TypeBullet::Bullet4}, {"Bullet5", TypeBullet::Bullet5}};
+  for (const auto& [n, w] : kWeapons)
+    if (name == n) {
+      weapon = w;
+      return true;
+    }
+  return false;
+}
+
+void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
+  s.health = r.OptionalFloat("health", s.health);
+  s.maxHealth = r.OptionalFloat("maxHealth", r.Has("health") ? s.health : s.maxHealth);
+  if (s.maxHealth <= 0.0f) {
+    r.FieldError("maxHealth", "must be above 0");
+    s.maxHealth = 1.0f;
+  }
+  s.firstMove = ReadRange(r, "firstMove", s.firstMove);
+  s.firstMoveWhole = r.OptionalBool("firstMoveWhole", s.firstMoveWhole);
+  s.wanderX = ReadRange(r, "wanderX", s.wanderX);
+  s.wanderY = ReadRange(r, "wanderY", s.wanderY);
+  s.wanderTime = ReadRange(r, "wanderTime", s.wanderTime);
+  s.wanderDelay = r.OptionalFloat("wanderDelay", s.wanderDelay);
+  s.attackTime = ReadRange(r, "attackTime", s.attackTime);
+  s.deathTime = r.OptionalFloat("deathTime", s.deathTime);
+  s.patterns = ReadNames(r, "patterns", s.patterns);
+
+  if (Engine::JsonReader drops = r.OptionalObject("drops"); drops.IsPresent()) {
+    Engine::Vector2 count = ReadPair(drops, "count", {float(s.dropMin), float(s.dropMax)});
+    s.dropMin = static_cast<int>(count.x);
+    s.dropMax = static_cast<int>(count.y);
+    s.dropKinds = ReadNames(drops, "kinds", s.dropKinds);
+    s.dropScatter = drops.OptionalFloat("scatter", s.dropScatter);
+  }
+  if (Engine::JsonReader angles = r.OptionalArray("attackAngles"); angles.IsPresent()) {
+    s.attackAngles.clear();
+    for (size_t i = 0; i < angles.Size(); ++i) s.attackAngles.push_back(angles[i].AsFloat());
+  }
+  if (Engine::JsonReader egg = r.OptionalObject("egg"); egg.IsPresent()) {
+    s.eggSteps = egg.OptionalInt("steps", s.eggSteps);
+    s.eggStepTime = egg.OptionalFloat("stepTime", s.eggStepTime);
+    s.eggBob = egg.OptionalFloat("bob", s.eggBob);
+    s.eggScatter = egg.OptionalFloat("scatter", s.eggScatter);
+  }
+  if (Engine::JsonReader bonus = r.OptionalObject("bonus"); bonus.IsPresent()) {
+    if (Engine::JsonReader at = bonus.OptionalArray("at"); at.IsPresent()) {
+      s.bonusAt.clear();
+      for (size_t i = 0; i < at.Size(); ++i) s.bonusAt.push_back(at[i].AsFloat());
+    }
+    if (Engine::JsonReader weapons = bonus.OptionalArray("weapons"); weapons.IsPresent()) {
+      s.bonusWeapons.clear();
+      for (size_t i = 0; i < weapons.Size(); ++i) {
+        TypeBullet weapon{};
+        if (WeaponByName(weapons[i].AsString(), weapon))
+          s.bonusWeapons.push_back(weapon);
+        else
+          weapons[i].Error("unknown weapon \"" + weapons[i].AsString() + "\"");
+      }
+    }
+  }
+}
+
+bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
+  const size_t errorsBefore = r.Errors().size();
+  entry.templateName = r.String("template");
+  entry.behaviour = r.String("behaviour");
+  entry.art = r.String("art");
+  entry.size = ReadPair(r, "size", entry.size);
+  entry.hitBox = ReadPair(r, "hitBox", entry.hitBox);
+  const std::string colour = r.OptionalString("explosion", "");
+  if (!colour.empty())
+    entry.explosion = Engine::Color(static_cast<uint32_t>(std::stoul(colour, nullptr, 16)));
+
+  const Behaviour* behaviour = FindBehaviour(entry.behaviour);
+  if (!behaviour) {
+    r.FieldError("behaviour", "unknown boss behaviour \"" + entry.behaviour + "\"");
+    return false;
+  }
+  entry.kind = -1;
+  for (int i = 0; i < Qelto::kTypeBossCount; ++i)
+    if (entry.templateName == "Boss" + std::to_string(i + 1)) entry.kind = i;
+  if (entry.kind < 0) r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
+  entry.settings = behaviour->defaults();
+  ReadSettings(r, entry.settings);
+  return r.Errors().size() == errorsBefore;
+}
+
+bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry) {
+  const size_t errorsBefore = r.Errors().size();
+  entry.templateName = r.String("template");
+  entry.art = r.String("art");
+  entry.size = ReadPair(r, "size", entry.size);
+  entry.radius = r.OptionalFloat("radius", entry.radius);
+  if (entry.radius <= 0.0f) r.FieldError("radius", "must be above 0");
+  return r.Errors().size() == errorsBefore;
+}
+
+// --- Building ---
+
+Engine::ParticleSettings Explosion(Engine::Color colour) {
+  return {.rate = 30.0f,
+          .bursts = {{.time = 0.0f, .count = 70}, {.time = 0.6f, .count = 40}},
+          .duration = 1.5f,
+          .loop = false,
+          .playOnAwake = false,
+          .lifetime = 0.9f,
+          .speedMin = 1.0f,
+          .speedMax = 4.5f,
+          .spawnRadius = 0.8f,
+          .startSize = 0.55f,
+          .endSize = 0.1f,
+          .startColor = colour,
+          .endColor = Engine::Color(0xFFF2C0, 0.0f),
+          .maxParticles = 160,
+          .sortingOrder = kExplosionOrder};
+}
+
+// The bar over the boss: a back plate and a fill that shrinks toward its left end (its pivot
+// object sits at the left end and is what the boss scales).
+Engine::Transform* HealthBar(Engine::World& world, Engine::GameObject* root, const BossEntry& entry) {
+  const float width = entry.size.x * 0.8f;
+  Engine::GameObject* bar = world.CreateObject("HealthBar", root);
+  bar->transform.localPosition = {0.0f, entry.size.y * 0.5f + kBarGap, 0.0f};
+  bar->AddComponent<Engine::SpriteRenderer>("boss_bar_back", Engine::Vector2{width + 0.1f, kBarHeight + 0.1f})
+      ->sortingOrder = kBarOrder;
+  Engine::GameObject* pivot = world.CreateObject("Fill", bar);
+  pivot->transform.localPosition = {-width * 0.5f, 0.0f, 0.0f};
+  Engine::GameObject* fill = world.CreateObject("FillArt", pivot);
+  fill->transform.localPosition = {width * 0.5f, 0.0f, 0.0f};
+  fill->AddComponent<Engine::SpriteRenderer>("boss_bar_fill", Engine::Vector2{width, kBarHeight})
+      ->sortingOrder = kBarOrder + 1;
+  return &pivot->transform;
+}
+
+Engine::GameObject* BuildBoss(Engine::World& world, Engine::GameObject* parent, const BossEntry& entry) {
+  Engine::GameObject* root = world.CreateObject(entry.templateName, parent);
+
+  Engine::GameObject* body = world.CreateObject("Body", root);
+  body->tag = "Enemy";
+  body->AddComponent<Engine::SpriteRenderer>(entry.art, entry.size)->sortingOrder = kBossOrder;
+  auto* coll =
+      body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = entry.hitBox, .isTrigger = true});
+
+  std::vector<Engine::GameObject*> shots;
+  for (size_t i = 0; i < entry.settings.patterns.size(); ++i) {
+    Engine::GameObject* shot = world.CreateObject("Shot" + std::to_string(i), root);
+    shot->transform.localPosition = {0.0f, -entry.size.y * 0.3f, 0.0f};
+    shot->AddComponent<Engine::ShotController>()->Configure(entry.settings.patterns[i]);
+    shots.push_back(shot);
+  }
+
+  Engine::GameObject* eff = world.CreateObject("Explosion", root);
+  auto* emitter = eff->AddComponent<Engine::ParticleEmitter>(Explosion(entry.explosion));
+  eff->SetActive(false);
+
+  BossBehaviour* boss = FindBehaviour(entry.behaviour)->add(*root, shots, entry.kind);
+  boss->settings = entry.settings;
+  boss->Health = entry.settings.health;
+  boss->MaxHealth = entry.settings.maxHealth;
+  boss->coll = coll;
+  boss->Eff = emitter;
+  boss->spriteHealth = HealthBar(world, root, entry);
+  return root;
+}
+
+Engine::GameObject* BuildBullet(Engine::World& world, Engine::GameObject* parent, const BulletEntry& entry) {
+  Engine::GameObject* root = world.CreateObject(entry.templateName, parent);
+  root->AddComponent<Engine::SpriteRenderer>(entry.art, entry.size)->sortingOrder = kBulletOrder;
+  root->AddComponent<Engine::Collider>(
+      Engine::ColliderDef{.shape = Engine::ColliderShape::Circle, .radius = entry.radius, .isTrigger = true});
+  root->AddComponent<BulletBoss>();
+  return root;
+}
+
+Engine::GameObject* BuildMissile(Engine::World& world, Engine::GameObject* parent, const BulletEntry& entry,
+                                 float speed) {
+  Engine::GameObject* root = world.CreateObject(entry.templateName, parent);
+  root->AddComponent<Engine::SpriteRenderer>(entry.art, entry.size)->sortingOrder = kBulletOrder;
+  root->AddComponent<Engine::Collider>(
+      Engine::ColliderDef{.shape = Engine::ColliderShape::Circle, .radius = entry.radius, .isTrigger = true});
+  auto* body = root->AddComponent<Engine::Rigidbody>(
+      Engine::RigidbodyDef{.type = Engine::BodyType::Kinematic, .gravityScale = 0.0f});
+  auto* missile = root->AddComponent<BulletEnemy12>();
+  missile->MissileSpeed = speed;
+  missile->rocketRigidbody = body;
+  return root;
+}
+
+}  // namespace
+
+std::vector<std::string> BossBehaviourNames() {
+  std::vector<std::string> names;
+  for (const Behaviour& b : kBehaviours) names.emplace_back(b.name);
+  return names;
+}
+
+bool RegisterBossTemplates(Engine::World& world) {
+  auto loaded = Engine::Resources::LoadJson(kFile);
+  if (!loaded) return false;
+  std::vector<std::string> errors;
+  Engine::JsonReader top(*loaded, loaded.file, errors);
+  bool allSound = true;
+
+  Engine::JsonReader bosses = top.Array("bosses");
+  for (size_t i = 0; i < bosses.Size(); ++i) {
+    BossEntry entry;
+    if (!ReadBoss(bosses[i], entry)) {
+      allSound = false;
+      continue;
+    }
+    world.RegisterTemplate(entry.templateName, [entry](Engine::World& w, Engine::GameObject* parent) {
+      return BuildBoss(w, parent, entry);
+    });
+  }
+
+  Engine::JsonReader bullets = top.Array("bullets");
+  for (size_t i = 0; i < bullets.Size(); ++i) {
+    BulletEntry entry;
+    if (!ReadBullet(bullets[i], entry)) {
+      allSound = false;
+      continue;
+    }
+    world.RegisterTemplate(entry.templateName, [entry](Engine::World& w, Engine::GameObject* parent) {
+      return BuildBullet(w, parent, entry);
+    });
+  }
+
+  Engine::JsonReader missileNode = top.Object("missile");
+  BulletEntry missile;
+  if (missileNode.IsPresent() && ReadBullet(missileNode, missile)) {
+    const float speed = missileNode.FloatIn("speed", 0.1f, 50.0f, 4.0f);
+    world.RegisterTemplate(missile.templateName,
+                           [missile, speed](Engine::World& w, Engine::GameObject* parent) {
+                             return BuildMissile(w, parent, missile, speed);
+                           });
+  } else {
+    allSound = false;
+  }
+
+  for (const std::string& error : errors) Engine::Log::Error(error);
+  return allSound && errors.empty();
+}
+
+Engine::BulletPool* BuildBossBulletPool(Engine::World& world, Engine::GameObject* parent) {
+  return world.CreateObject("BossBullets", parent)->AddComponent<Engine::BulletPool>();
+}
+
+void BuildBosses(GameSceneParts& parts) {
+  RegisterBossTemplates(parts.world);
+  BuildBossBulletPool(parts.world, parts.playField);
+}
