@@ -6,6 +6,7 @@
 #include "platform/ui/UIText.h"
 #include "scene/GameSceneParts.h"
 #include "scene/LevelScreen.h"
+#include "scene/PanelScreens.h"
 #include "scene/PlayerScene.h"
 #include "scene/Screens.h"
 #include "scene/UiKit.h"
@@ -35,6 +36,7 @@ Engine::Component* BuildGamePlayScreen(GameSceneParts& parts) {
   node->Stretch();
   BuildContainers(parts, screen);
   LevelScreen::Built level = LevelScreen::Build(parts, screen);
+  BuildLevelPanels(parts, *level.manager);
   Engine::Component* manager = level.manager;
   Engine::World& world = parts.world;
   level.manager->ship = PlayerScene::Build(world, {parts.playField, parts.playerBullets, parts.effects,

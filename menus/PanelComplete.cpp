@@ -1,0 +1,72 @@
+#include "menus/PanelComplete.h"
+
+#include <string>
+
+#include "gameplay/GamePlayManager.h"
+#include "menus/PanelPause.h"
+#include "menus/SelectLevelManager.h"
+#include "menus/ShopManager.h"
+#include "platform/engine/Services.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "shell/EventDispatcherExtension.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+#include "shell/StoreKeys.h"
+
+namespace {
+
+constexpr int kLevelsWithoutMap = 20;
+
+}  // namespace
+
+int PanelComplete::LevelCount(Engine::World& world) {
+  auto* map = dynamic_cast<SelectLevelManager*>(GameManager::Instance(world).selectLevelManager);
+  return map && map->LevelCount() > 0 ? map->LevelCount() : kLevelsWithoutMap;
+}
+
+void PanelComplete::OnEnable() {
+  Engine::World& world = GetWorld();
+  Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Disable);
+  GamePlayManager* play = GamePlayManager::Instance;
+  const int score = play ? play->score : 0;
+  if (txtScore && play && play->txtScore) txtScore->SetText(play->txtScore->Text());
+  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
+  const int high = ReadStoredInt(world, StoreKeys::kHigh, 0, INT32_MAX, 0);
+  if (score >= high) store.SetInt(StoreKeys::kHigh, score);
+  if (txtHighScore)
+    txtHighScore->SetText(std::string(TEXT_HIGH) + std::to_string(store.GetInt(StoreKeys::kHigh)));
+  GameManager& manager = GameManager::Instance(world);
+  RepairCoin(manager);
+  const int award = score / 2;
+  manager.ChangeCoin(award);
+  if (txtCoin) txtCoin->SetText(std::string(TEXT_COIN) + std::to_string(award));
+  if (auto* map = dynamic_cast<SelectLevelManager*>(manager.selectLevelManager)) map->SetNextLevel();
+}
+
+void PanelComplete::ClickHome(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    Qelto::Extensions::Hide(*this);
+    GameManager::Instance(GetWorld()).ChangeState(Scene::HOME);
+  });
+}
+
+// After the last level the map opens. The panel closes either way, or it would still be up
+// over the next level played.
+void PanelComplete::ClickNext(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    Qelto::Extensions::Hide(*this);
+    GameManager& manager = GameManager::Instance(GetWorld());
+    if (manager.level >= LevelCount(GetWorld())) {
+      manager.ChangeState(Scene::SELECTLEVEL);
+      return;
+    }
+    ++manager.level;
+    manager.ChangeState(Scene::GAMEPLAY);
+  });
+}
+
+void PanelComplete::ClickRestart(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] { PanelPause::RestartLevel(*this); });
+}

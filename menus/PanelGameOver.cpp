@@ -1,0 +1,40 @@
+#include "menus/PanelGameOver.h"
+
+#include <climits>
+#include <string>
+
+#include "gameplay/GamePlayManager.h"
+#include "menus/PanelComplete.h"
+#include "menus/PanelMoreLive.h"
+#include "menus/PanelPause.h"
+#include "menus/ShopManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+#include "shell/StoreKeys.h"
+
+void PanelGameOver::OnEnable() {
+  // A continue panel left open when this one closed must not come back with it.
+  if (moreLive) moreLive->gameObject->SetActive(false);
+  if (btnMoreLive) btnMoreLive->gameObject->SetActive(!GameManager::Instance(GetWorld()).isEndless);
+  GamePlayManager* play = GamePlayManager::Instance;
+  if (txtScore && play && play->txtScore) txtScore->SetText(play->txtScore->Text());
+  const int high = ReadStoredInt(GetWorld(), StoreKeys::kHigh, 0, INT_MAX, 0);
+  if (txtHighScore) txtHighScore->SetText(std::string(PanelComplete::TEXT_HIGH) + std::to_string(high));
+}
+
+void PanelGameOver::ClickHome(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] { PanelPause::LeaveToHome(*this); });
+}
+
+void PanelGameOver::ClickContinues(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    if (moreLive) moreLive->ShowPanel();
+  });
+}
+
+void PanelGameOver::ClickRestart(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] { PanelPause::RestartLevel(*this); });
+}

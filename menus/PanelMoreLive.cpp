@@ -1,0 +1,76 @@
+#include "menus/PanelMoreLive.h"
+
+#include "ads/AdsManager.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerShip.h"
+#include "menus/PanelGameOver.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Pointer.h"
+#include "platform/core/World.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINode.h"
+#include "platform/ui/UISystem.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+
+void PanelMoreLive::ShowPanel() {
+  gameObject->SetActive(true);
+  if (btnBuyCoin) btnBuyCoin->interactable = GameManager::Instance(GetWorld()).coin >= price;
+}
+
+void PanelMoreLive::Continues() {
+  GameManager& manager = GameManager::Instance(GetWorld());
+  if (manager.coin < price) return;
+  manager.ChangeCoin(-price);
+  Revive();
+}
+
+void PanelMoreLive::MoreLive(bool param) {
+  // The video may end after the player has left the game-over panel (home, restart).
+  if (!param || !panelGameOver || !panelGameOver->gameObject->ActiveInHierarchy()) return;
+  Revive();
+}
+
+void PanelMoreLive::Revive() {
+  gameObject->SetActive(false);
+  if (panelGameOver) Qelto::Extensions::Hide(*panelGameOver);
+  GamePlayManager* play = GamePlayManager::Instance;
+  if (!play) return;
+  play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
+  if (play->ship) play->ship->OnInit();
+}
+
+void PanelMoreLive::ClickBuyCoin(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] { Continues(); });
+}
+
+void PanelMoreLive::ClickShowVideo(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    Engine::World& world = GetWorld();
+    if (!AdsManager::IsAndroid(world)) {
+      MoreLive(true);
+      return;
+    }
+    if (AdsManager::RewardedVideoAvailable(world))
+      AdsManager::ShowRewardedVideo(world, [this](bool completed) { MoreLive(completed); });
+  });
+}
+
+void PanelMoreLive::WatchVideo() {
+  if (videoWatch_) return;
+  Engine::World& world = GetWorld();
+  videoWatch_ = world.SubscribeFrame([this, &world] {
+    if (btnShowVideo) btnShowVideo->interactable = AdsManager::RewardedVideoAvailable(world);
+  });
+}
+
+void PanelMoreLive::OnDestroy() {
+  if (videoWatch_) GetWorld().Unsubscribe(videoWatch_);
+  videoWatch_ = 0;
+}
+
+void PanelMoreLive::OnPointerClick(const Engine::PointerEvent& event) {
+  auto* ui = GetWorld().GetSystem<Engine::UISystem>();
+  Engine::UINode* top = ui ? ui->NodeAt(event.canvas) : nullptr;
+  if (goBg && top && top->gameObject == goBg) gameObject->SetActive(false);
+}

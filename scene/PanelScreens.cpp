@@ -1,0 +1,156 @@
+#include "scene/PanelScreens.h"
+
+#include <functional>
+#include <string>
+
+#include "gameplay/GamePlayManager.h"
+#include "menus/PanelComplete.h"
+#include "menus/PanelGameOver.h"
+#include "menus/PanelMoreLive.h"
+#include "menus/PanelPause.h"
+#include "menus/ShopManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+#include "scene/GameSceneParts.h"
+#include "scene/UiKit.h"
+
+namespace {
+
+constexpr Engine::Vector2 kFrameSize{440, 560};
+constexpr Engine::Vector2 kWideButton{300, 80};
+constexpr Engine::Vector2 kSmallButton{170, 70};
+
+struct Panel {
+  Engine::GameObject* root = nullptr;
+  Engine::GameObject* frame = nullptr;
+};
+
+// A dimmed screen with a framed card, its title on a ribbon and an emblem over the top edge.
+Panel Card(Engine::GameObject* parent, const char* name, const char* title, const char* emblem,
+           Engine::Vector2 size = kFrameSize) {
+  Panel panel;
+  panel.root = UiKit::Screen(parent, name, {}, UiKit::kDimColor);
+  panel.frame = UiKit::Frame(panel.root, "Frame", {0, 0}, size)->gameObject;
+  UiKit::Image(panel.frame, "Ribbon", "panel_ribbon", {0, size.y / 2 - 70}, {380, 84});
+  UiKit::Label(panel.frame, "Title", title, {0, size.y / 2 - 66}, {360, 60}, 42.0f, UiKit::kAccentColor);
+  UiKit::Image(panel.frame, "Emblem", emblem, {0, size.y / 2 + 20}, {120, 120});
+  return panel;
+}
+
+Engine::UIButton* Action(Engine::GameObject* frame, const char* name, const char* caption, Engine::Vector2 at,
+                         Engine::Vector2 size, std::function<void(Engine::UIButton&)> action) {
+  Engine::UIButton* button = UiKit::Button(frame, name, caption, at, size, size.y * 0.4f);
+  button->AddListener([button, action = std::move(action)] { action(*button); });
+  return button;
+}
+
+Engine::UIText* Line(Engine::GameObject* frame, const char* name, float y, float fontSize = 34.0f,
+                     Engine::Color color = UiKit::kTextColor) {
+  return UiKit::Label(frame, name, "", {0, y}, {400, 50}, fontSize, color);
+}
+
+PanelPause* BuildPause(Engine::GameObject* screen) {
+  Panel card = Card(screen, "PanelPause", "PAUSED", "panel_pause");
+  auto* pause = card.root->AddComponent<PanelPause>();
+  Engine::GameObject* f = card.frame;
+  UiKit::Image(f, "SoundIcon", "icon_sound", {-110, 110}, {56, 56});
+  Engine::UIButton* sound = UiKit::PictureButton(f, "checkSound", "switch_on", {60, 110}, {128, 64});
+  UiKit::Image(f, "MusicIcon", "icon_music", {-110, 30}, {56, 56});
+  Engine::UIButton* music = UiKit::PictureButton(f, "checkMusic", "switch_on", {60, 30}, {128, 64});
+  pause->checkSound = sound->gameObject->GetComponent<Engine::UIImage>();
+  pause->checkMusic = music->gameObject->GetComponent<Engine::UIImage>();
+  sound->AddListener([pause, sound] { pause->ClickSound(*sound); });
+  music->AddListener([pause, music] { pause->ClickMusic(*music); });
+  Action(f, "btnResume", "RESUME", {0, -70}, kWideButton,
+         [pause](Engine::UIButton& b) { pause->ClickResume(b); });
+  Action(f, "btnAgain", "RESTART", {-95, -180}, kSmallButton,
+         [pause](Engine::UIButton& b) { pause->ClickAgain(b); });
+  Action(f, "btnMenu", "HOME", {95, -180}, kSmallButton,
+         [pause](Engine::UIButton& b) { pause->ClickMenu(b); });
+  return pause;
+}
+
+void Stars(Engine::GameObject* frame) {
+  UiKit::Image(frame, "StarLeft", "panel_star", {-110, 150}, {80, 80});
+  UiKit::Image(frame, "StarMiddle", "panel_star", {0, 170}, {100, 100});
+  UiKit::Image(frame, "StarRight", "panel_star", {110, 150}, {80, 80});
+}
+
+PanelComplete* BuildComplete(Engine::GameObject* screen) {
+  Panel card = Card(screen, "PanelComplete", "LEVEL COMPLETE", "panel_trophy");
+  auto* complete = card.root->AddComponent<PanelComplete>();
+  Engine::GameObject* f = card.frame;
+  Stars(f);
+  complete->txtScore = Line(f, "txtScore", 75, 40.0f);
+  complete->txtHighScore = Line(f, "txtHighScore", 25, 28.0f);
+  UiKit::Image(f, "CoinIcon", "coin", {-90, -25}, {40, 40});
+  complete->txtCoin = Line(f, "txtCoin", -25, 32.0f, UiKit::kAccentColor);
+  Action(f, "btnNext", "NEXT", {0, -110}, kWideButton,
+         [complete](Engine::UIButton& b) { complete->ClickNext(b); });
+  Action(f, "btnRestart", "RESTART", {-95, -210}, kSmallButton,
+         [complete](Engine::UIButton& b) { complete->ClickRestart(b); });
+  Action(f, "btnHome", "HOME", {95, -210}, kSmallButton,
+         [complete](Engine::UIButton& b) { complete->ClickHome(b); });
+  return complete;
+}
+
+PanelMoreLive* BuildMoreLive(Engine::GameObject* parent, int price) {
+  Panel card = Card(parent, "PanelMoreLive", "CONTINUE?", "panel_heart", {420, 440});
+  auto* more = card.root->AddComponent<PanelMoreLive>();
+  more->goBg = card.root;
+  more->price = price;
+  Engine::GameObject* f = card.frame;
+  UiKit::Label(f, "Hint", "bring the ship back", {0, 80}, {380, 40}, 28.0f);
+  more->btnBuyCoin = Action(f, "btnBuyCoin", "", {0, 0}, kWideButton,
+                            [more](Engine::UIButton& b) { more->ClickBuyCoin(b); });
+  UiKit::Image(more->btnBuyCoin->gameObject, "CoinIcon", "coin", {-50, 0}, {44, 44});
+  UiKit::Label(more->btnBuyCoin->gameObject, "Price", std::to_string(price), {25, 0}, {120, 50}, 34.0f,
+               UiKit::kAccentColor);
+  more->btnShowVideo = Action(f, "btnShowVideo", "", {0, -105}, kWideButton,
+                              [more](Engine::UIButton& b) { more->ClickShowVideo(b); });
+  UiKit::Image(more->btnShowVideo->gameObject, "VideoIcon", "panel_video", {-95, 0}, {52, 52});
+  UiKit::Label(more->btnShowVideo->gameObject, "Caption", "WATCH", {30, 0}, {160, 50}, 32.0f);
+  card.root->SetActive(false);
+  return more;
+}
+
+PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice) {
+  Panel card = Card(screen, "PanelGameOver", "GAME OVER", "panel_wreck");
+  auto* over = card.root->AddComponent<PanelGameOver>();
+  Engine::GameObject* f = card.frame;
+  over->txtScore = Line(f, "txtScore", 130, 40.0f);
+  over->txtHighScore = Line(f, "txtHighScore", 75, 28.0f);
+  over->btnMoreLive = Action(f, "btnMoreLive", "CONTINUE", {0, -10}, kWideButton,
+                             [over](Engine::UIButton& b) { over->ClickContinues(b); });
+  Action(f, "btnRestart", "RESTART", {-95, -130}, kSmallButton,
+         [over](Engine::UIButton& b) { over->ClickRestart(b); });
+  Action(f, "btnHome", "HOME", {95, -130}, kSmallButton, [over](Engine::UIButton& b) { over->ClickHome(b); });
+  // Above the game-over card, which stays up behind it.
+  over->moreLive = BuildMoreLive(card.root, revivePrice);
+  over->moreLive->panelGameOver = over;
+  return over;
+}
+
+void Replace(Engine::World& world, Engine::Component*& slot, Engine::Component* panel) {
+  if (slot && slot->gameObject != panel->gameObject) world.Destroy(slot->gameObject);
+  slot = panel;
+  panel->gameObject->SetActive(false);
+}
+
+}  // namespace
+
+void BuildLevelPanels(GameSceneParts& parts, GamePlayManager& manager) {
+  Engine::World& world = parts.world;
+  Engine::GameObject* screen = manager.gameObject;
+  PanelPause* pause = BuildPause(screen);
+  PanelComplete* complete = BuildComplete(screen);
+  PanelGameOver* over = BuildGameOver(screen, ShopPrices::Load().revive);
+  Replace(world, manager.panelPause, pause);
+  Replace(world, manager.panelComplete, complete);
+  Replace(world, manager.panelGameOver, over);
+  pause->WatchFocus();
+  over->moreLive->WatchVideo();
+}
