@@ -249,8 +249,10 @@ Engine::GameObject* Body(Engine::World& world, Engine::GameObject* root, Engine:
 }  // namespace
 
 void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions options) {
+  auto taken = [&](const char* name) { return !options.replace && world.HasTemplate(name); };
   for (int i = 0; i < Qelto::kTypeEnemyCount; ++i) {
     const auto kind = static_cast<Qelto::TypeEnemy>(i);
+    if (taken(kEnemyNames[i])) continue;
     if (Qelto::IsMeteorKind(kind)) {
       world.RegisterTemplate(kEnemyNames[i], [i](Engine::World& w, Engine::GameObject* parent) {
         Engine::GameObject* root = w.CreateObject(kEnemyNames[i], parent);
@@ -271,6 +273,7 @@ void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions opti
     });
   }
   for (int i = 0; i < Qelto::kTypeBossCount; ++i) {
+    if (taken(kBossNames[i])) continue;
     const float lifetime = options.bossLifetime;
     world.RegisterTemplate(kBossNames[i], [i, lifetime](Engine::World& w, Engine::GameObject* parent) {
       Engine::GameObject* root = w.CreateObject(kBossNames[i], parent);

@@ -16,9 +16,13 @@ class LoadMap;
 struct BasicTemplateOptions {
   float enemyLifetime = 0.0f;
   float bossLifetime = 0.0f;
+  // Whether to take the place of real templates of the same names registered before.
+  bool replace = false;
 };
 
-// Registers one template per kind, named as the kind ("Enemy4", "ThienThach2", "Boss3").
+// Registers one template per kind, named as the kind ("Enemy4", "ThienThach2", "Boss3"),
+// except where a real template of that name is already registered (unless `replace`); real
+// templates registered later take the place of these.
 void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions options = {});
 // Fills the loader's template lists with those names.
 void UseBasicEnemyTemplates(LoadMap& loader);

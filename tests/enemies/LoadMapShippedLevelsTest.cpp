@@ -13,7 +13,8 @@ using leveltest::Game;
 TEST(ShippedLevels, EndlessModePlaysThroughAllOfThem) {
   Game game({}, {}, "desktop", true);
   RegisterBasicEnemyTemplates(game.world(), {.enemyLifetime = LevelScreen::kStandInEnemyLifetime,
-                                             .bossLifetime = LevelScreen::kStandInBossLifetime});
+                                             .bossLifetime = LevelScreen::kStandInBossLifetime,
+                                             .replace = true});
   const int levels = game.manager().LevelCount();
   ASSERT_EQ(levels, 20);
   Engine::Log::ResetCounts();

@@ -103,7 +103,7 @@ struct Game {
     RegisterScenes(w);
     w.LoadScene(kGameSceneName);
     w.Frame();
-    RegisterBasicEnemyTemplates(w);  // stand-ins that only die when hit
+    RegisterBasicEnemyTemplates(w, {.replace = true});  // stand-ins that only die when hit
     game = GameManager::Registered();
     // The ship shoots whatever flies past: tests that kill enemies themselves go without it.
     if (!withShip && manager().ship) {
