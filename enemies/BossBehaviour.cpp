@@ -21,6 +21,7 @@
 
 #if __has_include("enemies/EnemyManager.h")
 #include "enemies/EnemyManager.h"
+#include "gameplay/Item.h"
 #define NF_HAS_ENEMY_MANAGER 1
 #endif
 

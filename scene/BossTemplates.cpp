@@ -326,8 +326,12 @@ std::vector<std::string> BossBehaviourNames() {
 bool RegisterBossTemplates(Engine::World& world) {
   auto loaded = Engine::Resources::LoadJson(kFile);
   if (!loaded) return false;
+  return RegisterBossTemplates(world, *loaded, loaded.file);
+}
+
+bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document, const std::string& file) {
   std::vector<std::string> errors;
-  Engine::JsonReader top(*loaded, loaded.file, errors);
+  Engine::JsonReader top(document, file, errors);
   bool allSound = true;
 
   Engine::JsonReader bosses = top.Array("bosses");

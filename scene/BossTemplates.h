@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct GameSceneParts;
 // A file that cannot be read, or an entry with a bad value, is reported with the file and the
 // field; the entries that are sound are still registered. Returns whether all were.
 bool RegisterBossTemplates(Engine::World& world);
+// The same from a document already read; `file` names it in messages.
+bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document, const std::string& file);
 // The behaviours a boss entry may name.
 std::vector<std::string> BossBehaviourNames();
 // The pooled container of every boss-pattern bullet, a child of `parent`.
