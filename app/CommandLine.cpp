@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
+
+#include "shell/StoreKeys.h"
 
 namespace {
 
@@ -8,6 +11,41 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+bool KnownStoreKey(std::string_view key) {
+  for (std::string_view k :
+       {StoreKeys::kCoin, StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
+        StoreKeys::kLevel, StoreKeys::kMax, StoreKeys::kMap, StoreKeys::kHigh, StoreKeys::kUserConsent})
+    if (k == key) return true;
+  for (std::string_view k : StoreKeys::kBonusKeys)
+    if (k == key) return true;
+  return false;
+}
+
+// "KEY=VALUE" with a key of the game's settings store and a 32-bit value.
+bool ParseSetting(const std::string& text, std::pair<std::string, int32_t>& out, std::string& error) {
+  size_t eq = text.find('=');
+  if (eq == std::string::npos) {
+    error = "option --set takes KEY=VALUE, not '" + text + "'";
+    return false;
+  }
+  std::string key = text.substr(0, eq);
+  if (!KnownStoreKey(key)) {
+    error = "option --set: '" + key +
+            "' is not a settings key of the game (coin, power, maxpower, sound, music, "
+            "level, max, map, high, UserConsent, Bullet1, Bullet2, Bullet3, BulletAll, Upgrade, Bullet5, "
+            "Bullet6, Bullet7, Rocket)";
+    return false;
+  }
+  long long value = 0;
+  if (!ParseInt(text.substr(eq + 1), INT32_MIN, INT32_MAX, value)) {
+    error = "option --set: value of '" + key + "' must be a 32-bit whole number, not '" +
+            text.substr(eq + 1) + "'";
+    return false;
+  }
+  out = {key, static_cast<int32_t>(value)};
+  return true;
 }
 
 }  // namespace
@@ -89,11 +127,44 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         ok = false;
       }
       cl.ads = v == "on";
-    } else {
+    } else if (name == "--autoplay")
+      ok = flag(cl.autoplay);
+    else if (name == "--level")
+      ok = number(1, 9999, n) && (cl.level = static_cast<int>(n), true);
+    else if (name == "--endless")
+      ok = flag(cl.endless);
+    else if (name == "--set") {
+      std::string text;
+      std::pair<std::string, int32_t> setting;
+      ok = value(text) && ParseSetting(text, setting, error);
+      if (ok) cl.settings.push_back(setting);
+    } else if (name == "--start") {
+      ok = value(cl.start);
+      if (ok && cl.start != "home" && cl.start != "map" && cl.start != "shop" && cl.start != "play") {
+        error = "option --start takes home, map, shop or play, not '" + cl.start + "'";
+        ok = false;
+      }
+    } else if (name == "--dump-state")
+      ok = value(cl.dumpState);
+    else if (name == "--dump-every")
+      ok = number(1, 100000000, n) && (cl.dumpEvery = static_cast<int>(n), true);
+    else if (name == "--record")
+      ok = value(cl.record);
+    else if (name == "--replay")
+      ok = value(cl.replay);
+    else {
       error = "unknown option '" + args[i] + "'";
       ok = false;
     }
     if (!ok) return std::nullopt;
+  }
+  if (cl.dumpEvery > 0 && cl.dumpState.empty()) {
+    error = "option --dump-every needs --dump-state FILE";
+    return std::nullopt;
+  }
+  if (!cl.replay.empty() && (!cl.record.empty() || cl.autoplay)) {
+    error = "option --replay plays recorded input: it goes with neither --record nor --autoplay";
+    return std::nullopt;
   }
   return cl;
 }
@@ -111,6 +182,16 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --save-dir DIR      where progress is saved (default: $XDG_DATA_HOME/nebula-flock)\n"
          "  --platform NAME     act as desktop, android, ios or web (default desktop)\n"
          "  --ads on|off        show the house ads (default off)\n"
+         "\nScenarios and looking from outside:\n"
+         "  --autoplay          the autopilot plays (drags, lets go, fires rockets)\n"
+         "  --level N           start at level N (goes straight into play)\n"
+         "  --endless           endless mode: the levels chain without the map\n"
+         "  --set KEY=VALUE     seed a settings key before start (repeatable)\n"
+         "  --start SCREEN      open home, map, shop or play first\n"
+         "  --dump-state FILE   write the game's state as JSON at exit\n"
+         "  --dump-every N      ... and every N frames\n"
+         "  --record FILE       record seed, options, input and per-frame hashes\n"
+         "  --replay FILE       play a recording back headless and check its hashes\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n";
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program's options, GNU style ("--frames 120" or "--frames=120").
@@ -18,6 +19,19 @@ struct CommandLine {
   std::string screenshot;
   std::string platform = "desktop";
   bool ads = false;  // house ads on (phones show them; the desktop only when asked)
+
+  // Scenarios: where a run starts and what it plays.
+  bool autoplay = false;  // the autopilot plays with the same drag and release a person uses
+  int level = 0;          // 0: the level the game would choose
+  bool endless = false;
+  std::vector<std::pair<std::string, int32_t>> settings;  // settings-store keys seeded before start
+  std::string start;                                      // "", home, map, shop or play
+
+  // Looking from outside.
+  std::string dumpState;  // JSON of the state, written at exit
+  int dumpEvery = 0;      // and every N frames
+  std::string record;     // the run's seed, options, input and per-frame hashes
+  std::string replay;     // plays a recorded run back headless and checks its hashes
 
   // nullopt and a message in `error` when an option is unknown or a value is bad.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

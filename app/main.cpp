@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameSession.h"
 #include "platform/core/Log.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/store/SqliteStore.h"
-#include "scene/Scenes.h"
 #ifdef NF_HAVE_NATIVE
 #include "platform/sdl/NativeApp.h"
 #endif
 
 namespace {
-
-constexpr int kDefaultHeadlessFrames = 600;
 
 // The data folder: as given, else NF_DATA_DIR, else "data" beside the program's source
 // tree or the working directory.
@@ -48,6 +45,8 @@ int main(int argc, char** argv) {
     std::printf("Nebula Flock %s\n", NF_VERSION);
     return 0;
   }
+  const std::string dataDir = FindDataDir(*cl, argv[0]);
+  if (!cl->replay.empty()) return ReplayFromFile(cl->replay, dataDir);  // always headless
 #ifdef NF_HAVE_NATIVE
   std::string why;
   if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {
@@ -64,22 +63,18 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  Engine::RuntimeOptions options;
-  options.seed = cl->seedGiven ? cl->seed : 1;
-  options.dataDir = FindDataDir(*cl, argv[0]);
-  options.platformName = cl->platform;
   std::filesystem::path saveDir = Engine::SaveDirectory(cl->saveDir);
-  options.store = Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName);
-  Engine::Runtime runtime(std::move(options));
-  Engine::World& world = runtime.GetWorld();
+  GameSession session(*cl, dataDir, Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName));
+  Engine::World& world = session.GetWorld();
   Engine::Services& services = Engine::Services::Of(world);
   if (!services.Store().CanSave()) Engine::Log::Warning(services.Store().SaveProblem());
-  services.SetLaunchOption("ads", cl->ads ? "on" : "off");
+  if (!session.LevelExists()) {
+    std::fprintf(stderr, "nebula-flock: option --level: there is no level %d (no Maps/Map%d.json in %s)\n",
+                 cl->level, cl->level, dataDir.c_str());
+    return 2;
+  }
 
-  RegisterScenes(world);
-  world.LoadScene("Init");
-
-  std::string dataDir = FindDataDir(*cl, argv[0]);
+  int status = 0;
   if (!cl->headless) {
 #ifdef NF_HAVE_NATIVE
     Engine::NativeOptions native;
@@ -87,18 +82,20 @@ int main(int argc, char** argv) {
     native.fps = cl->fps;
     native.screenshot = cl->screenshot;
     native.dataDir = dataDir;
-    return Engine::NativeApp::Run(world, native);
+    status = Engine::NativeApp::Run(world, native);
 #endif
-  }
-  int frames = cl->frames > 0 ? cl->frames : kDefaultHeadlessFrames;
-  for (int i = 0; i < frames && !services.QuitRequested(); ++i) world.Frame();
-  if (!cl->screenshot.empty()) {
+  } else {
+    session.RunHeadless();
+    if (!cl->screenshot.empty()) {
 #ifdef NF_HAVE_NATIVE
-    if (!Engine::WriteScreenshot(world, dataDir, cl->screenshot)) return 1;
+      if (!Engine::WriteScreenshot(world, dataDir, cl->screenshot)) status = 1;
 #else
-    Engine::Log::Error("screenshots need the native build");
-    return 1;
+      Engine::Log::Error("screenshots need the native build");
+      status = 1;
 #endif
+    }
   }
-  return 0;
+  if (!session.Finish() && status == 0) status = 1;
+  if (cl->autoplay) std::printf("%s\n", session.PilotSummary().c_str());
+  return status;
 }

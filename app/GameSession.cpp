@@ -1,0 +1,240 @@
+#include "app/GameSession.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "enemies/MapData.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GamePlayManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/World.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Services.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SettingsStore.h"
+#include "scene/GameScene.h"
+#include "scene/Scenes.h"
+#include "scene/StateDump.h"
+#include "shell/GameManager.h"
+
+namespace {
+
+constexpr const char* kPilotObject = "Autopilot";
+
+// "state.json" and frame 600 -> "state-000600.json".
+std::string NumberedPath(const std::string& path, uint64_t frame) {
+  char number[32];
+  std::snprintf(number, sizeof number, "-%06llu", static_cast<unsigned long long>(frame));
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + number;
+  return path.substr(0, dot) + number + path.substr(dot);
+}
+
+std::vector<std::string> Arguments(const CommandLine& cl) {
+  std::vector<std::string> args;
+  if (cl.autoplay) args.push_back("--autoplay");
+  if (cl.level > 0) args.insert(args.end(), {"--level", std::to_string(cl.level)});
+  if (cl.endless) args.push_back("--endless");
+  for (const auto& [key, value] : cl.settings)
+    args.insert(args.end(), {"--set", key + "=" + std::to_string(value)});
+  if (!cl.start.empty()) args.insert(args.end(), {"--start", cl.start});
+  args.insert(args.end(), {"--platform", cl.platform, "--ads", cl.ads ? "on" : "off"});
+  return args;
+}
+
+}  // namespace
+
+GameSession::GameSession(const CommandLine& options, std::string dataDir,
+                         std::unique_ptr<Engine::SettingsStore> store, const Engine::Replay* expected)
+    : options_(options), dataDir_(std::move(dataDir)), expected_(expected) {
+  if (!store) store = std::make_unique<Engine::MemoryStore>();
+  for (const auto& [key, value] : options_.settings) store->SetInt(key, value);
+  Engine::RuntimeOptions ro;
+  ro.seed = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : 1);
+  ro.dataDir = dataDir_;
+  ro.platformName = options_.platform;
+  ro.store = std::move(store);
+  runtime_ = std::make_unique<Engine::Runtime>(std::move(ro));
+  Engine::World& world = runtime_->GetWorld();
+  Engine::Services& services = Engine::Services::Of(world);
+  services.SetLaunchOption("ads", options_.ads ? "on" : "off");
+  feed_ = std::make_unique<Engine::InputFeed>(world);
+
+  if (!options_.record.empty()) {
+    recording_.seed = ro.seed;
+    recording_.arguments = Arguments(options_);
+    for (std::string_view key : StateDump::StoreKeyNames())
+      if (services.Store().HasKey(key))
+        recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
+    recording_.hashNames = StateDump::HashNames();
+    feed_->SetRecording(&recording_.events);
+  }
+  RegisterScenes(world);
+  world.LoadScene("Init");
+  subscription_ = world.SubscribeFrame([this] { OnFrame(); });
+}
+
+GameSession::~GameSession() {
+  if (runtime_) runtime_->GetWorld().Unsubscribe(subscription_);
+}
+
+Engine::World& GameSession::GetWorld() { return runtime_->GetWorld(); }
+
+bool GameSession::LevelExists() const {
+  return options_.level <= 0 || Engine::Resources::Exists(Qelto::MapResourcePath(options_.level));
+}
+
+void GameSession::ApplyScenario() {
+  scenarioApplied_ = true;
+  Engine::World& world = GetWorld();
+  GameManager& game = GameManager::Instance(world);
+  if (options_.level > 0) game.level = options_.level;
+  if (options_.endless) game.isEndless = true;
+  if (options_.autoplay) {
+    pilot_ = world.CreateObject(kPilotObject)->AddComponent<Autopilot>();
+    pilot_->feed = feed_.get();
+    pilot_->seed = options_.seedGiven ? options_.seed : 1;
+    if (options_.endless) pilot_->menuButtons = {"btnContinue", "btnRetry", "btnNext"};
+    // Played back, the recorded input drives the ship: the pilot only sits where it sat.
+    if (expected_) pilot_->SetEnabled(false);
+  }
+  const std::string& start = options_.start;
+  bool play =
+      start == "play" || (start.empty() && (options_.level > 0 || options_.endless || options_.autoplay));
+  if (play)
+    game.ChangeState(Scene::GAMEPLAY);
+  else if (start == "map")
+    game.ChangeState(Scene::SELECTLEVEL);
+  else if (start == "shop")
+    game.ChangeState(Scene::SHOP);
+}
+
+void GameSession::OnFrame() {
+  Engine::World& world = GetWorld();
+  if (!scenarioApplied_ && world.SceneName() == kGameSceneName && GameManager::Registered()) ApplyScenario();
+  const uint64_t frame = world.FrameCount();
+  if (!options_.record.empty() || expected_) {
+    std::vector<uint64_t> hashes = StateDump::Hashes(world);
+    if (!options_.record.empty()) recording_.hashes.push_back({frame, hashes});
+    if (expected_ && mismatch_.empty()) {
+      while (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame < frame)
+        ++nextExpected_;
+      if (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame == frame) {
+        const auto& want = expected_->hashes[nextExpected_].values;
+        const auto names = StateDump::HashNames();
+        if (expected_->hashNames != names) {
+          mismatch_ = "the recording hashes other parts of the state than this build does";
+        } else {
+          std::string differs;
+          for (size_t i = 0; i < names.size() && i < want.size(); ++i)
+            if (want[i] != hashes[i]) differs += (differs.empty() ? "" : ", ") + names[i];
+          if (!differs.empty()) mismatch_ = "frame " + std::to_string(frame) + " differs in: " + differs;
+        }
+        if (!mismatch_.empty()) Engine::Services::Of(world).RequestQuit();
+      }
+    }
+  }
+  if (options_.dumpEvery > 0 && frame % static_cast<uint64_t>(options_.dumpEvery) == 0)
+    StateDump::Write(world, NumberedPath(options_.dumpState, frame));
+}
+
+bool GameSession::RunOver() const {
+  if (!pilot_ || options_.frames > 0) return false;
+  if (pilot_->GetStats().levelsWon > 0) {
+    GamePlayManager* g = GamePlayManager::Instance;
+    return !g || !g->WinRunning();
+  }
+  return !options_.endless && GamePlayManager::state == StateGame::GAMEOVER;
+}
+
+void GameSession::RunHeadless() {
+  constexpr int kDefaultFrames = 600;
+  Engine::World& world = GetWorld();
+  Engine::Services& services = Engine::Services::Of(world);
+  int frames = options_.frames > 0 ? options_.frames
+               : options_.autoplay ? kAutoplayMaxFrames
+                                   : kDefaultFrames;
+  for (int i = 0; i < frames && !services.QuitRequested() && !RunOver(); ++i) world.Frame();
+}
+
+bool GameSession::RunReplay() {
+  Engine::World& world = GetWorld();
+  size_t next = 0;
+  const auto& events = expected_->events;
+  while (world.FrameCount() < expected_->frames && mismatch_.empty()) {
+    while (next < events.size() && events[next].frame <= world.FrameCount()) feed_->Feed(events[next++]);
+    world.Frame();
+  }
+  return mismatch_.empty();
+}
+
+bool GameSession::Finish() {
+  bool ok = true;
+  Engine::World& world = GetWorld();
+  if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
+  if (!options_.record.empty()) {
+    recording_.frames = world.FrameCount();
+    std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
+    if (out) out << Engine::FormatReplay(recording_);
+    if (!out) {
+      Engine::Log::Error("recording: cannot write '" + options_.record + "'");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+std::string GameSession::PilotSummary() const {
+  if (!pilot_) return {};
+  const Autopilot::Stats& s = pilot_->GetStats();
+  std::string outcome = s.levelsWon > 0                                 ? "won"
+                        : GamePlayManager::state == StateGame::GAMEOVER ? "lost"
+                                                                        : "unfinished";
+  std::ostringstream line;
+  line << "autoplay: level " << GameManager::Instance(runtime_->GetWorld()).level << " " << outcome << ", "
+       << s.deaths << " deaths, " << s.rockets << " rockets, " << s.slowMotions << " slow motions, "
+       << runtime_->GetWorld().FrameCount() << " frames";
+  if (GamePlayManager* g = GamePlayManager::Instance) line << ", score " << g->score;
+  return line.str();
+}
+
+int ReplayFromFile(const std::string& path, const std::string& dataDir) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "nebula-flock: cannot read replay '%s'\n", path.c_str());
+    return 1;
+  }
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > Engine::kMaxReplayBytes) break;
+  }
+  Engine::ReplayOrError parsed = Engine::ParseReplay(text);
+  if (!parsed.replay) {
+    std::fprintf(stderr, "nebula-flock: %s: %s\n", path.c_str(), parsed.error.c_str());
+    return 1;
+  }
+  std::string error;
+  auto options = CommandLine::Parse(parsed.replay->arguments, error);
+  if (!options) {
+    std::fprintf(stderr, "nebula-flock: %s: recorded options: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  options->headless = true;
+  options->settings.clear();  // already in the recorded store
+  auto store = std::make_unique<Engine::MemoryStore>();
+  for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
+  GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
+  if (!session.RunReplay()) {
+    std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
+    return 1;
+  }
+  std::printf("replay %s: %llu frames match\n", path.c_str(),
+              static_cast<unsigned long long>(parsed.replay->frames));
+  return 0;
+}

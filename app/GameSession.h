@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/engine/Replay.h"
+
+namespace Engine {
+class Runtime;
+class SettingsStore;
+class World;
+}  // namespace Engine
+
+class Autopilot;
+
+// One run of the game as the command line asks for it: the world, the settings seeded with
+// --set, the scenario (--level, --endless, --start) applied as soon as scene "Game" is up,
+// the autopilot, state dumps, and the recording or the check of a replay. Every per-frame
+// step runs in a frame subscription, so the native window and the headless loop do the same.
+class GameSession {
+ public:
+  // Longest headless autopilot run without --frames: 20 minutes of frames.
+  static constexpr int kAutoplayMaxFrames = 20 * 60 * 60;
+
+  // `expected`: the recording being replayed (its input is fed, its hashes checked), or null.
+  GameSession(const CommandLine& options, std::string dataDir, std::unique_ptr<Engine::SettingsStore> store,
+              const Engine::Replay* expected = nullptr);
+  ~GameSession();
+
+  Engine::World& GetWorld();
+  // Whether --level names a level file that exists.
+  bool LevelExists() const;
+
+  // Runs headless frames until --frames, the quit request, or (autopilot without --frames)
+  // the end of the run: the level won or lost, or every level played in endless mode.
+  void RunHeadless();
+  // Feeds the recording's input frame by frame and stops at the first frame whose hashes
+  // differ. True when every frame matched; else `Mismatch()` says where and what.
+  bool RunReplay();
+  const std::string& Mismatch() const { return mismatch_; }
+
+  // Writes the state dump and the recording, as asked. False when a file could not be written.
+  bool Finish();
+
+  const Engine::Replay& Recording() const { return recording_; }
+  const Autopilot* Pilot() const { return pilot_; }
+  // One line on how the autopilot did ("level 3 won, 0 deaths, ...").
+  std::string PilotSummary() const;
+
+ private:
+  void OnFrame();
+  void ApplyScenario();
+  bool RunOver() const;
+
+  CommandLine options_;
+  std::string dataDir_;
+  const Engine::Replay* expected_;
+  std::unique_ptr<Engine::Runtime> runtime_;
+  std::unique_ptr<Engine::InputFeed> feed_;
+  Engine::Replay recording_;
+  Autopilot* pilot_ = nullptr;
+  bool scenarioApplied_ = false;
+  size_t nextExpected_ = 0;
+  std::string mismatch_;
+  uint64_t subscription_ = 0;
+};
+
+// The whole --replay run: reads the file (untrusted), replays it headless and prints the
+// outcome. Exit status: 0 every frame matched, 1 a difference or an unreadable file.
+int ReplayFromFile(const std::string& path, const std::string& dataDir);

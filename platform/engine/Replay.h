@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Vector.h"
+
+namespace Engine {
+
+class GameObject;
+class InputSystem;
+class World;
+
+// One raw input event, fed between the frames numbered `frame` and `frame + 1` (that is,
+// while World::FrameCount() reads `frame`).
+struct ReplayEvent {
+  enum class Kind { Press, Release, Move, KeyDown, KeyUp };
+  uint64_t frame = 0;
+  Kind kind = Kind::Move;
+  Vector2 screen;  // Press, Release, Move: window pixels
+  int key = 0;     // KeyDown, KeyUp: the Key value
+};
+
+// A recorded run: what it takes to start it again (seed, the program's arguments, the
+// settings store as it was before the first frame), every input event, and per frame a few
+// named hashes of the state after that frame.
+struct Replay {
+  static constexpr int kVersion = 1;
+
+  uint64_t seed = 1;
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, int32_t>> store;
+  std::vector<ReplayEvent> events;
+  std::vector<std::string> hashNames;  // the same names, in the same order, on every frame
+  struct FrameHashes {
+    uint64_t frame = 0;
+    std::vector<uint64_t> values;
+  };
+  std::vector<FrameHashes> hashes;
+  uint64_t frames = 0;  // how many frames the run had
+};
+
+// The result of reading a replay: the replay, or a message naming the line and the field.
+struct ReplayOrError {
+  std::optional<Replay> replay;
+  std::string error;
+};
+
+// Reads the text form. The text is untrusted: any input gives a replay or an error, never a
+// crash, and sizes are bounded (kMaxReplayBytes of text).
+inline constexpr size_t kMaxReplayBytes = 64u << 20;
+ReplayOrError ParseReplay(std::string_view text);
+// The text form, which ParseReplay reads back to an equal replay.
+std::string FormatReplay(const Replay& replay);
+
+// The one way the autopilot and the replayer give the game input: feeds the world's input
+// system like a back end would, and, when recording, keeps every event with its frame.
+class InputFeed {
+ public:
+  explicit InputFeed(World& world);
+
+  void Press(Vector2 screen);
+  void Release(Vector2 screen);
+  void Move(Vector2 screen);
+  void Key(int key, bool down);
+  void Feed(const ReplayEvent& event);
+
+  void SetRecording(std::vector<ReplayEvent>* sink) { sink_ = sink; }
+  World& GetWorld() const { return world_; }
+
+ private:
+  void Record(ReplayEvent event);
+
+  World& world_;
+  std::vector<ReplayEvent>* sink_ = nullptr;
+};
+
+// FNV-1a over bytes, for state hashes that mean the same on every machine.
+class StateHasher {
+ public:
+  void Bytes(const void* data, size_t size);
+  void Text(std::string_view text);
+  void Float(float value);
+  void Double(double value);
+  void Int(int64_t value);
+  uint64_t Value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 14695981039346656037ull;
+};
+
+// The object and everything below it: names, active flags, local poses, sibling order.
+uint64_t HashObjectTree(const GameObject& root);
+// The frame count, both clocks, the time scale and the random generator's state.
+uint64_t HashClock(World& world);
+
+}  // namespace Engine

@@ -1,0 +1,207 @@
+#include "scene/StateDump.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "enemies/LoadMap.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/engine/Replay.h"
+#include "platform/engine/Services.h"
+#include "platform/store/SettingsStore.h"
+#include "shell/GameManager.h"
+#include "shell/StoreKeys.h"
+
+namespace {
+
+constexpr const char* kPlayFieldPath = "Canvas/GamePlay/PlayField";
+
+const char* SceneName(Scene s) {
+  switch (s) {
+    case Scene::HOME:
+      return "home";
+    case Scene::SELECTLEVEL:
+      return "map";
+    case Scene::GAMEPLAY:
+      return "play";
+    case Scene::SHOP:
+      return "shop";
+  }
+  return "unknown";
+}
+
+const char* StateName(StateGame s) {
+  switch (s) {
+    case StateGame::LOADING:
+      return "LOADING";
+    case StateGame::PLAY:
+      return "PLAY";
+    case StateGame::PAUSE:
+      return "PAUSE";
+    case StateGame::NEXTLEVEL:
+      return "NEXTLEVEL";
+    case StateGame::GAMEOVER:
+      return "GAMEOVER";
+  }
+  return "unknown";
+}
+
+const char* WeaponName(TypeBullet t) {
+  switch (t) {
+    case TypeBullet::Bullet1:
+      return "Bullet1";
+    case TypeBullet::Bullet2:
+      return "Bullet2";
+    case TypeBullet::Bullet3:
+      return "Bullet3";
+    case TypeBullet::BulletAll:
+      return "BulletAll";
+    case TypeBullet::Power:
+      return "Power";
+    case TypeBullet::BulletLaser:
+      return "BulletLaser";
+    case TypeBullet::Bullet4:
+      return "Bullet4";
+    case TypeBullet::Bullet5:
+      return "Bullet5";
+    case TypeBullet::None:
+      return "None";
+  }
+  return "unknown";
+}
+
+void CountTemplates(Engine::World& world, const Engine::GameObject& o, std::map<std::string, int>& counts) {
+  if (!o.ActiveSelf()) return;
+  if (world.HasTemplate(o.name)) ++counts[o.name];
+  for (size_t i = 0; i < o.ChildCount(); ++i) CountTemplates(world, *o.Child(i), counts);
+}
+
+nlohmann::json Manager(Engine::World& world) {
+  GameManager* m = GameManager::Registered();
+  if (!m) return nullptr;
+  (void)world;
+  return {{"screen", SceneName(GameManager::scene)},
+          {"coin", m->coin},
+          {"level", m->level},
+          {"sound", m->sound},
+          {"music", m->music},
+          {"endless", m->isEndless}};
+}
+
+nlohmann::json Level() {
+  nlohmann::json j = {{"state", StateName(GamePlayManager::state)}};
+  if (GamePlayManager* g = GamePlayManager::Instance) {
+    j["health"] = g->health;
+    j["rocket"] = g->rocket;
+    j["bullet"] = g->bullet;
+    j["mana"] = g->mana;
+    j["score"] = g->score;
+    j["map"] = g->map;
+    j["typeBullet"] = WeaponName(g->typeBullet);
+    j["winRunning"] = g->WinRunning();
+  }
+  return j;
+}
+
+nlohmann::json Loader() {
+  const Qelto::InfoMap& w = LoadMap::infoMap;
+  return {{"idMap", LoadMap::idMap},
+          {"idBoss", LoadMap::idBoss},
+          {"countWave", LoadMap::countWave},
+          {"currentWave", LoadMap::currentWave},
+          {"isDone", LoadMap::isDone},
+          {"distance", LoadMap::distance},
+          {"width", LoadMap::width},
+          {"height", LoadMap::height},
+          {"infoMap",
+           {{"TextWave", w.TextWave},
+            {"Count", w.Count},
+            {"TypeSort", w.TypeSort},
+            {"idThienThach", w.idThienThach},
+            {"namePath", w.namePath},
+            {"rows", w.Grid.size()}}}};
+}
+
+nlohmann::json Store(Engine::World& world) {
+  nlohmann::json j = nlohmann::json::object();
+  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
+  for (std::string_view key : StateDump::StoreKeyNames())
+    j[std::string(key)] = store.HasKey(key) ? nlohmann::json(store.GetInt(key)) : nlohmann::json(nullptr);
+  return j;
+}
+
+nlohmann::json Ship() {
+  PlayerController* ship = PlayerController::Instance;
+  if (!ship) return nullptr;
+  Engine::Vector3 p = ship->transform->Position();
+  nlohmann::json j = {{"x", p.x},
+                      {"y", p.y},
+                      {"active", ship->gameObject->ActiveSelf()},
+                      {"isDie", PlayerController::isDie},
+                      {"isMaxBullet", ship->isMaxBullet},
+                      {"shielded", ship->goSafe && ship->goSafe->ActiveSelf()},
+                      {"laser", ship->laser && ship->laser->ActiveSelf()}};
+  if (GamePlayManager* g = GamePlayManager::Instance) {
+    j["weapon"] = WeaponName(g->typeBullet);
+    j["weaponLevel"] = g->bullet;
+  }
+  return j;
+}
+
+}  // namespace
+
+std::vector<std::string_view> StateDump::StoreKeyNames() {
+  std::vector<std::string_view> keys = {
+      StoreKeys::kCoin,  StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
+      StoreKeys::kLevel, StoreKeys::kMax,   StoreKeys::kMap,      StoreKeys::kHigh,  StoreKeys::kUserConsent};
+  for (std::string_view k : StoreKeys::kBonusKeys) keys.push_back(k);
+  return keys;
+}
+
+std::string StateDump::Json(Engine::World& world) {
+  std::map<std::string, int> counts;
+  for (size_t i = 0; i < world.RootCount(); ++i) CountTemplates(world, *world.Root(i), counts);
+  nlohmann::json j = {
+      {"frame", world.FrameCount()},   {"time", world.Time()}, {"timeScale", world.TimeScale()},
+      {"gameManager", Manager(world)}, {"level", Level()},     {"loader", Loader()},
+      {"store", Store(world)},         {"ship", Ship()},       {"activeObjects", counts}};
+  return j.dump(2) + "\n";
+}
+
+bool StateDump::Write(Engine::World& world, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << Json(world);
+  if (!out) {
+    Engine::Log::Error("state dump: cannot write '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> StateDump::HashNames() {
+  return {"clock", "store", "manager", "level", "loader", "ship", "field", "objects"};
+}
+
+std::vector<uint64_t> StateDump::Hashes(Engine::World& world) {
+  auto text = [](const nlohmann::json& j) {
+    Engine::StateHasher h;
+    h.Text(j.dump());
+    return h.Value();
+  };
+  Engine::StateHasher objects;
+  for (size_t i = 0; i < world.RootCount(); ++i)
+    objects.Int(static_cast<int64_t>(Engine::HashObjectTree(*world.Root(i))));
+  const Engine::GameObject* field = world.Find(kPlayFieldPath);
+  return {Engine::HashClock(world),
+          text(Store(world)),
+          text(Manager(world)),
+          text(Level()),
+          text(Loader()),
+          text(Ship()),
+          field ? Engine::HashObjectTree(*field) : 0,
+          objects.Value()};
+}
