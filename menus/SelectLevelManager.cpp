@@ -62,8 +62,17 @@ void SelectLevelManager::OnEnable() {
   if (lines) lines->CheckLines();
   const int index = std::max(0, StoredMax() - 1);
   Highlight(index);
-  if (scroll && index < LevelCount())
-    if (auto* node = btnLevels[index]->gameObject->GetComponent<Engine::UINode>()) scroll->ScrollTo(*node);
+  if (scroll && index < LevelCount()) CentreOn(*btnLevels[index]);
+}
+
+// The current level in the middle of the map, with the ones just played below it.
+void SelectLevelManager::CentreOn(Engine::UIButton& button) {
+  auto* node = button.gameObject->GetComponent<Engine::UINode>();
+  auto* view = scroll->gameObject->GetComponent<Engine::UINode>();
+  if (!node || !view) return;
+  Engine::Rect r = node->CanvasRect();
+  Engine::Rect v = view->CanvasRect();
+  scroll->ScrollBy({0, (v.y + v.height / 2) - (r.y + r.height / 2)});
 }
 
 void SelectLevelManager::SetUnlocked(int count) {

@@ -28,7 +28,7 @@ class SelectLevelManager : public Engine::Component {
   Engine::Transform* trnContent = nullptr;
   Engine::GameObject* goEff = nullptr;
   Lines* lines = nullptr;
-  // The map's scroll view: on every showing it brings the highest unlocked level into view.
+  // The map's scroll view: every showing centres it on the highest unlocked level.
   Engine::UIScrollView* scroll = nullptr;
   // Art of a level button, unlocked and locked.
   const char* spriteOpen = "map_level_open";
@@ -57,6 +57,7 @@ class SelectLevelManager : public Engine::Component {
 
  private:
   void Highlight(int index);
+  void CentreOn(Engine::UIButton& button);
 
   Engine::UIButton* pulsing_ = nullptr;
 };
