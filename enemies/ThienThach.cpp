@@ -1,0 +1,82 @@
+#include "enemies/ThienThach.h"
+
+#include "enemies/EnemyManager.h"
+#include "enemies/LoadMap.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/ParticleEmitter.h"
+#include "shell/EventDispatcherExtension.h"
+#include "shell/Extensions.h"
+
+ThienThach::ThienThach() {
+  Handle<Qelto::InfoEnemy>("Init", [this](Qelto::InfoEnemy cell) { Init(cell); });
+  Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
+  Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+}
+
+void ThienThach::Awake() {
+  Qelto::EventDispatcherExtension::RegisterListener(*this, Qelto::EventID::Disable, [this](const std::any&) {
+    if (disable_) StopRoutine(disable_);
+    CancelInvoke("Step");
+    Qelto::Extensions::HideObject(*transform);
+  });
+}
+
+Engine::Vector3 ThienThach::Direction(int idThienThach) {
+  const Engine::Vector2 way = idThienThach == 1   ? Engine::Vector2{0, -1}
+                              : idThienThach == 2 ? Engine::Vector2{-3, -6.4f}
+                                                  : Engine::Vector2{3, -6.4f};
+  return way.Normalized();
+}
+
+void ThienThach::Init(const Qelto::InfoEnemy& cell) {
+  arrow = Direction(LoadMap::infoMap.idThienThach);
+  target = LoadMap::infoMap.posStart;
+  if (goBody) goBody->SetActive(true);
+  if (effExplode) effExplode->gameObject->SetActive(false);
+  id = static_cast<int>(cell.Type);
+  speed = LoadMap::infoMap.Speed;
+  HP = static_cast<float>(cell.Health);
+  if (disable_) StopRoutine(disable_);
+  CancelInvoke("Step");
+  InvokeRepeating("Step", 0.0f, kStep, [this] { Step(); });
+}
+
+void ThienThach::Step() {
+  if (GamePlayManager::state == StateGame::PLAY) transform->localPosition += arrow * (kStepFactor * speed);
+  if (transform->Position().y <= kOutY) StartDisable(false);
+}
+
+void ThienThach::OnHit(float damage) {
+  if (HP == 0.0f) return;
+  HP -= damage == kRocketDamage ? kRocketMeteorDamage : damage;
+  if (HP > 0.0f) return;
+  HP = 0.0f;
+  if (GamePlayManager::Instance) GamePlayManager::Instance->SetScore(id + kScoreBonus);
+  StartDisable(true);
+  if (EnemyManager::Instance)
+    if (Item* item = EnemyManager::Instance->InstanceItem({TypeItem::BonusBullet}))
+      item->Init(transform->Position(), idBonus);
+}
+
+void ThienThach::StartDisable(bool explode) {
+  CancelInvoke("Step");
+  if (disable_) StopRoutine(disable_);
+  disable_ = StartRoutine(DisableRoutine(explode));
+}
+
+Engine::Routine ThienThach::DisableRoutine(bool explode) {
+  if (goBody) goBody->SetActive(false);
+  if (effExplode) {
+    effExplode->gameObject->SetActive(explode);
+    if (explode) effExplode->Play();
+  }
+  co_await Engine::Wait(kRestTime);
+  if (goBody) goBody->transform.localPosition = {};
+  if (effExplode) effExplode->gameObject->SetActive(false);
+  disable_ = {};
+  // First among its siblings, where the loader's pool scan finds it.
+  Qelto::Extensions::HideObject(*transform);
+}

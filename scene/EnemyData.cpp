@@ -1,0 +1,154 @@
+#include "scene/EnemyData.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+
+namespace {
+
+constexpr const char* kKindNames[Qelto::kTypeEnemyCount] = {
+    "Enemy1",  "Enemy2",  "Enemy3",  "Enemy4",  "Enemy5",      "Enemy6",      "Enemy7",
+    "Enemy8",  "Enemy9",  "Enemy10", "Enemy11", "ThienThach1", "ThienThach2", "ThienThach3",
+    "Enemy12", "Enemy13", "Enemy14", "Enemy15", "Enemy16",     "Enemy17",     "Enemy18"};
+constexpr const char* kItemNames[kTypeItemCount] = {"Trung",       "DuiGa",        "Shit",     "BonusBullet",
+                                                    "Gold",        "Silver",       "ThitGa1",  "ThitGa2",
+                                                    "BulletSpace", "BulletEnemy9", "Hamberger"};
+
+Engine::Vector2 Pair(const Engine::JsonReader& node, const char* field, Engine::Vector2 fallback) {
+  if (!node.Has(field)) return fallback;
+  Engine::JsonReader list = node.Array(field);
+  if (list.Size() != 2) {
+    node.FieldError(field, "expected two numbers");
+    return fallback;
+  }
+  return {list[0].AsFloat(fallback.x), list[1].AsFloat(fallback.y)};
+}
+
+Engine::Color ColorOf(const Engine::JsonReader& node, const char* field, Engine::Color fallback) {
+  if (!node.Has(field)) return fallback;
+  Engine::Color out = fallback;
+  if (!Engine::Color::Parse(node.String(field), out))
+    node.FieldError(field, "expected a colour like \"#FFAA00\"");
+  return out;
+}
+
+std::vector<std::string> Strings(const Engine::JsonReader& node, const char* field) {
+  std::vector<std::string> out;
+  Engine::JsonReader list = node.OptionalArray(field);
+  for (size_t i = 0; i < list.Size(); ++i) out.push_back(list[i].AsString());
+  return out;
+}
+
+TypeItem ItemField(const Engine::JsonReader& node, const char* field, TypeItem fallback) {
+  TypeItem out = fallback;
+  if (!EnemyData::ItemByName(node.String(field, EnemyData::ItemName(fallback)), out))
+    node.FieldError(field, "not a pickup kind");
+  return out;
+}
+
+void ReadEnemy(const Engine::JsonReader& node, EnemyValues& e) {
+  if (!node.IsPresent()) return;
+  e.className = node.OptionalString("class", e.className);
+  const std::string kind = node.OptionalString("kind", e.name);
+  bool found = false;
+  for (int i = 0; i < Qelto::kTypeEnemyCount; ++i)
+    if (kind == kKindNames[i]) {
+      e.kind = static_cast<Qelto::TypeEnemy>(i);
+      found = true;
+    }
+  if (!found) node.FieldError("kind", "not an enemy kind");
+  e.bomb = ItemField(node, "bomb", e.bomb);
+  e.sprite = node.String("sprite", e.sprite);
+  e.sprites = Strings(node, "sprites");
+  e.size = Pair(node, "size", e.size);
+  e.hitBox = Pair(node, "hitBox", e.hitBox);
+  e.effect = ColorOf(node, "effect", e.effect);
+  e.doubleShot = node.OptionalBool("doubleShot", false);
+}
+
+}  // namespace
+
+const char* EnemyData::KindName(Qelto::TypeEnemy kind) {
+  const auto i = static_cast<int>(kind);
+  return i >= 0 && i < Qelto::kTypeEnemyCount ? kKindNames[i] : "";
+}
+
+const char* EnemyData::ItemName(TypeItem kind) {
+  const auto i = static_cast<int>(kind);
+  return i >= 0 && i < kTypeItemCount ? kItemNames[i] : "";
+}
+
+bool EnemyData::ItemByName(const std::string& name, TypeItem& out) {
+  for (int i = 0; i < kTypeItemCount; ++i)
+    if (name == kItemNames[i]) {
+      out = static_cast<TypeItem>(i);
+      return true;
+    }
+  return false;
+}
+
+EnemyData EnemyData::Load(const std::string& resource) {
+  EnemyData data;
+  for (int i = 0; i < Qelto::kTypeEnemyCount; ++i) {
+    const auto kind = static_cast<Qelto::TypeEnemy>(i);
+    if (Qelto::IsMeteorKind(kind)) {
+      MeteorValues m;
+      m.name = kKindNames[i];
+      m.sprite = "meteor" + std::to_string(i - 10);
+      data.meteors.push_back(m);
+      continue;
+    }
+    EnemyValues e;
+    e.name = e.className = kKindNames[i];
+    e.kind = kind;
+    e.sprite = "enemy" + std::string(kKindNames[i] + 5);
+    data.enemies.push_back(e);
+  }
+  for (int i = 0; i < kTypeItemCount; ++i)
+    if (static_cast<TypeItem>(i) != TypeItem::BulletSpace) {
+      ItemValues item;
+      item.name = kItemNames[i];
+      item.kind = static_cast<TypeItem>(i);
+      data.items.push_back(item);
+    }
+
+  Engine::Loaded<nlohmann::json> json = Engine::Resources::LoadJson(resource);
+  if (!json) return data;  // already reported
+  std::vector<std::string> errors;
+  Engine::JsonReader root(*json, json.file, errors);
+
+  Engine::JsonReader enemies = root.Object("enemies");
+  for (EnemyValues& e : data.enemies) ReadEnemy(enemies.Object(e.name), e);
+  Engine::JsonReader meteors = root.Object("meteors");
+  for (MeteorValues& m : data.meteors) {
+    Engine::JsonReader node = meteors.Object(m.name);
+    if (!node.IsPresent()) continue;
+    m.sprite = node.String("sprite", m.sprite);
+    m.size = node.FloatIn("size", 0.05f, 10.0f, m.size);
+    m.hitRadius = node.FloatIn("hitRadius", 0.01f, 10.0f, m.hitRadius);
+    m.effect = ColorOf(node, "effect", m.effect);
+  }
+  Engine::JsonReader items = root.Object("items");
+  for (ItemValues& item : data.items) {
+    Engine::JsonReader node = items.Object(item.name);
+    if (!node.IsPresent()) continue;
+    item.sprite = node.String("sprite", item.sprite);
+    item.size = Pair(node, "size", item.size);
+    item.solid = node.Bool("solid", item.solid);
+    item.restitution = node.OptionalFloat("restitution", item.restitution);
+    item.glow = Pair(node, "glow", item.glow);
+  }
+  data.eggSprite = root.OptionalString("eggSprite", data.eggSprite);
+  data.weaponIcons = Strings(root, "weaponIcons");
+  data.weaponGlows = Strings(root, "weaponGlows");
+  data.hitFlash = root.OptionalString("hitFlash", data.hitFlash);
+  data.deathSpark = root.OptionalString("deathSpark", data.deathSpark);
+  data.meteorSpark = root.OptionalString("meteorSpark", data.meteorSpark);
+  Engine::JsonReader floor = root.OptionalObject("floor");
+  if (floor.IsPresent()) {
+    data.floorY = floor.Float("y", data.floorY);
+    data.floorWidth = floor.FloatIn("width", 1.0f, 1000.0f, data.floorWidth);
+  }
+  for (const std::string& error : errors) Engine::Log::Error(error);
+  return data;
+}
