@@ -161,6 +161,11 @@ void SqliteStore::Start() {
     Inspection found = OpenExisting(false);
     if (found.verdict == Verdict::Good) return;
     Close();
+    // Its values were read whole; only saving is impossible.
+    if (found.verdict == Verdict::ReadOnly) {
+      KeepInMemory(Quote(file_) + " cannot be written (" + found.reason + ")");
+      return;
+    }
     values_.clear();
     if (found.verdict == Verdict::Unwritable) {
       KeepInMemory(Quote(file_) + " cannot be used (" + found.reason + ")");
@@ -193,6 +198,9 @@ SqliteStore::Inspection SqliteStore::OpenExisting(bool readOnly) {
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) return {Verdict::Unwritable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // SQLite opens a write-protected file for reading without a word; the first write would
+  // fail mid-game instead of now.
+  if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::ReadOnly, "the file is write-protected"};
   return Prepare();
 }
 

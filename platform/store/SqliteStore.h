@@ -41,7 +41,7 @@ class SqliteStore : public SettingsStore {
   std::optional<int32_t> Read(std::string_view key) const override;
 
  private:
-  enum class Verdict { Good, Damaged, Unwritable };
+  enum class Verdict { Good, Damaged, Unwritable, ReadOnly };
   struct Inspection {
     Verdict verdict = Verdict::Good;
     std::string reason;
