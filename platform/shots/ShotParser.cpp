@@ -1,6 +1,7 @@
 #include "platform/shots/ShotParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -24,6 +25,32 @@ constexpr std::string_view kFields[] = {
     "count", "spread",     "centreAngle", "angleStep",    "interval", "repeat",   "duration",
     "steps", "speedRange", "wait"};
 
+// Bounds of values in pattern files, far beyond any pattern the game fires: a value past
+// them is a typing mistake, and an infinite speed or a ten-thousandth of a second between
+// shots would stall the frame that fires them.
+constexpr double kMaxNumber = 100000.0;
+constexpr int kMaxCount = 1000;
+constexpr float kMinInterval = 0.01f;
+
+// A value as messages show it: short values as written, containers by kind (a deeply nested
+// value printed whole would be long, and its printing recursive).
+std::string Found(const json& value) {
+  if (value.is_structured()) {
+    constexpr size_t kShownElements = 8;
+    bool flat = value.size() <= kShownElements;
+    for (const json& element : value) flat = flat && element.is_primitive();
+    if (!flat) return value.is_object() ? "an object" : "a list";
+  }
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  constexpr size_t kLongest = 40;
+  return text.size() > kLongest ? text.substr(0, kLongest) + "..." : text;
+}
+
+bool InRange(const json& value) {
+  double number = value.get<double>();
+  return std::isfinite(number) && std::fabs(number) <= kMaxNumber;
+}
+
 // Reads the fields of one object and keeps every problem, so a designer sees them all at once.
 class Reader {
  public:
@@ -39,18 +66,22 @@ class Reader {
   }
   void Float(std::string_view field, float& out) const {
     if (const json* v = Get(field)) {
-      if (v->is_number())
-        out = v->get<float>();
+      if (!v->is_number())
+        Error(field, "expected a number, found " + Found(*v));
+      else if (!InRange(*v))
+        Error(field, "number out of range: " + Found(*v));
       else
-        Error(field, "expected a number, found " + v->dump());
+        out = v->get<float>();
     }
   }
-  void Int(std::string_view field, int& out) const {
+  void Int(std::string_view field, int& out, int max = static_cast<int>(kMaxNumber)) const {
     if (const json* v = Get(field)) {
-      if (v->is_number_integer())
-        out = v->get<int>();
+      if (!v->is_number_integer())
+        Error(field, "expected a whole number, found " + Found(*v));
+      else if (!InRange(*v) || v->get<double>() > max)
+        Error(field, "expected at most " + std::to_string(max) + ", found " + Found(*v));
       else
-        Error(field, "expected a whole number, found " + v->dump());
+        out = v->get<int>();
     }
   }
   void String(std::string_view field, std::string& out) const {
@@ -58,15 +89,16 @@ class Reader {
       if (v->is_string())
         out = v->get<std::string>();
       else
-        Error(field, "expected a string, found " + v->dump());
+        Error(field, "expected a string, found " + Found(*v));
     }
   }
   void Range(std::string_view field, FloatRange& out) const {
     if (const json* v = Get(field)) {
-      if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
+      if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number() && InRange((*v)[0]) &&
+          InRange((*v)[1]))
         out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
       else
-        Error(field, "expected [min, max], found " + v->dump());
+        Error(field, "expected [min, max], found " + Found(*v));
     }
   }
 
@@ -81,7 +113,7 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
   Reader r(node, path, errors);
   if (!node.is_object()) {
     errors.push_back((path.empty() ? std::string("pattern") : path.substr(0, path.size() - 1)) +
-                     ": expected an object, found " + node.dump());
+                     ": expected an object, found " + Found(node));
     return def;
   }
   for (const auto& [key, value] : node.items())
@@ -105,7 +137,7 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
         known = true;
       }
     if (!known)
-      r.Error("kind", "expected nway, aimed, spiral, ring, random or sequence, found " + kind->dump());
+      r.Error("kind", "expected nway, aimed, spiral, ring, random or sequence, found " + Found(*kind));
   } else {
     r.Error("kind", inSequence ? "missing (or give \"wait\": seconds)" : "missing");
   }
@@ -116,11 +148,13 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
   r.Float("maxSpeed", def.maxSpeed);
   r.Float("angularVelocity", def.angularVelocity);
   r.Range("speedRange", def.speedRange);
-  r.Int("count", def.count);
+  r.Int("count", def.count, kMaxCount);
   r.Float("spread", def.spread);
   r.Float("centreAngle", def.centreAngle);
   r.Float("angleStep", def.angleStep);
   r.Float("interval", def.interval);
+  if (r.Get("interval") && def.interval > 0.0f && def.interval < kMinInterval)
+    r.Error("interval", "must be at least " + std::to_string(kMinInterval).substr(0, 4) + " seconds");
   r.Int("repeat", def.repeat);
   r.Float("duration", def.duration);
 
@@ -129,8 +163,13 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
     if (steps) r.Error("steps", "only a sequence has steps");
     return def;
   }
+  // Refused here, before its steps are read: steps nested without end would be read without end.
+  if (inSequence) {
+    r.Error("steps", "a sequence cannot be a step of another");
+    return def;
+  }
   if (!steps || !steps->is_array()) {
-    r.Error("steps", steps ? "expected a list of steps, found " + steps->dump() : "missing");
+    r.Error("steps", steps ? "expected a list of steps, found " + Found(*steps) : "missing");
     return def;
   }
   // Steps take the sequence's bullet settings as their defaults, so a sequence names them once.
