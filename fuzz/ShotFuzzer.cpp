@@ -1,0 +1,20 @@
+// Shot-pattern files: any bytes give a pattern or messages, never a crash; an accepted
+// pattern is one the controllers can fire.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/shots/ShotParser.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Fuzz::SilenceLog();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false, true);
+  if (document.is_discarded()) return 0;
+  std::optional<Engine::ShotDef> def = Engine::ParseShot(document, "fuzz", "shots/fuzz.json");
+  if (def && !Engine::ValidateShot(*def).empty()) Fuzz::Broken("an accepted pattern fails validation");
+  return 0;
+}
