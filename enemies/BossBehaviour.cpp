@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/EnemyManager.h"
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,12 +20,6 @@
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
-
-#if __has_include("enemies/EnemyManager.h")
-#include "enemies/EnemyManager.h"
-#include "gameplay/Item.h"
-#define NF_HAS_ENEMY_MANAGER 1
-#endif
 
 namespace {
 
@@ -38,7 +34,6 @@ Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive,
   boss->SetActive(false);
 }
 
-#ifdef NF_HAS_ENEMY_MANAGER
 // Pickup kinds by name, as the boss data writes them.
 bool KindByName(const std::string& name, TypeItem& kind) {
   static constexpr std::pair<const char*, TypeItem> kKinds[] = {
@@ -54,10 +49,8 @@ bool KindByName(const std::string& name, TypeItem& kind) {
     }
   return false;
 }
-#endif
 
 void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon) {
-#ifdef NF_HAS_ENEMY_MANAGER
   if (!EnemyManager::Instance) return;
   std::vector<TypeItem> items;
   for (const std::string& name : kinds) {
@@ -66,11 +59,6 @@ void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 positi
   }
   if (items.empty()) return;
   if (Item* item = EnemyManager::Instance->InstanceItem(items)) item->Init(position, weapon);
-#else
-  (void)kinds;
-  (void)position;
-  (void)weapon;
-#endif
 }
 
 }  // namespace
@@ -226,9 +214,5 @@ void BossBehaviour::RequestDrop(const std::vector<std::string>& kinds, Engine::V
 }
 
 void BossBehaviour::SchedulerEgg(Engine::Vector3 position) {
-#ifdef NF_HAS_ENEMY_MANAGER
   if (EnemyManager::Instance) EnemyManager::Instance->InstanceBulletBoss1(position);
-#else
-  (void)position;
-#endif
 }

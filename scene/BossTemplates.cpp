@@ -197,8 +197,15 @@ bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
   entry.size = ReadPair(r, "size", entry.size);
   entry.hitBox = ReadPair(r, "hitBox", entry.hitBox);
   const std::string colour = r.OptionalString("explosion", "");
-  if (!colour.empty())
-    entry.explosion = Engine::Color(static_cast<uint32_t>(std::stoul(colour, nullptr, 16)));
+  if (!colour.empty()) {
+    uint32_t rgb = 0;
+    const char* end = colour.data() + colour.size();
+    auto [stop, fault] = std::from_chars(colour.data(), end, rgb, 16);
+    if (fault != std::errc{} || stop != end || colour.size() != 6)
+      r.FieldError("explosion", "expected six hex digits, as \"ff9a3c\"");
+    else
+      entry.explosion = Engine::Color(rgb);
+  }
 
   const Behaviour* behaviour = FindBehaviour(entry.behaviour);
   if (!behaviour) {

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UICanvas.h"
+#include "scene/BossTemplates.h"
 #include "scene/GameSceneParts.h"
 #include "scene/Screens.h"
 #include "shell/EventDispatcher.h"
@@ -50,4 +51,5 @@ void BuildGameScene(Engine::World& world) {
   GameSceneParts parts(world);
   BuildApplicationObjects(parts);
   BuildScreens(parts);
+  BuildBosses(parts);
 }

@@ -1,0 +1,147 @@
+// The shipped boss data: seven templates named as the level loader asks for them, each with its
+// own behaviour, art, hit collider, bar, explosion and patterns; and bad data reported by field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <typeinfo>
+
+#include "enemies/Boss.h"
+#include "enemies/BossBehaviour.h"
+#include "enemies/BulletBoss.h"
+#include "enemies/BulletEnemy12.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/World.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/shots/Shots.h"
+#include "scene/BossTemplates.h"
+#include "tests/enemies/BossTestWorld.h"
+
+namespace {
+
+class ShippedBosses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Log::SetQuiet(true);
+    Engine::Log::ResetCounts();
+    ASSERT_TRUE(RegisterBossTemplates(world));
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+  }
+  Engine::Runtime runtime;
+  Engine::World& world = runtime.GetWorld();
+};
+
+bool ArtExists(const std::string& name) {
+  return std::filesystem::exists(Engine::Resources::DataDir() / "art" / (name + ".svg"));
+}
+
+TEST_F(ShippedBosses, SevenTemplatesEachWithItsOwnBehaviourArtAndPatterns) {
+  std::set<std::string> behaviours, arts, patterns;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = "Boss" + std::to_string(i);
+    SCOPED_TRACE(name);
+    Engine::GameObject* root = world.Instantiate(name);
+    ASSERT_NE(root, nullptr);
+    auto* boss = root->GetComponent<BossBehaviour>();
+    ASSERT_NE(boss, nullptr);
+    behaviours.insert(typeid(*boss).name());
+    EXPECT_GT(boss->MaxHealth, 0.0f);
+    EXPECT_EQ(boss->Health, boss->MaxHealth);
+
+    ASSERT_NE(boss->coll, nullptr);
+    EXPECT_EQ(boss->coll->gameObject->tag, "Enemy");
+    EXPECT_EQ(boss->coll->gameObject->Parent(), root) << "player shots hit the collider's parent";
+    auto* sprite = boss->coll->gameObject->GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(ArtExists(sprite->sprite)) << sprite->sprite;
+    arts.insert(sprite->sprite);
+    EXPECT_NE(boss->spriteHealth, nullptr);
+    EXPECT_NE(boss->Eff, nullptr);
+
+    std::vector<Engine::ShotController*> shots;
+    root->GetComponentsInChildren(shots);
+    if (dynamic_cast<Boss*>(boss)) {
+      EXPECT_EQ(i, 1) << "the egg boss comes first";
+      EXPECT_EQ(boss->MaxHealth, Boss::kStartHealth);
+      EXPECT_TRUE(shots.empty());
+      continue;
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    for (auto* shot : shots) {
+      EXPECT_TRUE(shot->IsConfigured());
+      patterns.insert(shot->Definition().name);
+      EXPECT_TRUE(world.HasTemplate(shot->Definition().bullet)) << shot->Definition().bullet;
+    }
+  }
+  EXPECT_EQ(behaviours.size(), 7u);
+  EXPECT_EQ(arts.size(), 7u);
+  EXPECT_EQ(patterns.size(), 12u) << "each boss its own patterns";
+}
+
+TEST_F(ShippedBosses, BulletAndMissileTemplatesCarryTheirBehaviours) {
+  for (const char* name : {"BulletBoss", "BulletBossNeedle", "BulletBossStar"}) {
+    Engine::GameObject* bullet = world.Instantiate(name);
+    ASSERT_NE(bullet, nullptr) << name;
+    EXPECT_NE(bullet->GetComponent<BulletBoss>(), nullptr);
+    EXPECT_TRUE(bullet->GetComponent<Engine::Collider>()->IsTrigger());
+    EXPECT_TRUE(ArtExists(bullet->GetComponent<Engine::SpriteRenderer>()->sprite));
+  }
+  Engine::GameObject* missile = world.Instantiate("BulletEnemy12");
+  ASSERT_NE(missile, nullptr);
+  auto* behaviour = missile->GetComponent<BulletEnemy12>();
+  ASSERT_NE(behaviour, nullptr);
+  EXPECT_NE(behaviour->rocketRigidbody, nullptr);
+  EXPECT_GT(behaviour->MissileSpeed, 0.0f);
+}
+
+struct BadCase {
+  const char* what;
+  nlohmann::json change;
+  const char* field;  // appears in the message
+};
+
+TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
+  const BadCase cases[] = {
+      {"unknown behaviour", {{"behaviour", "Boss9"}}, "bosses[0].behaviour"},
+      {"template not a boss kind", {{"template", "Dragon"}}, "bosses[0].template"},
+      {"explosion colour", {{"explosion", "orange"}}, "bosses[0].explosion"},
+      {"health of the wrong type", {{"health", "lots"}}, "bosses[0].health"},
+      {"reversed range", {{"wanderTime", {6, 3}}}, "bosses[0].wanderTime"},
+      {"bonus weapon", {{"bonus", {{"weapons", {"Bullet1", "Sword"}}}}}, "bosses[0].bonus.weapons[1]"},
+      {"maxHealth", {{"maxHealth", 0}}, "bosses[0].maxHealth"},
+  };
+  Engine::Log::SetQuiet(true);
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Runtime runtime;
+    std::vector<std::string> errors;
+    Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view m) {
+      if (level == Engine::LogLevel::Error) errors.emplace_back(m);
+    });
+    bosstest::AddTestPatterns(runtime.GetWorld());
+    EXPECT_FALSE(
+        RegisterBossTemplates(runtime.GetWorld(), bosstest::Document("Boss2", c.change), "Bosses.json"));
+    Engine::Log::SetSink({});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("Bosses.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
+  }
+}
+
+TEST(BossData, AMissingFileIsReportedAndRegistersNothing) {
+  Engine::Log::SetQuiet(true);
+  Engine::Runtime runtime;
+  std::vector<std::string> errors;
+  Engine::Log::SetSink([&](Engine::LogLevel, std::string_view m) { errors.emplace_back(m); });
+  EXPECT_FALSE(RegisterBossTemplates(runtime.GetWorld(), nlohmann::json::object(), "Bosses.json"));
+  Engine::Log::SetSink({});
+  EXPECT_FALSE(runtime.GetWorld().HasTemplate("Boss1"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("bosses"), std::string::npos) << errors[0];
+}
+
+}  // namespace
