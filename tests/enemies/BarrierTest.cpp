@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "enemies/ThanhChan.h"
+#include "platform/render/SpriteRenderer.h"
+#include "tests/enemies/EnemyTestFixture.h"
+
+namespace {
+
+using enemytest::Field;
+
+TEST(Barrier, CracksAtHalfHealthAndDiesWithoutDrops) {
+  Field f;
+  Field::SetLevel(2, true);  // every drop request would be granted
+  Engine::GameObject* o = f.world().Instantiate("Enemy18", f.container);
+  auto* barrier = o->GetComponent<ThanhChan>();
+  ASSERT_NE(barrier, nullptr);
+  barrier->gameObject->SendMessage("SetBonus", TypeBullet::Bullet2);
+  Qelto::InfoEnemy cell;
+  cell.Health = 20;
+  o->SendMessage("Init", EnemyEntry{{{0, 1, 0}, {0, 0, 0}}, cell, 0.1f});
+  ASSERT_EQ(barrier->sprites.size(), 2u);
+  EXPECT_EQ(barrier->spriteRender->sprite, barrier->sprites[0]);
+  barrier->OnHit(9.0f);
+  EXPECT_EQ(barrier->spriteRender->sprite, barrier->sprites[0]);
+  barrier->OnHit(1.0f);
+  EXPECT_EQ(barrier->spriteRender->sprite, barrier->sprites[1]);
+  barrier->OnHit(10.0f);
+  EXPECT_TRUE(barrier->isDie);
+  EXPECT_TRUE(f.ActiveItems().empty());
+  f.world().RunForGameTime(0.4f);
+  EXPECT_FALSE(o->ActiveSelf());
+
+  // Reused: intact again.
+  o->SetActive(true);
+  EXPECT_EQ(barrier->spriteRender->sprite, barrier->sprites[0]);
+  EXPECT_FALSE(barrier->isDie);
+}
+
+}  // namespace
