@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "enemies/LoadMap.h"
 #include "enemies/MapData.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -46,11 +48,57 @@ std::vector<std::string> Arguments(const CommandLine& cl) {
   return args;
 }
 
+// This world's in-level screen (the class-wide Instance may be an earlier world's).
+GamePlayManager* Level() {
+  GameManager* game = GameManager::Registered();
+  return game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
+}
+
+// The game keeps its running level in class-wide fields, which outlive a world. A fresh
+// process starts every run from their first values; a later run in the same process (tests,
+// a replay after a recording) must too, or its first frames would differ.
+struct ClassWideState {
+  StateGame state = GamePlayManager::state;
+  Scene scene = GameManager::scene;
+  bool isDie = PlayerController::isDie;
+  float distance = LoadMap::distance;
+  int width = LoadMap::width;
+  int height = LoadMap::height;
+  bool isDone = LoadMap::isDone;
+  int countWave = LoadMap::countWave;
+  int currentWave = LoadMap::currentWave;
+  int idMap = LoadMap::idMap;
+  int idBoss = LoadMap::idBoss;
+  Qelto::InfoMap infoMap = LoadMap::infoMap;
+
+  void Restore() const {
+    GamePlayManager::state = state;
+    GameManager::scene = scene;
+    PlayerController::isDie = isDie;
+    LoadMap::distance = distance;
+    LoadMap::width = width;
+    LoadMap::height = height;
+    LoadMap::isDone = isDone;
+    LoadMap::countWave = countWave;
+    LoadMap::currentWave = currentWave;
+    LoadMap::idMap = idMap;
+    LoadMap::idBoss = idBoss;
+    LoadMap::infoMap = infoMap;
+  }
+};
+
+// Taken by the first session, before any world has played.
+const ClassWideState& FirstState() {
+  static const ClassWideState first;
+  return first;
+}
+
 }  // namespace
 
 GameSession::GameSession(const CommandLine& options, std::string dataDir,
                          std::unique_ptr<Engine::SettingsStore> store, const Engine::Replay* expected)
     : options_(options), dataDir_(std::move(dataDir)), expected_(expected) {
+  FirstState().Restore();
   if (!store) store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : options_.settings) store->SetInt(key, value);
   Engine::RuntimeOptions ro;
@@ -145,7 +193,7 @@ void GameSession::OnFrame() {
 bool GameSession::RunOver() const {
   if (!pilot_ || options_.frames > 0) return false;
   if (pilot_->GetStats().levelsWon > 0) {
-    GamePlayManager* g = GamePlayManager::Instance;
+    GamePlayManager* g = Level();
     return !g || !g->WinRunning();
   }
   return !options_.endless && GamePlayManager::state == StateGame::GAMEOVER;
@@ -198,7 +246,7 @@ std::string GameSession::PilotSummary() const {
   line << "autoplay: level " << GameManager::Instance(runtime_->GetWorld()).level << " " << outcome << ", "
        << s.deaths << " deaths, " << s.rockets << " rockets, " << s.slowMotions << " slow motions, "
        << runtime_->GetWorld().FrameCount() << " frames";
-  if (GamePlayManager* g = GamePlayManager::Instance) line << ", score " << g->score;
+  if (GamePlayManager* g = Level()) line << ", score " << g->score;
   return line.str();
 }
 

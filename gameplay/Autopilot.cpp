@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
+#include "shell/GameManager.h"
 
 namespace {
 
@@ -43,6 +44,18 @@ bool Under(const Engine::GameObject* o, const Engine::GameObject* ancestor) {
   for (; o && ancestor; o = o->Parent())
     if (o == ancestor) return true;
   return false;
+}
+
+// This world's in-level screen and ship. The class-wide Instance fields are not used: after an
+// earlier world of the same process they may still name its objects.
+GamePlayManager* Level() {
+  GameManager* game = GameManager::Registered();
+  return game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
+}
+
+PlayerController* Ship() {
+  GamePlayManager* level = Level();
+  return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
 }
 
 float Cost(float distance) {
@@ -86,7 +99,7 @@ void Autopilot::Count() {
   int state = static_cast<int>(GamePlayManager::state);
   if (state != lastState_ && GamePlayManager::state == StateGame::NEXTLEVEL) ++stats_.levelsWon;
   lastState_ = state;
-  if (GamePlayManager* g = GamePlayManager::Instance) {
+  if (GamePlayManager* g = Level()) {
     if (lastHealth_ >= 0 && g->health < lastHealth_) ++stats_.deaths;
     lastHealth_ = g->health;
   }
@@ -94,9 +107,9 @@ void Autopilot::Count() {
 
 void Autopilot::Update() {
   Count();
-  PlayerController* ship = PlayerController::Instance;
-  bool playing = GamePlayManager::state == StateGame::PLAY && ship && ship->gameObject->ActiveInHierarchy() &&
-                 !PlayerController::isDie;
+  PlayerController* ship = Ship();
+  bool playing = ship && GamePlayManager::state == StateGame::PLAY && ship->gameObject->ActiveInHierarchy() &&
+                 !ship->IsDie();
   if (!playing) {
     if (holding_) LetGo();
     rocketStep_ = RocketStep::None;
@@ -121,7 +134,7 @@ void Autopilot::Update() {
     offsetKnown_ = true;
   }
 
-  const int rockets = GamePlayManager::Instance ? GamePlayManager::Instance->rocket : 0;
+  const int rockets = Level() ? Level()->rocket : 0;
   int near = 0;
   for (const Threat& t : threats_)
     if (Engine::Vector2::Distance(t.position, shipAt) < kNearRadius) ++near;
@@ -161,7 +174,7 @@ void Autopilot::LetGo() {
 bool Autopilot::StepRocket() {
   if (rocketStep_ == RocketStep::None) return false;
   const double now = GetWorld().UnscaledTime();
-  PlayerController* ship = PlayerController::Instance;
+  PlayerController* ship = Ship();
   Engine::UIButton* button = ship ? ship->btnRocket : nullptr;
   switch (rocketStep_) {
     case RocketStep::Released:
@@ -216,7 +229,8 @@ void Autopilot::Sense() {
   auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>();
   if (!physics) return;
   physics->OverlapBox({0, 0}, kFieldHalf * 2.0f, 0.0f, Engine::kAllLayers, found_);
-  const Engine::GameObject* items = GamePlay::Instance ? GamePlay::Instance->trnItems : nullptr;
+  GamePlayManager* level = Level();
+  const Engine::GameObject* items = level && level->gamePlay ? level->gamePlay->trnItems : nullptr;
   const uint64_t frame = GetWorld().FrameCount();
   const float dt = GetWorld().DeltaTime();
   for (Engine::Collider* c : found_) {
@@ -288,7 +302,7 @@ float Autopilot::Danger(Engine::Vector2 at) const {
 }
 
 Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
-  const PlayerController& pc = *PlayerController::Instance;
+  const PlayerController& pc = *Ship();
   // Where to be when nothing threatens: under the enemy nearest in line, or on a pickup.
   float goalX = 0.0f;
   float best = 1e9f;

@@ -7,11 +7,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
+#include "platform/engine/Replay.h"
 
 namespace Engine {
 class Collider;
 class GameObject;
-class InputFeed;
 class UIButton;
 }  // namespace Engine
 

@@ -80,10 +80,21 @@ void CountTemplates(Engine::World& world, const Engine::GameObject& o, std::map<
   for (size_t i = 0; i < o.ChildCount(); ++i) CountTemplates(world, *o.Child(i), counts);
 }
 
-nlohmann::json Manager(Engine::World& world) {
+// The in-level screen of this world while it is shown. Class-wide pointers are not used:
+// they may still name the objects of an earlier world of the same process.
+GamePlayManager* ShownLevel() {
+  GameManager* m = GameManager::Registered();
+  auto* level = m ? dynamic_cast<GamePlayManager*>(m->gamePlayManager) : nullptr;
+  return level && level->gameObject->ActiveInHierarchy() ? level : nullptr;
+}
+
+PlayerController* ShipOf(GamePlayManager* level) {
+  return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
+}
+
+nlohmann::json Manager() {
   GameManager* m = GameManager::Registered();
   if (!m) return nullptr;
-  (void)world;
   return {{"screen", SceneName(GameManager::scene)},
           {"coin", m->coin},
           {"level", m->level},
@@ -93,8 +104,10 @@ nlohmann::json Manager(Engine::World& world) {
 }
 
 nlohmann::json Level() {
+  GamePlayManager* g = ShownLevel();
+  if (!g) return nullptr;
   nlohmann::json j = {{"state", StateName(GamePlayManager::state)}};
-  if (GamePlayManager* g = GamePlayManager::Instance) {
+  {
     j["health"] = g->health;
     j["rocket"] = g->rocket;
     j["bullet"] = g->bullet;
@@ -108,6 +121,7 @@ nlohmann::json Level() {
 }
 
 nlohmann::json Loader() {
+  if (!ShownLevel()) return nullptr;
   const Qelto::InfoMap& w = LoadMap::infoMap;
   return {{"idMap", LoadMap::idMap},
           {"idBoss", LoadMap::idBoss},
@@ -135,20 +149,19 @@ nlohmann::json Store(Engine::World& world) {
 }
 
 nlohmann::json Ship() {
-  PlayerController* ship = PlayerController::Instance;
+  GamePlayManager* g = ShownLevel();
+  PlayerController* ship = ShipOf(g);
   if (!ship) return nullptr;
   Engine::Vector3 p = ship->transform->Position();
   nlohmann::json j = {{"x", p.x},
                       {"y", p.y},
                       {"active", ship->gameObject->ActiveSelf()},
-                      {"isDie", PlayerController::isDie},
+                      {"isDie", ship->IsDie()},
                       {"isMaxBullet", ship->isMaxBullet},
                       {"shielded", ship->goSafe && ship->goSafe->ActiveSelf()},
                       {"laser", ship->laser && ship->laser->ActiveSelf()}};
-  if (GamePlayManager* g = GamePlayManager::Instance) {
-    j["weapon"] = WeaponName(g->typeBullet);
-    j["weaponLevel"] = g->bullet;
-  }
+  j["weapon"] = WeaponName(g->typeBullet);
+  j["weaponLevel"] = g->bullet;
   return j;
 }
 
@@ -165,10 +178,9 @@ std::vector<std::string_view> StateDump::StoreKeyNames() {
 std::string StateDump::Json(Engine::World& world) {
   std::map<std::string, int> counts;
   for (size_t i = 0; i < world.RootCount(); ++i) CountTemplates(world, *world.Root(i), counts);
-  nlohmann::json j = {
-      {"frame", world.FrameCount()},   {"time", world.Time()}, {"timeScale", world.TimeScale()},
-      {"gameManager", Manager(world)}, {"level", Level()},     {"loader", Loader()},
-      {"store", Store(world)},         {"ship", Ship()},       {"activeObjects", counts}};
+  nlohmann::json j = {{"frame", world.FrameCount()}, {"time", world.Time()}, {"timeScale", world.TimeScale()},
+                      {"gameManager", Manager()},    {"level", Level()},     {"loader", Loader()},
+                      {"store", Store(world)},       {"ship", Ship()},       {"activeObjects", counts}};
   return j.dump(2) + "\n";
 }
 
@@ -198,7 +210,7 @@ std::vector<uint64_t> StateDump::Hashes(Engine::World& world) {
   const Engine::GameObject* field = world.Find(kPlayFieldPath);
   return {Engine::HashClock(world),
           text(Store(world)),
-          text(Manager(world)),
+          text(Manager()),
           text(Level()),
           text(Loader()),
           text(Ship()),

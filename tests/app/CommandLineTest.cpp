@@ -49,7 +49,67 @@ TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
 
 TEST(CommandLine, UsageListsTheOptions) {
   std::string usage = CommandLine::Usage("nebula-flock");
-  for (const char* option : {"--headless", "--frames", "--screenshot", "--seed", "--data-dir", "--save-dir",
-                             "--platform", "--help", "--version", "--fps", "--ads"})
+  for (const char* option :
+       {"--headless", "--frames",  "--screenshot", "--seed",       "--data-dir", "--save-dir", "--platform",
+        "--help",     "--version", "--fps",        "--ads",        "--autoplay", "--level",    "--endless",
+        "--set",      "--start",   "--dump-state", "--dump-every", "--record",   "--replay"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, ReadsTheScenarioAndOutsideOptions) {
+  std::string error;
+  auto cl = CommandLine::Parse(
+      {"--autoplay", "--level", "4", "--endless", "--set", "coin=500", "--set=Rocket=-2", "--start", "shop",
+       "--dump-state=s.json", "--dump-every", "60", "--record", "r.rep"},
+      error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->autoplay);
+  EXPECT_EQ(cl->level, 4);
+  EXPECT_TRUE(cl->endless);
+  ASSERT_EQ(cl->settings.size(), 2u);
+  EXPECT_EQ(cl->settings[0], (std::pair<std::string, int32_t>{"coin", 500}));
+  EXPECT_EQ(cl->settings[1], (std::pair<std::string, int32_t>{"Rocket", -2}));
+  EXPECT_EQ(cl->start, "shop");
+  EXPECT_EQ(cl->dumpState, "s.json");
+  EXPECT_EQ(cl->dumpEvery, 60);
+  EXPECT_EQ(cl->record, "r.rep");
+  auto replay = CommandLine::Parse({"--replay", "r.rep", "--dump-state", "s.json"}, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->replay, "r.rep");
+}
+
+TEST(CommandLine, BadScenarioOptionsNameTheProblem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--set", "coins=5"}, "'coins' is not a settings key"},
+      {{"--set", "coin"}, "KEY=VALUE"},
+      {{"--set", "coin=abc"}, "32-bit whole number, not 'abc'"},
+      {{"--set", "coin=2147483648"}, "32-bit"},
+      {{"--set", "coin="}, "32-bit"},
+      {{"--set", "=5"}, "'' is not a settings key"},
+      {{"--level", "0"}, "--level"},
+      {{"--start", "options"}, "home, map, shop or play, not 'options'"},
+      {{"--dump-every", "10"}, "needs --dump-state"},
+      {{"--replay", "r", "--autoplay"}, "--replay"},
+      {{"--replay", "r", "--record", "s"}, "--replay"},
+      {{"--autoplay=yes"}, "takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(CommandLine::Parse(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}
+
+TEST(CommandLine, EveryGameSettingsKeyCanBeSet) {
+  for (const char* key :
+       {"coin", "power", "maxpower", "sound", "music", "level", "max", "map", "high", "UserConsent",
+        "Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade", "Bullet5", "Bullet6", "Bullet7", "Rocket"}) {
+    std::string error;
+    EXPECT_TRUE(CommandLine::Parse({"--set", std::string(key) + "=-2147483648"}, error))
+        << key << ": " << error;
+  }
 }

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GameSession.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GamePlayManager.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Replay.h"
+#include "platform/store/MemoryStore.h"
+
+namespace {
+
+Engine::Replay Sample() {
+  Engine::Replay r;
+  r.seed = 42;
+  r.arguments = {"--autoplay", "--level", "3", "odd % text\nwith a break"};
+  r.store = {{"coin", 500}, {"Rocket", -2147483647 - 1}};
+  r.hashNames = {"clock", "ship"};
+  r.events = {{.frame = 3, .kind = Engine::ReplayEvent::Kind::Press, .screen = {270.5f, 700.25f}},
+              {.frame = 3, .kind = Engine::ReplayEvent::Kind::Move, .screen = {0.1f, 1e-7f}},
+              {.frame = 9, .kind = Engine::ReplayEvent::Kind::KeyDown, .screen = {}, .key = 2},
+              {.frame = 9, .kind = Engine::ReplayEvent::Kind::Release, .screen = {-1.0f, 960.0f}}};
+  r.hashes = {{1, {0, ~0ull}}, {3, {5, 6}}, {10, {7, 8}}};
+  r.frames = 10;
+  return r;
+}
+
+std::string DataDir() {
+  const char* dir = std::getenv("NF_DATA_DIR");
+  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
+}
+
+std::string TempFile(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("nf-replay-test-" + name)).string();
+}
+
+// Plays a level with the autopilot, recording it.
+Engine::Replay RecordLevel(int level, uint64_t seed) {
+  CommandLine cl;
+  cl.headless = true;
+  cl.autoplay = true;
+  cl.level = level;
+  cl.seed = seed;
+  cl.seedGiven = true;
+  cl.settings = {{"power", 3}};
+  cl.record = TempFile("level.rep");
+  GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  session.RunHeadless();
+  EXPECT_TRUE(session.Finish());
+  EXPECT_EQ(GamePlayManager::state, StateGame::NEXTLEVEL) << session.PilotSummary();
+  std::filesystem::remove(cl.record);
+  return session.Recording();
+}
+
+std::string Replayed(const Engine::Replay& replay) {
+  std::string path = TempFile("check.rep");
+  {
+    std::ofstream out(path);
+    out << Engine::FormatReplay(replay);
+  }
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int status = ReplayFromFile(path, DataDir());
+  std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  std::filesystem::remove(path);
+  return std::to_string(status) + " " + out;
+}
+
+}  // namespace
+
+TEST(Replay, TheTextFormReadsBackEqual) {
+  const Engine::Replay r = Sample();
+  Engine::ReplayOrError back = Engine::ParseReplay(Engine::FormatReplay(r));
+  ASSERT_TRUE(back.replay) << back.error;
+  const Engine::Replay& b = *back.replay;
+  EXPECT_EQ(b.seed, r.seed);
+  EXPECT_EQ(b.arguments, r.arguments);
+  EXPECT_EQ(b.store, r.store);
+  EXPECT_EQ(b.hashNames, r.hashNames);
+  ASSERT_EQ(b.events.size(), r.events.size());
+  for (size_t i = 0; i < r.events.size(); ++i) {
+    EXPECT_EQ(b.events[i].frame, r.events[i].frame);
+    EXPECT_EQ(b.events[i].kind, r.events[i].kind);
+    EXPECT_EQ(b.events[i].screen.x, r.events[i].screen.x);
+    EXPECT_EQ(b.events[i].screen.y, r.events[i].screen.y);
+    EXPECT_EQ(b.events[i].key, r.events[i].key);
+  }
+  ASSERT_EQ(b.hashes.size(), r.hashes.size());
+  for (size_t i = 0; i < r.hashes.size(); ++i) EXPECT_EQ(b.hashes[i].values, r.hashes[i].values);
+  EXPECT_EQ(b.frames, r.frames);
+}
+
+TEST(Replay, BrokenFilesGiveAMessageNamingTheLine) {
+  const std::string head = "nebula-flock-replay 1\nseed 1\nhashes a b\n";
+  struct Case {
+    std::string text;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"", "empty"},
+      {"hello\n", "not a replay"},
+      {"nebula-flock-replay 2\n", "version '2'"},
+      {"nebula-flock-replay 1\nhashes a\nframes 1\n", "no seed"},
+      {"nebula-flock-replay 1\nseed 1\nframes 1\n", "no hashes line"},
+      {head, "cut short"},
+      {head + "p 5 1 2\np 4 1 2\nframes 9\n", "line 5: frame 4 goes back"},
+      {head + "h 5 1 2\np 5 1 2\nframes 9\n", "already has hashes"},
+      {head + "p 5 nan 2\nframes 9\n", "finite"},
+      {head + "p 5 1e30 2\nframes 9\n", "finite"},
+      {head + "p -5 1 2\nframes 9\n", "whole number"},
+      {head + "p 5 1\nframes 9\n", "frame, x and y"},
+      {head + "kd 5 9999\nframes 9\n", "known key"},
+      {head + "h 5 1\nframes 9\n", "2 values"},
+      {head + "h 5 1 zz\nframes 9\n", "hexadecimal"},
+      {head + "h 5 1 12345678901234567\nframes 9\n", "hexadecimal"},
+      {head + "store coin 99999999999\nframes 9\n", "32-bit"},
+      {head + "arg %4\nframes 9\n", "escape"},
+      {head + "p 50 1 2\nframes 9\n", "less than the last frame"},
+      {head + "frames 9\nseed 2\n", "after the frames line"},
+      {head + "hashes c\nframes 9\n", "named twice"},
+      {head + "bogus\nframes 9\n", "unknown line 'bogus'"},
+      {"nebula-flock-replay 1\nseed 1\nh 1 2\nframes 9\n", "before the hashes line"},
+  };
+  for (const Case& c : cases) {
+    Engine::ReplayOrError r = Engine::ParseReplay(c.text);
+    EXPECT_FALSE(r.replay) << c.text;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.text << " -> " << r.error;
+  }
+}
+
+// Cut, flipped and spliced copies of a good file: each one reads or is refused, never crashes.
+TEST(Replay, DamagedCopiesNeverCrashTheReader) {
+  const std::string good = Engine::FormatReplay(Sample());
+  uint64_t state = 7;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>(state >> 33);
+  };
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = good;
+    switch (i % 3) {
+      case 0:
+        text.resize(next() % text.size());
+        break;
+      case 1:
+        for (int k = 0; k < 4; ++k) text[next() % text.size()] = static_cast<char>(next() % 256);
+        break;
+      default:
+        text.insert(next() % text.size(), good.substr(next() % good.size(), next() % 40));
+        break;
+    }
+    Engine::ReplayOrError r = Engine::ParseReplay(text);
+    EXPECT_NE(r.replay.has_value(), !r.error.empty());
+    if (!r.replay) ++refused;
+  }
+  EXPECT_GT(refused, 1000);
+}
+
+TEST(Replay, AFullLevelPlayedByThePilotReplaysIdentically) {
+  Engine::Log::SetQuiet(true);
+  Engine::Replay recorded = RecordLevel(2, 9);
+  ASSERT_GT(recorded.events.size(), 100u);
+  ASSERT_EQ(recorded.hashes.size(), recorded.frames);
+  EXPECT_EQ(recorded.store, (std::vector<std::pair<std::string, int32_t>>{{"power", 3}}));
+  const std::string frames = std::to_string(recorded.frames);
+  EXPECT_EQ(Replayed(recorded), "0 replay " + TempFile("check.rep") + ": " + frames + " frames match\n");
+
+  // One drag moved a little further: the first frame after it names the ship as different.
+  Engine::Replay changed = recorded;
+  size_t moved = 0;
+  for (size_t i = changed.events.size() / 2; i < changed.events.size(); ++i)
+    if (changed.events[i].kind == Engine::ReplayEvent::Kind::Move) {
+      changed.events[i].screen.x += 40.0f;
+      moved = i;
+      break;
+    }
+  ASSERT_GT(moved, 0u);
+  const std::string result = Replayed(changed);
+  EXPECT_EQ(result.substr(0, 2), "1 ") << result;
+  EXPECT_NE(result.find("frame " + std::to_string(changed.events[moved].frame + 1) + " differs in: ship"),
+            std::string::npos)
+      << result;
+}

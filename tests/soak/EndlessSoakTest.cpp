@@ -1,0 +1,102 @@
+// The autopilot plays endless mode for a number of simulated minutes on several seeds: no
+// crash, no error in the log, and the pools stop growing once the game has warmed up.
+// NF_SOAK_MINUTES sets the minutes per seed (a short run by default).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "enemies/LoadMap.h"
+#include "gameplay/Autopilot.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/engine/Runtime.h"
+#include "platform/store/MemoryStore.h"
+#include "scene/GameScene.h"
+#include "scene/Scenes.h"
+#include "shell/GameManager.h"
+
+namespace {
+
+constexpr double kDefaultMinutes = 4.0;
+constexpr int kFramesPerMinute = 60 * 60;
+constexpr const char* kPlayField = "Canvas/GamePlay/PlayField";
+
+double Minutes() {
+  const char* text = std::getenv("NF_SOAK_MINUTES");
+  double minutes = text ? std::atof(text) : 0.0;
+  return minutes > 0.0 ? minutes : kDefaultMinutes;
+}
+
+// Copies in each pool of the play field (switched on or off): what a leak would grow.
+std::map<std::string, size_t> PoolSizes(Engine::World& world) {
+  std::map<std::string, size_t> sizes;
+  if (const Engine::GameObject* field = world.Find(kPlayField))
+    for (size_t i = 0; i < field->ChildCount(); ++i)
+      sizes[field->Child(i)->name] = field->Child(i)->ChildCount();
+  return sizes;
+}
+
+struct Soak {
+  explicit Soak(uint64_t seed) : runtime(Options(seed)) {
+    Engine::World& w = runtime.GetWorld();
+    RegisterScenes(w);
+    w.LoadScene(kGameSceneName);
+    w.Frame();
+    GameManager& game = GameManager::Instance(w);
+    game.level = 1;
+    game.isEndless = true;
+    game.ChangeState(Scene::GAMEPLAY);
+    pilot = w.CreateObject("Autopilot")->AddComponent<Autopilot>();
+    pilot->seed = seed;
+    pilot->menuButtons = {"btnContinue", "btnRetry", "btnNext"};
+  }
+
+  static Engine::RuntimeOptions Options(uint64_t seed) {
+    Engine::RuntimeOptions options;
+    options.seed = seed;
+    options.store = std::make_unique<Engine::MemoryStore>();
+    return options;
+  }
+
+  Engine::Runtime runtime;
+  Autopilot* pilot = nullptr;
+};
+
+}  // namespace
+
+TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
+  Engine::Log::SetQuiet(true);
+  const int frames = static_cast<int>(Minutes() * kFramesPerMinute);
+  for (uint64_t seed : {11u, 22u, 33u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Engine::Log::ResetCounts();
+    Soak soak(seed);
+    Engine::World& world = soak.runtime.GetWorld();
+    // Warm-up: the first half. Afterwards no pool may outgrow what it reached by then by more
+    // than the largest wave could ask for once.
+    std::map<std::string, size_t> warm;
+    for (int i = 0; i < frames; ++i) {
+      world.Frame();
+      if (i == frames / 2) warm = PoolSizes(world);
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+    const std::map<std::string, size_t> end = PoolSizes(world);
+    for (const auto& [pool, size] : end) {
+      const size_t before = warm.count(pool) ? warm.at(pool) : 0;
+      EXPECT_LE(size, before + std::max<size_t>(before / 4, 40)) << pool << " grew from " << before;
+    }
+    const Autopilot::Stats& stats = soak.pilot->GetStats();
+    EXPECT_GT(stats.framesFlown, static_cast<uint64_t>(frames / 4)) << "the pilot hardly flew";
+    EXPECT_GT(LoadMap::idMap, 1) << "endless mode never left the first level";
+    std::printf("seed %llu: %.1f minutes, reached level %d, %d deaths, %d rockets, %d slow motions\n",
+                static_cast<unsigned long long>(seed), Minutes(), LoadMap::idMap, stats.deaths, stats.rockets,
+                stats.slowMotions);
+    for (const auto& [pool, size] : end)
+      std::printf("  pool %s: %zu (at warm-up %zu)\n", pool.c_str(), size, warm[pool]);
+  }
+}
