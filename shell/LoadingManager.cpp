@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,7 +27,55 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing
+// past U+10FFFF. The text renderer would show anything else as boxes, or not at all.
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned char lead = byte(i);
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+      code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::string> LoadingManager::LoadTips(const std::string& resource) {
+  Engine::Loaded<std::string> text = Engine::Resources::LoadText(resource);
+  if (!text) {
+    Engine::Log::Warning(resource + ": the loading screen shows no tips");
+    return {};
+  }
+  std::vector<std::string> tips;
+  size_t start = 0;
+  for (int line = 1; start <= text->size(); ++line) {
+    size_t end = std::min(text->find('\n', start), text->size());
+    for (std::string& tip : SplitTips(text->substr(start, end - start))) {
+      if (IsUtf8(tip))
+        tips.push_back(std::move(tip));
+      else
+        Engine::Log::Error(text.file + ": line " + std::to_string(line) +
+                           ": not UTF-8 text; the tip is left out");
+    }
+    start = end + 1;
+  }
+  if (tips.empty())
+    Engine::Log::Error(text.file + ": has no tips (every line is empty); the loading screen shows no tips");
+  return tips;
+}
 
 std::vector<std::string> LoadingManager::SplitTips(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,11 +105,7 @@ void LoadingManager::Init() {
 void LoadingManager::ShowTip() {
   if (!tipsLoaded_) {
     tipsLoaded_ = true;
-    Engine::Loaded<std::string> text = Engine::Resources::LoadText(tipsResource);
-    if (!text)
-      Engine::Log::Warning(tipsResource + ": the loading screen shows no tips");
-    else if ((tips_ = SplitTips(*text)).empty())
-      Engine::Log::Error(text.file + ": has no tips (every line is empty); the loading screen shows no tips");
+    tips_ = LoadTips(tipsResource);
   }
   if (!txtTips) return;
   if (tips_.empty()) {

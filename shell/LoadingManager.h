@@ -36,6 +36,9 @@ class LoadingManager : public Engine::Component {
 
   // The non-empty lines of a tips text, trimmed.
   static std::vector<std::string> SplitTips(const std::string& text);
+  // The tips of a resource. A missing file, one without tips, and a line that is not UTF-8
+  // text (left out) are logged with the file and the line.
+  static std::vector<std::string> LoadTips(const std::string& resource);
 
  private:
   Engine::Routine Progress();

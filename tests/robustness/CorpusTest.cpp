@@ -1,0 +1,189 @@
+// Broken content files, one folder per reader under tests/robustness/corpus: each file is read
+// the way the game reads it and must give a message that names the file and says what is
+// wrong (the substring in the table), never a crash. Every file of the corpus has a row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "ads/AdsSettings.h"
+#include "enemies/MapParser.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/paths/PathLibrary.h"
+#include "platform/shots/ShotLibrary.h"
+#include "shell/GameConfig.h"
+#include "shell/LoadingManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(NF_SOURCE_DIR) / "tests" / "robustness" / "corpus";
+
+struct Case {
+  const char* file;     // under the corpus folder: "<reader>/<name>"
+  const char* message;  // what the logged message must contain besides the file's name
+};
+
+// Reads one corpus file with the game's reader for its folder. The data folder is the
+// reader's corpus folder, so resource names are the files' stems.
+void ReadWithItsReader(const fs::path& file) {
+  const std::string reader = file.parent_path().filename().string();
+  const std::string stem = file.stem().string();
+  Engine::Resources::SetDataDir(file.parent_path());
+  if (reader == "levels") {
+    Engine::PathLibrary paths;
+    paths.Add("SwoopLeft", Engine::WaypointPath({{0, 0}, {1, 1}}, false));
+    Engine::Loaded<std::string> text = Engine::Resources::LoadText(stem);
+    ASSERT_TRUE(text) << text.error;
+    Qelto::MapParseResult result =
+        Qelto::MapParser::Parse(*text, text.file, [&](const std::string& name) { return paths.Has(name); });
+    EXPECT_FALSE(result.map) << "a broken level was accepted";
+    for (const Qelto::MapFault& fault : result.faults) Engine::Log::Error(fault.Message());
+  } else if (reader == "config") {
+    GameConfig::Load(stem);
+  } else if (reader == "ads") {
+    AdsSettings::Load(stem);
+  } else if (reader == "paths") {
+    Engine::PathLibrary paths;
+    EXPECT_FALSE(paths.Load(stem)) << "a broken paths file was accepted whole";
+  } else if (reader == "shots") {
+    Engine::ShotLibrary library;
+    EXPECT_FALSE(library.LoadFile(file)) << "a broken pattern was accepted";
+  } else if (reader == "tips") {
+    LoadingManager::LoadTips(stem);
+  } else if (reader == "sounds") {
+    EXPECT_FALSE(Engine::Synth::RenderFile(file.string()).error.empty()) << "a broken recipe was rendered";
+  } else {
+    ADD_FAILURE() << "no reader for the corpus folder " << reader;
+  }
+}
+
+const Case kCases[] = {
+    // Levels: the fault names the wave, the cell and the field.
+    {"levels/bad-literal.json", "line 2, column 18: syntax error while parsing value - invalid literal"},
+    {"levels/binary-garbage.json", "syntax error while parsing value"},
+    {"levels/duplicate-key.json", "haveBoss: appears twice"},
+    {"levels/empty-file.json", "unexpected end of input"},
+    {"levels/empty-grid.json", "wave 1: Grid"},
+    {"levels/empty-waves.json", "lsInfo"},
+    {"levels/enemy-number-out-of-range.json", "wave 1, cell 1: Type"},
+    {"levels/huge-delay.json", "wave 1, cell 1: Delay"},
+    {"levels/huge-health.json", "wave 1, cell 1: Health"},
+    {"levels/missing-lsinfo.json", "lsInfo"},
+    {"levels/missing-type.json", "wave 1, cell 1: Type"},
+    {"levels/non-utf8-text.json", "TextWave"},
+    {"levels/not-an-object.json", "object"},
+    {"levels/truncated.json", "unexpected end of input"},
+    {"levels/unknown-enemy.json", "wave 1, cell 1: Type"},
+    {"levels/unknown-path.json", "NoSuchPath"},
+    {"levels/wrong-type-health.json", "wave 1, cell 2: Health"},
+    // The game configuration: the field's path in the file.
+    {"config/beyond-64-bits.json", "dataGame.Mana: expected an integer, found 1e+20"},
+    {"config/empty-value-table.json", "dataGame.valuePower: must not be empty"},
+    {"config/health-out-of-range.json", "dataGame.Health: expected an integer in 1..99, found 0"},
+    {"config/huge-coin.json", "dataGame.Coin: expected a 32-bit integer"},
+    {"config/huge-float.json", "dataGame.valueMax[2]: number out of range"},
+    {"config/missing-datagame.json", "dataGame: missing"},
+    {"config/missing-rocket.json", "dataGame.Rocket: missing"},
+    {"config/non-utf8.json", "malformed JSON"},
+    {"config/not-an-object.json", "expected an object"},
+    {"config/price-not-a-number.json", "dataGame.pricePower[3]: expected an integer, found null"},
+    {"config/short-price-table.json", "dataGame.priceMax: has 1 entries"},
+    {"config/truncated.json", "malformed JSON"},
+    {"config/wrong-type-health.json", "dataGame.Health: expected an integer, found \"3\""},
+    // Ads settings.
+    {"ads/empty-house-ads.json", "houseAds: has no usable house ad"},
+    {"ads/missing-store-id.json", "houseAds[0].storeId: missing"},
+    {"ads/reward-out-of-range.json", "rewardSeconds: expected a number in 0.5..60"},
+    {"ads/truncated.json", "malformed JSON"},
+    {"ads/wrong-type-reward.json", "rewardSeconds: expected a number, found \"five\""},
+    // Waypoint paths: named by the path.
+    {"paths/duplicate-name.json", "a second path of this name"},
+    {"paths/empty-points.json", "points: needs two different points"},
+    {"paths/huge-number.json", "points[2][0]: number out of range"},
+    {"paths/missing-paths.json", "paths: missing"},
+    {"paths/missing-points.json", "points: missing"},
+    {"paths/pixels-not-units.json", "lies far outside the play field"},
+    {"paths/point-not-a-pair.json", "points[1]: expected [x, y]"},
+    {"paths/point-wrong-type.json", "points[1][0]: expected a number, found \"a\""},
+    {"paths/truncated.json", "malformed JSON"},
+    // Shot patterns.
+    {"shots/count-beyond-32-bits.json", "count: expected at most 1000"},
+    {"shots/empty-steps.json", "steps: needs at least one step"},
+    {"shots/huge-count.json", "count: expected at most 1000"},
+    {"shots/huge-speed.json", "speed: number out of range"},
+    {"shots/missing-kind.json", "kind: missing"},
+    {"shots/non-utf8.json", "malformed JSON"},
+    {"shots/step-out-of-shape.json", "steps[1]: expected an object, found 7"},
+    {"shots/tiny-interval.json", "interval: must be at least"},
+    {"shots/truncated.json", "malformed JSON"},
+    {"shots/unknown-kind.json",
+     "kind: expected nway, aimed, spiral, ring, random or sequence, found \"laser\""},
+    {"shots/wrong-type-count.json", "count: expected a whole number, found \"seven\""},
+    {"shots/zero-count.json", "count: must be at least 1"},
+    // Loading-screen tips: named by the line.
+    {"tips/blank-lines.txt", "has no tips"},
+    {"tips/empty.txt", "has no tips"},
+    {"tips/non-utf8-line.txt", "line 3: not UTF-8 text"},
+    {"tips/truncated-utf8.txt", "line 2: not UTF-8 text"},
+    // Sound recipes.
+    {"sounds/empty-voices.json", "voices"},
+    {"sounds/huge-length.json", "voices[0].length"},
+    {"sounds/truncated.json", "truncated.json"},
+    {"sounds/unknown-wave.json", "voices[0].wave"},
+    {"sounds/wrong-type-freq.json", "voices[0].freq"},
+};
+
+class CorpusTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    Engine::Log::SetSink([this](Engine::LogLevel level, std::string_view message) {
+      if (level == Engine::LogLevel::Error) errors_.emplace_back(message);
+    });
+  }
+  void TearDown() override {
+    Engine::Log::SetSink({});
+    Engine::Resources::SetDataDir(fs::path(NF_SOURCE_DIR) / "data");
+  }
+  std::vector<std::string> errors_;
+};
+
+TEST_P(CorpusTest, GivesItsMessageNamingTheFile) {
+  const fs::path file = kCorpus / GetParam().file;
+  ASSERT_TRUE(fs::is_regular_file(file)) << file;
+  ReadWithItsReader(file);
+  std::string all;
+  for (const std::string& error : errors_) all += "\n  " + error;
+  bool found = false;
+  for (const std::string& error : errors_)
+    found = found || (error.find(GetParam().message) != std::string::npos &&
+                      error.find(file.filename().string()) != std::string::npos);
+  EXPECT_TRUE(found) << "no message with \"" << GetParam().message << "\" and the file name among:" << all;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.file; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(kCases), CaseName);
+
+TEST(CorpusTableTest, EveryCorpusFileHasARow) {
+  std::set<std::string> listed;
+  for (const Case& c : kCases) listed.insert(c.file);
+  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = entry.path().lexically_relative(kCorpus).generic_string();
+    if (relative.starts_with("fuzz/")) continue;  // the fuzz findings have their own test
+    EXPECT_TRUE(listed.count(relative)) << relative << " has no row in the table";
+  }
+}
+
+}  // namespace
