@@ -172,9 +172,13 @@ class DocumentBuilder {
     if (message.rfind("parse error", 0) == 0) {
       if (auto colon = message.find(": "); colon != std::string::npos) message.erase(0, colon + 2);
     }
+    // The reader counts the byte it stopped at; past the last byte, the fault is the end.
+    const size_t at = message.find("unexpected end of input") != std::string::npos ? text_.size()
+                      : position > 0                                               ? position - 1
+                                                                                   : 0;
     int line = 1;
     int column = 1;
-    for (size_t i = 0; i < position && i < text_.size(); ++i) {
+    for (size_t i = 0; i < at && i < text_.size(); ++i) {
       if (text_[i] == '\n') {
         ++line;
         column = 1;
