@@ -28,15 +28,17 @@ BulletEnemy12::BulletEnemy12() {
 }
 
 void BulletEnemy12::Awake() {
-  // A cleared missile is free for the pool again at once.
   Qelto::EventDispatcher::Instance(GetWorld())
       .RegisterListener(
-          Qelto::EventID::Disable,
-          [this](const std::any&) {
-            isMove = false;
-            Qelto::Extensions::HideObject(*transform);
-          },
+          Qelto::EventID::Disable, [this](const std::any&) { Qelto::Extensions::HideObject(*transform); },
           gameObject);
+}
+
+// However it was hidden (fuse, the Disable event, the rocket's blast), a hidden missile is not
+// in flight: the pool may take it, and its next Init starts a fresh flight.
+void BulletEnemy12::OnDisable() {
+  isMove = false;
+  CancelInvoke("Explode");
 }
 
 void BulletEnemy12::Init(Engine::Vector3 posInit) {

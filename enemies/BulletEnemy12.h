@@ -22,7 +22,7 @@ class BulletEnemy12 : public Engine::Component {
   BulletEnemy12();
 
   float MissileSpeed = 4.0f;  // world units per second
-  bool isMove = false;
+  bool isMove = false;        // in flight: from Init until it explodes or is hidden
   Engine::Rigidbody* rocketRigidbody = nullptr;
 
   // Launches the missile from `posInit` with a fresh fuse. A missile already in flight keeps
@@ -35,6 +35,7 @@ class BulletEnemy12 : public Engine::Component {
 
  protected:
   void Awake() override;
+  void OnDisable() override;
   void FixedUpdate() override;
   void OnTriggerEnter(Engine::Collider& other) override;
 

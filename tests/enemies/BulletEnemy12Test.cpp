@@ -12,6 +12,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "scene/BossTemplates.h"
 #include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
 
 namespace {
 
@@ -150,6 +151,19 @@ TEST_F(MissileTest, TheDisableEventHidesItAndFreesItForThePool) {
   EXPECT_FALSE(missile->gameObject->ActiveSelf());
   EXPECT_EQ(missile->gameObject->SiblingIndex(), 0);
   EXPECT_FALSE(missile->isMove);
+}
+
+TEST_F(MissileTest, AMissileHiddenByTheRocketsBlastIsFreeAndStartsAFreshFlight) {
+  PlaceShip({3, -6, 0});
+  BulletEnemy12* missile = Launch({0, 6, 0});
+  world.RunForGameTime(1.0f);
+  Qelto::Extensions::HideObject(*missile->transform);
+  EXPECT_FALSE(missile->isMove);
+  missile->gameObject->SetActive(true);
+  missile->Init({-2, 6, 0});
+  EXPECT_FLOAT_EQ(missile->Turn(), BulletEnemy12::kStartTurn);
+  world.RunForGameTime(2.0f);
+  EXPECT_TRUE(missile->gameObject->ActiveSelf()) << "a fresh three-second fuse";
 }
 
 TEST_F(MissileTest, WithoutAShipItFliesStraightOn) {
