@@ -31,6 +31,7 @@ constexpr float kTrappedDanger = 400.0f;  // no candidate is safer than this: fi
 constexpr double kRocketStepTime = 0.06;  // real seconds between the rocket's taps
 constexpr double kRocketWait = 0.35;      // the button acts 0.2 s after its press
 constexpr double kMenuWait = 1.0;
+constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the first one
 constexpr Engine::Vector2 kRocketAnchor{2.4f, -4.8f};
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
 
@@ -73,6 +74,7 @@ void Autopilot::Awake() {
     feed = ownFeed_.get();
   }
   rng_ = seed * 0x9E3779B97F4A7C15ull + 1;
+  nextSlowMotion_ = GetWorld().UnscaledTime() + kFirstSlowMotion;
 }
 
 uint32_t Autopilot::Draw() {

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LevelFixture.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/PlayerController.h"
+#include "platform/physics/Collider.h"
+
+namespace {
+
+// A stand-in enemy shot: flies straight and costs the ship a life on contact.
+class StraightShot : public Engine::Component {
+ public:
+  Engine::Vector2 velocity;
+
+ protected:
+  void Update() override {
+    transform->localPosition += Engine::Vector3(velocity * GetWorld().DeltaTime());
+    if (transform->Position().y < -7.0f) gameObject->SetActive(false);
+  }
+  void OnTriggerEnter(Engine::Collider& other) override {
+    if (other.gameObject->tag == "Player") other.gameObject->SendMessage("OnHit");
+  }
+};
+
+struct PilotLevel : leveltest::Game {
+  PilotLevel() : leveltest::Game({}, {}, "desktop", true) {
+    Enter(1);
+    world().RunForGameTime(PlayerController::kShieldAfterLoading + 0.5f);
+  }
+  PlayerController& ship() { return *dynamic_cast<PlayerController*>(manager().ship); }
+  Autopilot& AddPilot() {
+    pilot = world().CreateObject("Autopilot")->AddComponent<Autopilot>();
+    world().RunFor(0.2f);
+    return *pilot;
+  }
+  void Shoot(Engine::Vector2 from, Engine::Vector2 velocity) {
+    Engine::GameObject* o = world().CreateObject("Shot");
+    o->transform.SetPosition(from);
+    o->AddComponent<Engine::Collider>(
+        Engine::ColliderDef{.shape = Engine::ColliderShape::Circle, .radius = 0.15f, .isTrigger = true});
+    o->AddComponent<StraightShot>()->velocity = velocity;
+  }
+  // Shots aimed at the ship from the top of the field for `seconds` of game time.
+  void Barrage(float seconds) {
+    Engine::Random aim(5);
+    const double end = world().Time() + seconds;
+    while (world().Time() < end) {
+      Engine::Vector2 from{aim.Range(-3.0f, 3.0f), 6.0f};
+      Engine::Vector2 to(ship().transform->Position());
+      Shoot(from, (to - from) / (to - from).Magnitude() * 6.0f);
+      world().RunForGameTime(0.35f);
+    }
+    world().RunForGameTime(2.0f);
+  }
+  Autopilot* pilot = nullptr;
+};
+
+}  // namespace
+
+TEST(AutopilotTest, DodgesAimedShotsThatHitAShipHeldStill) {
+  PilotLevel still;
+  const int before = still.manager().health;
+  still.Barrage(4.0f);
+  EXPECT_LT(still.manager().health, before) << "the barrage should hit a ship that does not move";
+
+  PilotLevel flown;
+  flown.AddPilot();
+  flown.Barrage(4.0f);
+  EXPECT_EQ(flown.pilot->GetStats().deaths, 0);
+  EXPECT_NE(GamePlayManager::state, StateGame::GAMEOVER);
+}
+
+TEST(AutopilotTest, HoldsTheShipAtFullSpeedAndLetsGoForSlowMotionWhenCalm) {
+  PilotLevel level;
+  level.AddPilot();
+  EXPECT_FLOAT_EQ(level.world().TimeScale(), 1.0f) << "the press on the ship ends the slow start";
+  bool slow = false;
+  for (int i = 0; i < 60 * 20 && !slow; ++i) {
+    level.world().Frame();
+    slow = level.world().TimeScale() == PlayerController::kSlowMotion;
+  }
+  EXPECT_TRUE(slow);
+  EXPECT_GE(level.pilot->GetStats().slowMotions, 1);
+}
+
+TEST(AutopilotTest, FiresARocketThroughTheHudButtonWhenCrowded) {
+  PilotLevel level;
+  level.AddPilot();
+  const int rockets = level.manager().rocket;
+  ASSERT_GT(rockets, 0);
+  for (int i = 0; i < 32; ++i) level.Shoot({-3.0f + 0.2f * static_cast<float>(i), 5.5f}, {0.0f, -0.2f});
+  level.world().RunFor(1.0f);
+  // These shots are not the game's, so the blast leaves them: the pilot may fire again.
+  EXPECT_GE(level.pilot->GetStats().rockets, 1);
+  EXPECT_EQ(level.manager().rocket, rockets - level.pilot->GetStats().rockets);
+}
+
+TEST(AutopilotTest, FliesToAPickup) {
+  PilotLevel level;
+  level.AddPilot();
+  Engine::GameObject* item = level.world().CreateObject("Coin", GamePlay::Instance->trnItems);
+  item->transform.SetPosition({-2.5f, -2.0f});
+  item->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = {0.4f, 0.4f}, .isTrigger = true});
+  // A stand-in that nobody collects: it is enough that the ship reaches it.
+  float nearest = 100.0f;
+  for (int i = 0; i < 90; ++i) {
+    level.world().Frame();
+    nearest =
+        std::min(nearest, Engine::Vector2::Distance(level.ship().transform->Position(), {-2.5f, -2.0f}));
+  }
+  EXPECT_LT(nearest, 0.3f);
+}
