@@ -6,6 +6,7 @@
 #include "platform/engine/Services.h"
 #include "platform/ui/UICanvas.h"
 #include "scene/BossTemplates.h"
+#include "scene/EnemyScene.h"
 #include "scene/GameSceneParts.h"
 #include "scene/Screens.h"
 #include "shell/EventDispatcher.h"
@@ -51,5 +52,6 @@ void BuildGameScene(Engine::World& world) {
   GameSceneParts parts(world);
   BuildApplicationObjects(parts);
   BuildScreens(parts);
+  EnemyScene::Build(parts);
   BuildBosses(parts);
 }
