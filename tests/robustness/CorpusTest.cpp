@@ -13,6 +13,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/engine/Replay.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/shots/ShotLibrary.h"
 #include "shell/GameConfig.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fuzzer's findings live under fuzz/<harness>/ and are read like their siblings.
 const fs::path kCorpus = fs::path(NF_SOURCE_DIR) / "tests" / "robustness" / "corpus";
 
 struct Case {
@@ -58,6 +60,13 @@ void ReadWithItsReader(const fs::path& file) {
     LoadingManager::LoadTips(stem);
   } else if (reader == "sounds") {
     EXPECT_FALSE(Engine::Synth::RenderFile(file.string()).error.empty()) << "a broken recipe was rendered";
+  } else if (reader == "replay") {
+    // The reader knows only text; the game names the file before its message, as here.
+    Engine::Loaded<std::string> text = Engine::Resources::LoadText(file.filename().string());
+    ASSERT_TRUE(text) << text.error;
+    Engine::ReplayOrError read = Engine::ParseReplay(*text);
+    EXPECT_FALSE(read.replay) << "a broken replay was accepted";
+    if (!read.replay) Engine::Log::Error(text.file + ": " + read.error);
   } else {
     ADD_FAILURE() << "no reader for the corpus folder " << reader;
   }
@@ -126,11 +135,24 @@ const Case kCases[] = {
      "kind: expected nway, aimed, spiral, ring, random or sequence, found \"laser\""},
     {"shots/wrong-type-count.json", "count: expected a whole number, found \"seven\""},
     {"shots/zero-count.json", "count: must be at least 1"},
+    // Found by the fuzzer: each crashed its reader (a stack overflow) before the fix.
+    {"fuzz/shots/deeply-nested-kind.json",
+     "kind: expected nway, aimed, spiral, ring, random or sequence, found a list"},
+    {"fuzz/shots/sequences-nested-without-end.json",
+     "steps[0].steps: a sequence cannot be a step of another"},
     // Loading-screen tips: named by the line.
     {"tips/blank-lines.txt", "has no tips"},
     {"tips/empty.txt", "has no tips"},
     {"tips/non-utf8-line.txt", "line 3: not UTF-8 text"},
     {"tips/truncated-utf8.txt", "line 2: not UTF-8 text"},
+    // Replays.
+    {"replay/empty.rep", "replay is empty"},
+    {"replay/frame-not-a-number.rep", "line 9: frame 'three' is not a whole number"},
+    {"replay/hash-count-mismatch.rep", "line 10: hash line needs a frame and 2 values"},
+    {"replay/huge-frame.rep", "line 11: frame '99999999999999999999' is not a whole number"},
+    {"replay/truncated.rep", "line 10: hash line needs a frame and 2 values"},
+    {"replay/unknown-line.rep", "line 12: unknown line 'jump'"},
+    {"replay/wrong-magic.rep", "replay version '9' is not 1"},
     // Sound recipes.
     {"sounds/empty-voices.json", "voices"},
     {"sounds/huge-length.json", "voices[0].length"},
@@ -181,7 +203,6 @@ TEST(CorpusTableTest, EveryCorpusFileHasARow) {
   for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
     if (!entry.is_regular_file()) continue;
     const std::string relative = entry.path().lexically_relative(kCorpus).generic_string();
-    if (relative.starts_with("fuzz/")) continue;  // the fuzz findings have their own test
     EXPECT_TRUE(listed.count(relative)) << relative << " has no row in the table";
   }
 }
