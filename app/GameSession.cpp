@@ -146,7 +146,8 @@ void GameSession::ApplyScenario() {
     pilot_ = world.CreateObject(kPilotObject)->AddComponent<Autopilot>();
     pilot_->feed = feed_.get();
     pilot_->seed = options_.seedGiven ? options_.seed : 1;
-    if (options_.endless) pilot_->menuButtons = {"btnContinue", "btnRetry", "btnNext"};
+    if (options_.endless)
+      pilot_->menuButtons = {"btnMoreLive", "btnAgain", "btnRestart", "btnRetry", "btnNext"};
     // Played back, the recorded input drives the ship: the pilot only sits where it sat.
     if (expected_) pilot_->SetEnabled(false);
   }
@@ -191,7 +192,7 @@ void GameSession::OnFrame() {
 }
 
 bool GameSession::RunOver() const {
-  if (!pilot_ || options_.frames > 0) return false;
+  if (!pilot_) return false;
   if (pilot_->GetStats().levelsWon > 0) {
     GamePlayManager* g = Level();
     return !g || !g->WinRunning();

@@ -32,8 +32,9 @@ class GameSession {
   // Whether --level names a level file that exists.
   bool LevelExists() const;
 
-  // Runs headless frames until --frames, the quit request, or (autopilot without --frames)
-  // the end of the run: the level won or lost, or every level played in endless mode.
+  // Runs headless frames until --frames (autopilot without it: kAutoplayMaxFrames), the quit
+  // request, or, with the autopilot, the end of the run: the level won or lost, or every
+  // level played in endless mode.
   void RunHeadless();
   // Feeds the recording's input frame by frame and stops at the first frame whose hashes
   // differ. True when every frame matched; else `Mismatch()` says where and what.

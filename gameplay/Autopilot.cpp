@@ -5,6 +5,7 @@
 
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -57,6 +58,21 @@ GamePlayManager* Level() {
 PlayerController* Ship() {
   GamePlayManager* level = Level();
   return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
+}
+
+// Eggs, droppings and the shots that fall like pickups hurt the ship: dodge them.
+bool HarmfulItem(const Engine::GameObject& o) {
+  const Item* item = o.GetComponentInParent<Item>();
+  if (!item) return false;
+  switch (item->typeItem) {
+    case TypeItem::Trung:
+    case TypeItem::Shit:
+    case TypeItem::BulletSpace:
+    case TypeItem::BulletEnemy9:
+      return true;
+    default:
+      return false;
+  }
 }
 
 float Cost(float distance) {
@@ -243,7 +259,7 @@ void Autopilot::Sense() {
     const Engine::ColliderDef& def = c->Def();
     Engine::Vector2 scale = tr.LossyScale();
     Engine::Vector2 centre = tr.TransformPoint(def.offset);
-    if (Under(&o, items)) {
+    if (Under(&o, items) && !HarmfulItem(o)) {
       pickups_.push_back(centre);
       continue;
     }
