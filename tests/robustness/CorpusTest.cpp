@@ -10,12 +10,14 @@
 
 #include "ads/AdsSettings.h"
 #include "enemies/MapParser.h"
+#include "menus/ShopManager.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Replay.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/shots/ShotLibrary.h"
+#include "scene/EnemyData.h"
 #include "shell/GameConfig.h"
 #include "shell/LoadingManager.h"
 
@@ -60,6 +62,10 @@ void ReadWithItsReader(const fs::path& file) {
     LoadingManager::LoadTips(stem);
   } else if (reader == "sounds") {
     EXPECT_FALSE(Engine::Synth::RenderFile(file.string()).error.empty()) << "a broken recipe was rendered";
+  } else if (reader == "templates") {
+    EnemyData::Load(stem);
+  } else if (reader == "shop") {
+    ShopPrices::Load(stem);
   } else if (reader == "replay") {
     // The reader knows only text; the game names the file before its message, as here.
     Engine::Loaded<std::string> text = Engine::Resources::LoadText(file.filename().string());
@@ -145,6 +151,14 @@ const Case kCases[] = {
     {"tips/empty.txt", "has no tips"},
     {"tips/non-utf8-line.txt", "line 3: not UTF-8 text"},
     {"tips/truncated-utf8.txt", "line 2: not UTF-8 text"},
+    // Enemy templates and shop prices.
+    {"templates/huge-hitbox.json", "enemies.Enemy2.hitBox[0]: number out of range"},
+    {"templates/missing-enemies.json", "enemies: missing"},
+    {"templates/truncated.json", "malformed JSON"},
+    {"templates/wrong-type-size.json", "enemies.Enemy1.size: expected an array, found \"big\""},
+    {"shop/huge-revive.json", "revive: expected a 32-bit integer"},
+    {"shop/negative-price.json", "bonus.Rocket: expected an integer in 0..1000000, found -5"},
+    {"shop/truncated.json", "malformed JSON"},
     // Replays.
     {"replay/empty.rep", "replay is empty"},
     {"replay/frame-not-a-number.rep", "line 9: frame 'three' is not a whole number"},
