@@ -8,12 +8,13 @@ namespace Engine {
 
 World::World() = default;
 
+// Every component still gets OnDisable and OnDestroy, so singletons clear their instances
+// and nothing outlives the world pointing into it; the systems stay up until that is done.
 World::~World() {
-  tearingDown_ = true;
+  ClearScene();
   for (auto& s : routines_)
     if (s->root) s->root.destroy();
   routines_.clear();
-  ClearScene();
   systems_.clear();
 }
 
@@ -150,7 +151,7 @@ void World::ForgetObject(GameObject* object) {
   for (size_t i = 0; i < object->children_.size(); ++i) ForgetObject(object->children_[i].get());
   for (auto& c : object->components_) {
     if (c->destroyed_) continue;
-    if (c->awoken_ && !tearingDown_) c->OnDestroy();
+    if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
     CancelInvokes(c.get(), {}, true);
     StopRoutinesOf(c.get());
@@ -192,7 +193,6 @@ void World::ActivateComponent(Component* c) {
 }
 
 void World::DeactivateComponent(Component* c) {
-  if (tearingDown_) return;
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
     c->OnDisable();

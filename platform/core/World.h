@@ -179,7 +179,6 @@ class World {
   int physicsStepsLastFrame_ = 0;
   int buildDepth_ = 0;
   bool inFrame_ = false;
-  bool tearingDown_ = false;
   size_t objectCount_ = 0;
 };
 

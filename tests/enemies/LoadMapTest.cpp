@@ -279,6 +279,7 @@ TEST(LoadMapPlay, PreLevelBonusesAreHandedOutOnceAndCleared) {
 
 TEST(LoadMapPlay, WithoutPickupsABoughtWeaponIsHandedOverAtOnce) {
   Game game({{1, File(Level({Wave(1)}))}}, {{"Bullet2", 2}});
+  game.loader().dropBonus = nullptr;  // a scene without pickups
   game.Enter(1);
   EXPECT_EQ(game.manager().typeBullet, TypeBullet::Bullet2);
   EXPECT_EQ(game.manager().bullet, 2);

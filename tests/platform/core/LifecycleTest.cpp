@@ -45,8 +45,8 @@ using Log = std::vector<std::string>;
 }  // namespace
 
 TEST(Lifecycle, OrderOfHooksOverAnObjectsLife) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   GameObject* o = world.CreateObject("a");
   o->AddComponent<Recorder>(log, "a");
   EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable"}));
@@ -65,8 +65,8 @@ TEST(Lifecycle, OrderOfHooksOverAnObjectsLife) {
 }
 
 TEST(Lifecycle, AwakeWaitsUntilTheObjectIsFirstActive) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   GameObject* parent = world.CreateObject("p");
   parent->SetActive(false);
   GameObject* child = world.CreateObject("c", parent);
@@ -82,8 +82,8 @@ TEST(Lifecycle, AwakeWaitsUntilTheObjectIsFirstActive) {
 }
 
 TEST(Lifecycle, ComponentsCreatedDuringAFrameFirstUpdateNextFrame) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   GameObject* spawner = world.CreateObject("spawner");
   auto* r = spawner->AddComponent<Recorder>(log, "s");
   bool spawned = false;
@@ -100,8 +100,8 @@ TEST(Lifecycle, ComponentsCreatedDuringAFrameFirstUpdateNextFrame) {
 }
 
 TEST(Lifecycle, SwitchingOffInsideCallbacksIsHonoured) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   GameObject* root = world.CreateObject("root");
   GameObject* a = world.CreateObject("a", root);
   GameObject* b = world.CreateObject("b", root);
@@ -127,8 +127,8 @@ TEST(Lifecycle, SwitchingOffInsideCallbacksIsHonoured) {
 }
 
 TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObjectActive) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   GameObject* o = world.CreateObject("o");
   auto* r = o->AddComponent<Recorder>(log, "o");
   world.Frame();
@@ -141,8 +141,8 @@ TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObjectActive) {
 }
 
 TEST(Lifecycle, FixedUpdateRunsOnGameTimeSteps) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   world.CreateObject("o")->AddComponent<Recorder>(log, "o");
   world.Frame();
   log.clear();
@@ -183,8 +183,8 @@ TEST(Lifecycle, TemplateBuilderRunsAwakeAfterTheTreeIsWired) {
 }
 
 TEST(Lifecycle, LoadingASceneDiscardsEveryObjectOfThePreviousOne) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   world.RegisterScene("First", [&](World& w) { w.CreateObject("one")->AddComponent<Recorder>(log, "one"); });
   world.RegisterScene("Second", [&](World& w) { w.CreateObject("two")->AddComponent<Recorder>(log, "two"); });
   world.LoadScene("First");
@@ -202,8 +202,8 @@ TEST(Lifecycle, LoadingASceneDiscardsEveryObjectOfThePreviousOne) {
 }
 
 TEST(Lifecycle, DestroyedParentTakesItsChildrenAndDelayedDestroyWaitsGameTime) {
+  Log log;  // outlives the world: its teardown still calls the hooks
   World world;
-  Log log;
   GameObject* p = world.CreateObject("p");
   world.CreateObject("c", p)->AddComponent<Recorder>(log, "c");
   world.Destroy(p, 0.5f);
