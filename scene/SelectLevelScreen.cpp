@@ -72,10 +72,13 @@ void RegisterLineTemplate(Engine::World& world, const std::string& name) {
 
 void BuildTopBar(Engine::GameObject* root, SelectLevelManager& map) {
   UiKit::Image(root, "TopStrip", "", {0, 430}, {540, 100}, UiKit::kDimColor);
-  UiKit::Label(root, "Title", "SELECT LEVEL", {-60, 430}, {360, 70}, 46.0f, UiKit::kAccentColor);
-  Engine::GameObject* box = UiKit::Node(root, "Coins", {180, 430}, {170, 60});
+  // The title keeps to the left so that a five-digit balance still fits at the right edge.
+  auto* title =
+      UiKit::Label(root, "Title", "SELECT LEVEL", {-110, 430}, {290, 70}, 40.0f, UiKit::kAccentColor);
+  title->align = Engine::TextAlign::Left;
+  Engine::GameObject* box = UiKit::Node(root, "Coins", {185, 430}, {160, 60});
   UiKit::Image(box, "Icon", "coin", {-55, 0}, {44, 44});
-  map.txtCoin = UiKit::Label(box, "txtCoin", "0", {30, 0}, {110, 56}, 34.0f, UiKit::kAccentColor);
+  map.txtCoin = UiKit::Label(box, "txtCoin", "0", {25, 0}, {100, 56}, 34.0f, UiKit::kAccentColor);
   map.txtCoin->align = Engine::TextAlign::Left;
 }
 
