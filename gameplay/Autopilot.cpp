@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/BulletEnemy12.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
@@ -35,6 +36,9 @@ constexpr double kMenuWait = 1.0;
 constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the first one
 constexpr Engine::Vector2 kRocketAnchor{2.4f, -4.8f};
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
+constexpr float kEscapeRange = 2.4f;      // how far ahead each heading is looked along
+constexpr float kLookAheadWeight = 0.5f;  // a heading's way out against the next step's cost
+constexpr double kStillAfter = 0.1;       // game seconds without a change of place: it has stopped
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
 bool Harmless(const Engine::GameObject& o) {
@@ -250,7 +254,7 @@ void Autopilot::Sense() {
   GamePlayManager* level = Level();
   const Engine::GameObject* items = level && level->gamePlay ? level->gamePlay->trnItems : nullptr;
   const uint64_t frame = GetWorld().FrameCount();
-  const float dt = GetWorld().DeltaTime();
+  const double now = GetWorld().Time();
   for (Engine::Collider* c : found_) {
     const Engine::GameObject& o = *c->gameObject;
     if (!c->Enabled() || !o.ActiveInHierarchy() || Harmless(o)) continue;
@@ -284,12 +288,31 @@ void Autopilot::Sense() {
         break;
       }
     }
-    auto [it, fresh] = tracks_.try_emplace(&o, Track{centre, frame});
-    if (!fresh && it->second.frame + 1 == frame && dt > 0.0f) {
-      Engine::Vector2 moved = centre - it->second.position;
-      if (moved.Magnitude() < kTeleport) t.velocity = moved / dt;
+    auto [it, fresh] = tracks_.try_emplace(&o, Track{centre, {}, frame, now});
+    Track& track = it->second;
+    if (!fresh && track.frame + 1 == frame) {
+      // Averaged since the last change of place, so a body moved only on physics steps keeps
+      // its true speed on the frames in between.
+      const float moved = Engine::Vector2::Distance(centre, track.position);
+      const double span = now - track.moved;
+      if (moved >= kTeleport) {
+        track.velocity = {};
+        track.moved = now;
+      } else if (moved > 1e-5f && span > 0.0) {
+        track.velocity = (centre - track.position) / static_cast<float>(span);
+        track.moved = now;
+      } else if (span > kStillAfter) {
+        track.velocity = {};
+      }
+    } else {
+      track.velocity = {};
+      track.moved = now;
     }
-    it->second = {centre, frame};
+    track.position = centre;
+    track.frame = frame;
+    t.velocity = track.velocity;
+    if (const BulletEnemy12* missile = o.GetComponentInParent<BulletEnemy12>(); missile && missile->isMove)
+      t.homingSpeed = missile->MissileSpeed;
     if (o.tag == "Enemy") enemies_.push_back(centre);
     threats_.push_back(t);
   }
@@ -300,12 +323,18 @@ float Autopilot::Danger(Engine::Vector2 at) const {
   float danger = 0.0f;
   for (const Threat& t : threats_) {
     // Far and slow threats cannot reach within the horizon.
-    float reach = t.velocity.Magnitude() * 0.7f + std::max(t.halfSize.x, t.halfSize.y) + kShipRadius + 1.2f;
+    float reach = std::max(t.velocity.Magnitude(), t.homingSpeed) * 0.7f +
+                  std::max(t.halfSize.x, t.halfSize.y) + kShipRadius + 1.2f;
     if (Engine::Vector2::Distance(t.position, at) > reach) continue;
     for (size_t i = 0; i < std::size(kHorizon); ++i) {
       Engine::Vector2 p = t.position + t.velocity * kHorizon[i];
       float d;
-      if (t.circle) {
+      if (t.homingSpeed > 0.0f) {
+        // It may keep its line or turn straight at us: the nearer of the two.
+        float straight = Engine::Vector2::Distance(p, at);
+        float chasing = Engine::Vector2::Distance(t.position, at) - t.homingSpeed * kHorizon[i];
+        d = std::min(straight, chasing) - t.halfSize.x;
+      } else if (t.circle) {
         d = Engine::Vector2::Distance(p, at) - t.halfSize.x;
       } else {
         Engine::Vector2 local = Engine::Rotate(at - p, -t.angle);
@@ -324,12 +353,37 @@ Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
   // Where to be when nothing threatens: under the enemy nearest in line, or on a pickup.
   float goalX = 0.0f;
   float best = 1e9f;
+  float lowest = 1e9f;
   for (Engine::Vector2 e : enemies_) {
+    lowest = std::min(lowest, e.y);
     if (e.y < ship.y + 1.0f) continue;
     float d = std::fabs(e.x - ship.x) + 0.1f * (e.y - ship.y);
     if (d < best) {
       best = d;
       goalX = e.x;
+    }
+  }
+  // Every enemy below the ship: it cannot shoot them from there, so it goes back under them,
+  // round the flock's side nearest to it rather than through it.
+  bool underneath = best < 1e9f || enemies_.empty();
+  Engine::Vector2 below{ship.x, std::max(lowest - 1.5f, pc.dMinY + 0.3f)};
+  if (!underneath) {
+    float left = 1e9f;
+    float right = -1e9f;
+    for (Engine::Vector2 e : enemies_)
+      if (e.y < ship.y + 0.5f && e.y > below.y) {
+        left = std::min(left, e.x);
+        right = std::max(right, e.x);
+      }
+    if (left < 1e9f && ship.x > left - 0.9f && ship.x < right + 0.9f) {
+      float goLeft = left - 1.0f;
+      float goRight = right + 1.0f;
+      bool leftOpen = goLeft > pc.dMinX;
+      bool rightOpen = goRight < pc.dMaxX;
+      if (leftOpen && (!rightOpen || ship.x - goLeft < goRight - ship.x))
+        below = {goLeft, ship.y};
+      else if (rightOpen)
+        below = {goRight, ship.y};
     }
   }
   const Engine::Vector2* pickup = nullptr;
@@ -342,31 +396,60 @@ Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
       pickup = &p;
     }
   }
+  const bool missiles =
+      std::any_of(threats_.begin(), threats_.end(), [](const Threat& t) { return t.homingSpeed > 0.0f; });
 
-  Engine::Vector2 chosen = ship;
-  float chosenCost = 1e30f;
-  auto consider = [&](Engine::Vector2 c) {
-    c.x = std::clamp(c.x, pc.dMinX, pc.dMaxX);
-    c.y = std::clamp(c.y, pc.dMinY, pc.dMaxY);
-    float cost = Danger(c);
+  auto clampToField = [&](Engine::Vector2 c) {
+    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, pc.dMinY, pc.dMaxY)};
+  };
+  auto place = [&](Engine::Vector2 c) {
+    float cost = 0.0f;
     if (pickup) {
       cost += 1.5f * Engine::Vector2::Distance(c, *pickup);
-    } else {
+    } else if (underneath) {
       cost += 0.6f * std::fabs(c.x - goalX) + 0.4f * std::fabs(c.y - kHomeY);
+    } else {
+      cost += 1.2f * Engine::Vector2::Distance(c, below);
     }
     if (Engine::Vector2::Distance(c, kRocketAnchor) < 0.8f) cost += 3.0f;  // a press there is no grab
     cost += 0.5f * std::max(std::fabs(c.x) - 3.0f, 0.0f);
+    // A missile corners a ship against the edges: keep room to run round it.
+    if (missiles)
+      cost += 6.0f * (std::max(std::fabs(c.x) - 2.4f, 0.0f) + std::max(pc.dMinY + 1.2f - c.y, 0.0f));
+    return cost;
+  };
+
+  // Far points along each heading: is there a way out beyond the next step?
+  constexpr int kDirections = 16;
+  float ahead[kDirections];
+  for (int i = 0; i < kDirections; ++i) {
+    float a = 6.2831853f * static_cast<float>(i) / kDirections;
+    Engine::Vector2 dir{std::cos(a), std::sin(a)};
+    float worstOnWay = 0.0f;
+    ahead[i] = 1e30f;
+    for (float distance = 0.3f; distance <= kEscapeRange + 1e-3f; distance += 0.3f) {
+      Engine::Vector2 c = clampToField(ship + dir * distance);
+      float here = Danger(c);
+      worstOnWay = std::max(worstOnWay, here);
+      ahead[i] = std::min(ahead[i], here + 0.5f * worstOnWay + place(c));
+    }
+  }
+
+  Engine::Vector2 chosen = ship;
+  float chosenCost = 1e30f;
+  auto consider = [&](Engine::Vector2 c, float lookAhead) {
+    c = clampToField(c);
+    float cost = Danger(c) + place(c) + kLookAheadWeight * lookAhead;
     if (cost < chosenCost) {
       chosenCost = cost;
       chosen = c;
     }
   };
-  consider(ship);
-  constexpr int kDirections = 16;
+  consider(ship, Danger(ship) + place(ship));
   for (float step : {kMaxStep * 0.3f, kMaxStep * 0.65f, kMaxStep})
     for (int i = 0; i < kDirections; ++i) {
       float a = 6.2831853f * static_cast<float>(i) / kDirections;
-      consider(ship + Engine::Vector2{std::cos(a), std::sin(a)} * step);
+      consider(ship + Engine::Vector2{std::cos(a), std::sin(a)} * step, ahead[i]);
     }
   return chosen;
 }

@@ -54,10 +54,13 @@ class Autopilot : public Engine::Component {
     Engine::Vector2 halfSize;  // a box in its own frame (circles: radius, radius)
     float angle = 0.0f;        // degrees
     bool circle = true;
+    float homingSpeed = 0.0f;  // a missile that turns towards the ship: its speed, else 0
   };
   struct Track {
     Engine::Vector2 position;
+    Engine::Vector2 velocity;
     uint64_t frame = 0;
+    double moved = 0.0;  // game time it last changed place: physics steps skip frames
   };
   enum class RocketStep { None, Released, Pressed, Clicked };
 
