@@ -30,6 +30,7 @@ constexpr float kCrowdedShots = 28;  // shots on screen that call for a rocket
 constexpr float kCrowdedNear = 10;   // or this many within kNearRadius
 constexpr float kNearRadius = 2.2f;
 constexpr float kTrappedDanger = 400.0f;  // no candidate is safer than this: fire
+constexpr float kRocketCalm = 20.0f;      // most danger under which the ship may stand for the tap
 constexpr double kRocketStepTime = 0.06;  // real seconds between the rocket's taps
 constexpr double kRocketWait = 0.35;      // the button acts 0.2 s after its press
 constexpr double kMenuWait = 1.0;
@@ -37,7 +38,7 @@ constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the f
 constexpr Engine::Vector2 kRocketAnchor{2.4f, -4.8f};
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
 constexpr float kEscapeRange = 2.4f;      // how far ahead each heading is looked along
-constexpr float kLookAheadWeight = 0.5f;  // a heading's way out against the next step's cost
+constexpr float kLookAheadWeight = 1.0f;  // a heading's way out against the next step's cost
 constexpr double kStillAfter = 0.1;       // game seconds without a change of place: it has stopped
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
@@ -162,7 +163,9 @@ void Autopilot::Update() {
     if (Engine::Vector2::Distance(t.position, shipAt) < kNearRadius) ++near;
   Engine::Vector2 target = ChooseTarget(shipAt);
   const bool trapped = Danger(target) > kTrappedDanger;
-  if (rockets > 0 && (threats_.size() >= kCrowdedShots || near >= kCrowdedNear || trapped)) {
+  // The finger leaves the ship for the whole tap: only while nothing reaches it meanwhile.
+  const bool crowded = threats_.size() >= kCrowdedShots || near >= kCrowdedNear;
+  if (rockets > 0 && ((crowded && Danger(shipAt) < kRocketCalm) || trapped)) {
     LetGo();
     rocketStep_ = RocketStep::Released;
     stepTime_ = now;
