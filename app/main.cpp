@@ -15,8 +15,8 @@
 
 namespace {
 
-// The data folder: as given, else NF_DATA_DIR, else "data" beside the program's source
-// tree or the working directory.
+// The data folder: as given, else NF_DATA_DIR, else a "data" folder above the program, else
+// the source tree's it was built from, else "data" in the working directory.
 std::string FindDataDir(const CommandLine& cl, const char* argv0) {
   if (!cl.dataDir.empty()) return cl.dataDir;
   if (const char* env = std::getenv("NF_DATA_DIR"); env && *env) return env;
@@ -24,6 +24,8 @@ std::string FindDataDir(const CommandLine& cl, const char* argv0) {
   std::filesystem::path exe = std::filesystem::weakly_canonical(argv0, ec);
   for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
     if (std::filesystem::exists(p / "data" / "GameConfig.json", ec)) return (p / "data").string();
+  if (std::filesystem::exists(std::filesystem::path(NF_SOURCE_DATA_DIR) / "GameConfig.json", ec))
+    return NF_SOURCE_DATA_DIR;  // a build directory outside the source tree
   return "data";
 }
 
