@@ -113,7 +113,7 @@ bool Item::checkTypes(std::span<const TypeItem> types) const {
 }
 
 void Item::OnBulletEnemy() {
-  if (!gameObject->ActiveSelf() || !IsHarmfulItem(typeItem)) return;
+  if (!gameObject->ActiveSelf() || !Harmful(typeItem)) return;
   const Engine::Vector3 p = transform->Position();
   if (std::fabs(p.x) <= kClearBox.x && std::fabs(p.y) <= kClearBox.y) gameObject->SetActive(false);
 }

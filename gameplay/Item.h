@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <span>
 
 #include "gameplay/TypeItem.h"
@@ -24,6 +25,16 @@ class Item : public Engine::Component {
   static constexpr float kRestVelocity = 0.00001f;
   // The clearing event takes harmful shots inside this half-size of the field.
   static constexpr Engine::Vector2 kClearBox{3.6f, 6.4f};
+
+  // The kinds that hurt the ship on contact; the rocket's blast and the clearing event wipe
+  // them out.
+  static constexpr std::array<TypeItem, 4> kHarmful{TypeItem::Trung, TypeItem::Shit, TypeItem::BulletSpace,
+                                                    TypeItem::BulletEnemy9};
+  static constexpr bool Harmful(TypeItem kind) {
+    for (TypeItem t : kHarmful)
+      if (t == kind) return true;
+    return false;
+  }
 
   TypeItem typeItem = TypeItem::Trung;
   // BonusBullet: the weapon it grants. BulletEnemy9: Bullet1 flies right, anything else left.

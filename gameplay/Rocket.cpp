@@ -1,5 +1,7 @@
 #include "gameplay/Rocket.h"
 
+#include "enemies/BulletEnemy12.h"
+#include "gameplay/Item.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -44,9 +46,9 @@ void Rocket::GoOff() {
       SmallBlast(enemy->transform.Position());
       enemy->SendMessage("OnHit", kDamage);
     }
-    if (ClearShot(object)) {
-      SmallBlast(object.transform.Position());
-      Qelto::Extensions::HideObject(object.transform);
+    if (Engine::GameObject* shot = ClearShot(object)) {
+      SmallBlast(shot->transform.Position());
+      Qelto::Extensions::HideObject(shot->transform);
     }
   }
 }
@@ -60,4 +62,11 @@ void Rocket::SmallBlast(Engine::Vector3 position) {
   GetWorld().Destroy(blast, kSmallBlastTime);
 }
 
-bool Rocket::ClearShot(Engine::GameObject&) { return false; }
+// The clearing event has already switched the harmful pickups off; they are found from the
+// colliders taken before it, so they still get their blast and go first among their siblings.
+Engine::GameObject* Rocket::ClearShot(Engine::GameObject& object) {
+  if (Item* item = object.GetComponentInParent<Item>(); item && item->checkTypes(Item::kHarmful))
+    return item->gameObject;
+  if (BulletEnemy12* missile = object.GetComponentInParent<BulletEnemy12>()) return missile->gameObject;
+  return nullptr;
+}

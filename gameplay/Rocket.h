@@ -31,5 +31,6 @@ class Rocket : public Engine::Component {
  private:
   void GoOff();
   void SmallBlast(Engine::Vector3 position);
-  bool ClearShot(Engine::GameObject& object);
+  // The enemy bomb, shot or missile that owns the collider's object, or nullptr.
+  static Engine::GameObject* ClearShot(Engine::GameObject& object);
 };

@@ -19,12 +19,6 @@ enum class TypeItem : int32_t {
 
 inline constexpr int kTypeItemCount = 11;
 
-// Hurts the ship on contact, and is wiped out by the rocket.
-constexpr bool IsHarmfulItem(TypeItem t) {
-  return t == TypeItem::Trung || t == TypeItem::Shit || t == TypeItem::BulletSpace ||
-         t == TypeItem::BulletEnemy9;
-}
-
 // Tossed by physics: bounces on the floor and goes once it lies still.
 constexpr bool IsTossedItem(TypeItem t) {
   return t == TypeItem::DuiGa || t == TypeItem::Gold || t == TypeItem::Silver || t == TypeItem::ThitGa1 ||

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "enemies/BulletEnemy12.h"
+#include "gameplay/Item.h"
 #include "gameplay/Rocket.h"
 #include "shell/EventDispatcher.h"
 #include "tests/gameplay/PlayerTestSupport.h"
@@ -84,6 +86,99 @@ TEST(RocketTest, AnEnemyFinishedByTheBlastIsNotHitAgain) {
   level.Fire({0.0f, -4.0f});
   level.world().RunFor(0.4f);
   EXPECT_EQ(fragile->hits, 1);
+}
+
+// Loose objects under one pool, behind a first child that never moves, so that going back
+// to the pool shows as becoming the first child.
+struct ShotField {
+  explicit ShotField(Engine::World& world) : world(world) {
+    pool = world.CreateObject("Pool");
+    world.CreateObject("Front", pool)->SetActive(false);
+  }
+  Engine::GameObject* Pickup(TypeItem kind, Engine::Vector2 at) {
+    Engine::GameObject* o = Shot("Pickup", at);
+    o->AddComponent<Item>()->typeItem = kind;
+    return o;
+  }
+  Engine::GameObject* Missile(Engine::Vector2 at) {
+    Engine::GameObject* o = Shot("Missile", at);
+    o->AddComponent<BulletEnemy12>()->Init(at);
+    return o;
+  }
+  bool BeforeFront(const Engine::GameObject* o) const {
+    for (size_t i = 0; i < pool->ChildCount(); ++i) {
+      if (pool->Child(i)->name == "Front") return false;
+      if (pool->Child(i) == o) return true;
+    }
+    return false;
+  }
+  size_t BlastsAt(const Engine::GameObject& field, Engine::Vector2 at) const {
+    size_t n = 0;
+    for (size_t i = 0; i < field.ChildCount(); ++i) {
+      const Engine::GameObject* c = field.Child(i);
+      if (c->name == PlayerScene::kRocketBlast &&
+          Engine::Vector2::Distance(c->transform.Position(), at) < 1e-3f)
+        ++n;
+    }
+    return n;
+  }
+
+  Engine::World& world;
+  Engine::GameObject* pool = nullptr;
+
+ private:
+  Engine::GameObject* Shot(const char* name, Engine::Vector2 at) {
+    Engine::GameObject* o = world.CreateObject(name, pool);
+    o->transform.SetPosition(at);
+    o->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = {0.3f, 0.3f}, .isTrigger = true});
+    return o;
+  }
+};
+
+TEST(RocketTest, WipesOutTheEnemyBombsShotsAndMissilesOnScreenAndNothingElse) {
+  RocketLevel level;
+  ShotField field(level.world());
+  struct Case {
+    TypeItem kind;
+    Engine::Vector2 at;
+    bool wiped;
+  };
+  const Case cases[] = {
+      {TypeItem::Trung, {1.0f, 2.0f}, true},         {TypeItem::Shit, {-1.0f, 3.0f}, true},
+      {TypeItem::BulletSpace, {2.0f, -2.0f}, true},  {TypeItem::BulletEnemy9, {-2.0f, 5.0f}, true},
+      {TypeItem::Gold, {0.5f, 1.0f}, false},         {TypeItem::DuiGa, {-0.5f, 1.0f}, false},
+      {TypeItem::BonusBullet, {1.5f, -1.0f}, false}, {TypeItem::Trung, {4.5f, 0.0f}, false},
+  };
+  std::vector<Engine::GameObject*> pickups;
+  for (const Case& c : cases) pickups.push_back(field.Pickup(c.kind, c.at));
+  Engine::GameObject* missile = field.Missile({-1.5f, -2.5f});
+  Engine::GameObject* farMissile = field.Missile({0.0f, 7.5f});
+  level.world().Frame();
+
+  level.Fire({0.0f, -4.0f});
+  level.world().RunFor(Rocket::kFlightTime + 0.02f);
+  for (size_t i = 0; i < pickups.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(pickups[i]->ActiveSelf(), !c.wiped) << "pickup " << i;
+    EXPECT_EQ(field.BlastsAt(*level.playField, c.at), c.wiped ? 1u : 0u) << "pickup " << i;
+  }
+  EXPECT_FALSE(missile->ActiveSelf());
+  EXPECT_FALSE(missile->GetComponent<BulletEnemy12>()->isMove);
+  EXPECT_EQ(field.BlastsAt(*level.playField, missile->transform.Position()), 1u);
+  EXPECT_TRUE(farMissile->ActiveSelf()) << "a missile above the screen flies on";
+  // Each wiped shot went ahead of the pool's first child, where the next launch looks.
+  for (size_t i = 0; i < pickups.size(); ++i)
+    EXPECT_EQ(field.BeforeFront(pickups[i]), cases[i].wiped) << "pickup " << i;
+  EXPECT_TRUE(field.BeforeFront(missile));
+}
+
+TEST(ItemTest, HarmfulKindsAreTheEnemyBombsAndShots) {
+  for (int k = 0; k < kTypeItemCount; ++k) {
+    const auto kind = static_cast<TypeItem>(k);
+    const bool expected = kind == TypeItem::Trung || kind == TypeItem::Shit ||
+                          kind == TypeItem::BulletSpace || kind == TypeItem::BulletEnemy9;
+    EXPECT_EQ(Item::Harmful(kind), expected) << k;
+  }
 }
 
 TEST(RocketTest, NoRocketsNoLaunch) {
