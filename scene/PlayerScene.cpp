@@ -15,6 +15,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UIButton.h"
+#include "scene/EnemyScene.h"
 #include "shell/Extensions.h"
 
 namespace PlayerScene {
@@ -105,7 +106,8 @@ Engine::GameObject* BuildSmallBlast(Engine::World& world, Engine::GameObject* pa
 void BuildLaser(Engine::World& world, PlayerController& ship) {
   Engine::GameObject* o = Child(world, ship.gameObject, "Laser", {0.0f, 0.45f, 0.0f}, kPlayerLayer);
   auto* laser = o->AddComponent<BulletLaser>();
-  laser->layerMask = kWeaponMask;
+  // The beam passes the pickups: it stops at enemies, meteors, the barrier and bosses.
+  laser->layerMask = kWeaponMask & ~Engine::LayerBit(EnemyScene::kItemLayer);
   Engine::GameObject* width = Child(world, o, "Width", {}, kPlayerLayer);
   Engine::GameObject* body = Child(world, width, "Body", {}, kPlayerLayer);
   // The beam art runs along its x axis (its texture scrolls that way), turned to point up,

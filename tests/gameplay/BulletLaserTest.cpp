@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/BulletLaser.h"
+#include "scene/EnemyScene.h"
 #include "tests/gameplay/PlayerTestSupport.h"
 
 namespace {
@@ -59,6 +60,21 @@ TEST(BulletLaserTest, ANonEnemyColliderInFrontShieldsTheEnemy) {
   EXPECT_EQ(enemy->hits, 0);
   EXPECT_EQ(blocker->hits, 0);
   EXPECT_NEAR(level.laser->trnRender->localScale.y, (3.0f - 0.3f) / 12.0f, 1e-4);
+}
+
+TEST(BulletLaserTest, TheBeamPassesThePickupsInFrontOfAnEnemy) {
+  Laser level;
+  Engine::Vector3 origin = level.laser->transform->Position();
+  auto* enemy = level.Enemy({origin.x, origin.y + 6.0f});
+  for (float dy : {2.0f, 4.0f}) {
+    Engine::GameObject* pickup = level.world().CreateObject("Pickup");
+    pickup->layer = EnemyScene::kItemLayer;
+    pickup->transform.SetPosition({origin.x, origin.y + dy, 0.0f});
+    pickup->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = {0.6f, 0.6f}, .isTrigger = true});
+  }
+  level.world().RunFrames(5);
+  EXPECT_GE(enemy->hits, 4);
+  EXPECT_NEAR(level.laser->trnRender->localScale.y, (6.0f - 0.3f) / 12.0f, 1e-4);
 }
 
 TEST(BulletLaserTest, ATargetCentredBelowTheGunLeavesNoNegativeBeam) {
