@@ -10,7 +10,6 @@
 namespace {
 
 constexpr float kBarHeight = 32.0f;
-constexpr float kBarWidth = 440.0f;
 
 // The bar grows from its left end: its node is anchored there and centred on half its width.
 Engine::UINode* BuildBar(Engine::GameObject* screen, float width) {
@@ -30,8 +29,6 @@ LoadingManager* BuildLoadingScreen(GameSceneParts& parts) {
   auto* loading = screen->AddComponent<LoadingManager>();
   UiKit::Label(screen, "Title", "LOADING", {0, 120}, {480, 90}, 64.0f, UiKit::kAccentColor);
   loading->txtTips = UiKit::Label(screen, "txtTips", "", {0, -200}, {500, 60}, 26.0f);
-  // Clear of the screen's edges, which a phone's rounded corners cut into.
-  loading->maxDx = kBarWidth;
   loading->imgProgress = BuildBar(screen, loading->maxDx);
   screen->SetActive(false);
   return loading;

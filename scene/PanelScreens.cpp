@@ -35,7 +35,8 @@ Panel Card(Engine::GameObject* parent, const char* name, const char* title, cons
   panel.root = UiKit::Screen(parent, name, {}, UiKit::kDimColor);
   panel.frame = UiKit::Frame(panel.root, "Frame", {0, 0}, size)->gameObject;
   UiKit::Image(panel.frame, "Ribbon", "panel_ribbon", {0, size.y / 2 - 70}, {380, 84});
-  UiKit::Label(panel.frame, "Title", title, {0, size.y / 2 - 66}, {360, 60}, 42.0f, UiKit::kAccentColor);
+  // Kept inside the ribbon's body, clear of its folded ends.
+  UiKit::Label(panel.frame, "Title", title, {0, size.y / 2 - 66}, {300, 60}, 40.0f, UiKit::kAccentColor);
   UiKit::Image(panel.frame, "Emblem", emblem, {0, size.y / 2 + 20}, {120, 120});
   return panel;
 }
@@ -74,9 +75,10 @@ PanelPause* BuildPause(Engine::GameObject* screen) {
 }
 
 void Stars(Engine::GameObject* frame) {
-  UiKit::Image(frame, "StarLeft", "panel_star", {-110, 150}, {80, 80});
-  UiKit::Image(frame, "StarMiddle", "panel_star", {0, 170}, {100, 100});
-  UiKit::Image(frame, "StarRight", "panel_star", {110, 150}, {80, 80});
+  // Below the ribbon, which ends 168 units above the card's centre.
+  UiKit::Image(frame, "StarLeft", "panel_star", {-100, 115}, {72, 72});
+  UiKit::Image(frame, "StarMiddle", "panel_star", {0, 122}, {90, 90});
+  UiKit::Image(frame, "StarRight", "panel_star", {100, 115}, {72, 72});
 }
 
 PanelComplete* BuildComplete(Engine::GameObject* screen) {
@@ -84,11 +86,11 @@ PanelComplete* BuildComplete(Engine::GameObject* screen) {
   auto* complete = card.root->AddComponent<PanelComplete>();
   Engine::GameObject* f = card.frame;
   Stars(f);
-  complete->txtScore = Line(f, "txtScore", 75, 40.0f);
-  complete->txtHighScore = Line(f, "txtHighScore", 25, 28.0f);
-  UiKit::Image(f, "CoinIcon", "coin", {-90, -25}, {40, 40});
-  complete->txtCoin = Line(f, "txtCoin", -25, 32.0f, UiKit::kAccentColor);
-  Action(f, "btnNext", "NEXT", {0, -110}, kWideButton,
+  complete->txtScore = Line(f, "txtScore", 45, 40.0f);
+  complete->txtHighScore = Line(f, "txtHighScore", 5, 28.0f);
+  UiKit::Image(f, "CoinIcon", "coin", {-90, -38}, {40, 40});
+  complete->txtCoin = Line(f, "txtCoin", -38, 32.0f, UiKit::kAccentColor);
+  Action(f, "btnNext", "NEXT", {0, -120}, kWideButton,
          [complete](Engine::UIButton& b) { complete->ClickNext(b); });
   Action(f, "btnRestart", "RESTART", {-95, -210}, kSmallButton,
          [complete](Engine::UIButton& b) { complete->ClickRestart(b); });
@@ -98,18 +100,19 @@ PanelComplete* BuildComplete(Engine::GameObject* screen) {
 }
 
 PanelMoreLive* BuildMoreLive(Engine::GameObject* parent, int price) {
-  Panel card = Card(parent, "PanelMoreLive", "CONTINUE?", "panel_heart", {420, 440});
+  // The game-over card's size, so that it hides that card's ribbon and emblem behind it.
+  Panel card = Card(parent, "PanelMoreLive", "CONTINUE?", "panel_heart");
   auto* more = card.root->AddComponent<PanelMoreLive>();
   more->goBg = card.root;
   more->price = price;
   Engine::GameObject* f = card.frame;
-  UiKit::Label(f, "Hint", "bring the ship back", {0, 80}, {380, 40}, 28.0f);
-  more->btnBuyCoin = Action(f, "btnBuyCoin", "", {0, 0}, kWideButton,
+  UiKit::Label(f, "Hint", "bring the ship back", {0, 110}, {380, 40}, 28.0f);
+  more->btnBuyCoin = Action(f, "btnBuyCoin", "", {0, 10}, kWideButton,
                             [more](Engine::UIButton& b) { more->ClickBuyCoin(b); });
   UiKit::Image(more->btnBuyCoin->gameObject, "CoinIcon", "coin", {-50, 0}, {44, 44});
   UiKit::Label(more->btnBuyCoin->gameObject, "Price", std::to_string(price), {25, 0}, {120, 50}, 34.0f,
                UiKit::kAccentColor);
-  more->btnShowVideo = Action(f, "btnShowVideo", "", {0, -105}, kWideButton,
+  more->btnShowVideo = Action(f, "btnShowVideo", "", {0, -110}, kWideButton,
                               [more](Engine::UIButton& b) { more->ClickShowVideo(b); });
   UiKit::Image(more->btnShowVideo->gameObject, "VideoIcon", "panel_video", {-95, 0}, {52, 52});
   UiKit::Label(more->btnShowVideo->gameObject, "Caption", "WATCH", {30, 0}, {160, 50}, 32.0f);
@@ -121,13 +124,13 @@ PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice) {
   Panel card = Card(screen, "PanelGameOver", "GAME OVER", "panel_wreck");
   auto* over = card.root->AddComponent<PanelGameOver>();
   Engine::GameObject* f = card.frame;
-  over->txtScore = Line(f, "txtScore", 130, 40.0f);
-  over->txtHighScore = Line(f, "txtHighScore", 75, 28.0f);
-  over->btnMoreLive = Action(f, "btnMoreLive", "CONTINUE", {0, -10}, kWideButton,
+  over->txtScore = Line(f, "txtScore", 110, 40.0f);
+  over->txtHighScore = Line(f, "txtHighScore", 60, 28.0f);
+  over->btnMoreLive = Action(f, "btnMoreLive", "CONTINUE", {0, -50}, kWideButton,
                              [over](Engine::UIButton& b) { over->ClickContinues(b); });
-  Action(f, "btnRestart", "RESTART", {-95, -130}, kSmallButton,
+  Action(f, "btnRestart", "RESTART", {-95, -175}, kSmallButton,
          [over](Engine::UIButton& b) { over->ClickRestart(b); });
-  Action(f, "btnHome", "HOME", {95, -130}, kSmallButton, [over](Engine::UIButton& b) { over->ClickHome(b); });
+  Action(f, "btnHome", "HOME", {95, -175}, kSmallButton, [over](Engine::UIButton& b) { over->ClickHome(b); });
   // Above the game-over card, which stays up behind it.
   over->moreLive = BuildMoreLive(card.root, revivePrice);
   over->moreLive->panelGameOver = over;

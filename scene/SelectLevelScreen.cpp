@@ -159,7 +159,8 @@ PanelShop* BuildPanelShop(Engine::GameObject* root) {
 
   Engine::UIButton* start = UiKit::Button(panelRoot, "btnStart", "START", {0, -380}, {300, 92}, 42.0f);
   start->AddListener([panel, start] { panel->ClickStart(*start); });
-  Engine::UIButton* close = UiKit::PictureButton(panelRoot, "btnClose", "shop_close", {205, 330}, {64, 64});
+  // On the frame's top-right corner, clear of the title.
+  Engine::UIButton* close = UiKit::PictureButton(panelRoot, "btnClose", "shop_close", {232, 246}, {64, 64});
   close->AddListener([panel, close] { panel->ClickClose(*close); });
   panelRoot->SetActive(false);
   return panel;

@@ -1,0 +1,135 @@
+// A tour of every screen and panel of scene "Game", each written as a PNG for a person to
+// look at: the home screen and its settings, the map with its bonus shop, the shop, every
+// in-level panel, each boss firing its pattern and each weapon at three levels, into the
+// folder NF_SHOTS_DIR names. It checks only that each picture was written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "enemies/LoadMap.h"
+#include "gameplay/GamePlayManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/sdl/NativeApp.h"
+#include "scene/Scenes.h"
+#include "shell/GameManager.h"
+#include "shell/TypeBullet.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace {
+
+struct Tour : ::testing::Test {
+  Tour() {
+    const char* dir = std::getenv("NF_SHOTS_DIR");
+    if (dir) shots = dir;
+    shelltest::AddSilentClips(game.audio(), 100.0f);
+    RegisterScenes(world);
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(shots.empty()) << "set NF_SHOTS_DIR to the folder for the pictures";
+    world.LoadScene("Game");
+    world.RunFrames(2);
+    manager = GameManager::Registered();
+  }
+
+  void Shot(const std::string& name) {
+    EXPECT_TRUE(Engine::WriteScreenshot(world, std::getenv("NF_DATA_DIR"), shots + "/" + name + ".png"))
+        << name;
+  }
+
+  void Show(const char* path, bool on = true) {
+    Engine::GameObject* object = world.Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    object->SetActive(on);
+    world.RunFrames(30);
+  }
+
+  // Into level `level`, past the loading screen, with the ship in play.
+  GamePlayManager& Play(int level) {
+    manager->level = level;
+    manager->ChangeState(Scene::GAMEPLAY);
+    world.RunFrames(300);
+    return *static_cast<GamePlayManager*>(manager->gamePlayManager);
+  }
+
+  // Switches the level's loader and its enemies off, leaving the field to what comes next.
+  void ClearField(GamePlayManager& play) {
+    if (play.loadMap) play.loadMap->SetEnabled(false);
+    Engine::GameObject* container = world.Find("Canvas/GamePlay/PlayField/LevelContainer");
+    for (size_t i = 0; i < container->ChildCount(); ++i) container->Child(i)->SetActive(false);
+  }
+
+  shelltest::Game game{{{"coin", 5000}, {"max", 8}}, "android"};
+  Engine::World& world = game.world();
+  GameManager* manager = nullptr;
+  std::string shots;
+};
+
+TEST_F(Tour, MenusAndTheirPanels) {
+  Shot("tour_home");
+  Show("Canvas/Home/PanelSetting");
+  Shot("tour_settings");
+  manager->ChangeState(Scene::SELECTLEVEL);
+  world.RunFrames(60);
+  Shot("tour_map");
+  Show("Canvas/SelectLevel/PanelShop");
+  world.RunFrames(60);
+  Shot("tour_bonus_shop");
+  manager->ChangeState(Scene::SHOP);
+  world.RunFrames(60);
+  Shot("tour_shop");
+}
+
+TEST_F(Tour, LevelPanels) {
+  GamePlayManager& play = Play(1);
+  Shot("tour_play");
+  play.ChangeState(StateGame::PAUSE);
+  world.RunFrames(30);
+  Shot("tour_pause");
+  play.ChangeState(StateGame::PLAY);
+  world.RunFrames(60);
+  play.ChangeState(StateGame::GAMEOVER);
+  world.RunFrames(120);
+  Shot("tour_game_over");
+  Show("Canvas/GamePlay/PanelGameOver/PanelMoreLive");
+  Shot("tour_continue");
+  Show("Canvas/GamePlay/PanelGameOver", false);
+  Show("Canvas/GamePlay/PanelComplete");
+  Shot("tour_complete");
+}
+
+TEST_F(Tour, EachBossFiring) {
+  for (int boss = 1; boss <= 7; ++boss) {
+    // A fresh level each time: a boss that downs the ship must not end the next one's picture.
+    manager->ChangeState(Scene::HOME);
+    world.RunFrames(2);
+    GamePlayManager& play = Play(3);
+    ClearField(play);
+    Engine::GameObject* object = world.Instantiate("Boss" + std::to_string(boss),
+                                                   world.Find("Canvas/GamePlay/PlayField/LevelContainer"));
+    ASSERT_NE(object, nullptr) << boss;
+    object->SendMessage("Init");
+    object->transform.SetPosition({0, 2.2f, 0});
+    object->SendMessage("MoveDone");
+    world.RunFrames(150);
+    Shot("tour_boss" + std::to_string(boss));
+    world.Destroy(object);
+  }
+}
+
+TEST_F(Tour, EachWeaponAtThreeLevels) {
+  GamePlayManager& play = Play(1);
+  ClearField(play);
+  for (TypeBullet type : {TypeBullet::Bullet1, TypeBullet::Bullet2, TypeBullet::Bullet3,
+                          TypeBullet::BulletLaser, TypeBullet::Bullet4, TypeBullet::Bullet5})
+    for (int level : {1, 6, 12}) {
+      play.typeBullet = type;
+      play.bullet = level;
+      play.OnBullet(TypeBullet::None);
+      world.RunFrames(90);
+      Shot("tour_weapon" + std::to_string(static_cast<int>(type)) + "_" + std::to_string(level));
+    }
+}
+
+}  // namespace
