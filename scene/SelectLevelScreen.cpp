@@ -28,6 +28,7 @@ constexpr float kContentHeight = (kLevels - 1) * kLevelSpacing + 2 * kMapMargin;
 constexpr float kSwing = 150.0f;   // the path winds this far either side of the middle
 constexpr int kPointsPerGap = 20;  // line points from one level to the next: a segment every 4
 constexpr float kButtonSize = 96.0f;
+constexpr float kGridTop = 30.0f;  // how far the bonus shop's frame and grid sit above the centre
 constexpr Engine::Vector2 kViewportCentre{0, 35};
 constexpr Engine::Vector2 kViewportSize{540, 690};
 
@@ -135,13 +136,14 @@ PanelShop* BuildPanelShop(Engine::GameObject* root) {
   ShopPrices prices = ShopPrices::Load();
   Engine::GameObject* panelRoot = UiKit::Screen(root, "PanelShop", {}, UiKit::kDimColor);
   auto* panel = panelRoot->AddComponent<PanelShop>();
-  UiKit::Label(panelRoot, "Title", "BONUSES", {0, 330}, {400, 70}, 52.0f, UiKit::kAccentColor);
-  UiKit::Label(panelRoot, "Hint", "for the next level only", {0, 280}, {420, 40}, 24.0f);
+  // Everything sits above the bottom 80 units, where the ad banner may show.
+  UiKit::Label(panelRoot, "Title", "BONUSES", {0, 360}, {400, 70}, 52.0f, UiKit::kAccentColor);
+  UiKit::Label(panelRoot, "Hint", "for the next level only", {0, 310}, {420, 40}, 24.0f);
   Engine::GameObject* coins = UiKit::Node(panelRoot, "Coins", {180, 430}, {170, 60});
   UiKit::Image(coins, "Icon", "coin", {-55, 0}, {44, 44});
   panel->txtCoin = UiKit::Label(coins, "txtCoin", "0", {30, 0}, {110, 56}, 34.0f, UiKit::kAccentColor);
   panel->txtCoin->align = Engine::TextAlign::Left;
-  UiKit::Frame(panelRoot, "Frame", {0, 0}, {450, 464});
+  UiKit::Frame(panelRoot, "Frame", {0, kGridTop}, {450, 464});
 
   // The entries share their parent with goBg, which goes between the selected one and the rest.
   Engine::GameObject* grid = UiKit::Node(panelRoot, "Grid", {0, 0}, {540, 960});
@@ -149,18 +151,20 @@ PanelShop* BuildPanelShop(Engine::GameObject* root) {
   panel->goBg = UiKit::Screen(grid, "goBg", {}, UiKit::kDimColor);
   for (int i = 0; i < Qelto::kTypeBonusCount; ++i) {
     auto type = static_cast<Qelto::TypeBonus>(i);
-    BuildEntry(grid, type, prices.Of(type), {-145.0f + 145.0f * (i % 3), 148.0f - 148.0f * (i / 3)});
+    BuildEntry(grid, type, prices.Of(type),
+               {-145.0f + 145.0f * (i % 3), kGridTop + 148.0f - 148.0f * (i / 3)});
   }
 
-  Engine::GameObject* select = UiKit::Node(panelRoot, "trnSelect", {0, -285}, {450, 80});
+  Engine::GameObject* select = UiKit::Node(panelRoot, "trnSelect", {0, -255}, {450, 80});
   panel->btnGiam = UiKit::Button(select, "btnGiam", "SELL", {-115, 0}, {200, 74}, 30.0f);
   panel->btnTang = UiKit::Button(select, "btnTang", "BUY", {115, 0}, {200, 74}, 30.0f);
   panel->trnSelect = &select->transform;
 
-  Engine::UIButton* start = UiKit::Button(panelRoot, "btnStart", "START", {0, -380}, {300, 92}, 42.0f);
+  Engine::UIButton* start = UiKit::Button(panelRoot, "btnStart", "START", {0, -350}, {300, 84}, 40.0f);
   start->AddListener([panel, start] { panel->ClickStart(*start); });
   // On the frame's top-right corner, clear of the title.
-  Engine::UIButton* close = UiKit::PictureButton(panelRoot, "btnClose", "shop_close", {232, 246}, {64, 64});
+  Engine::UIButton* close =
+      UiKit::PictureButton(panelRoot, "btnClose", "shop_close", {232, kGridTop + 246}, {64, 64});
   close->AddListener([panel, close] { panel->ClickClose(*close); });
   panelRoot->SetActive(false);
   return panel;
