@@ -66,6 +66,7 @@ void UpgradeManager::Load(const Line& line) {
     if (line.txtValue) line.txtValue->SetText("");
     if (line.txtPrice) line.txtPrice->SetText("");
     Engine::Services::Of(GetWorld()).Store().SetInt(line.key, top);
+    DrawBar(line, kBarSegments);  // a finished line reads full, even on the first showing
     return;
   }
   if (m >= static_cast<int>(line.prices.size())) {
@@ -79,8 +80,11 @@ void UpgradeManager::Load(const Line& line) {
   if (line.txtPrice) line.txtPrice->SetText(std::to_string(line.price));
   if (line.txtValue) line.txtValue->SetText(ValueText(line.value));
   if (line.button) line.button->interactable = line.price <= GameManager::Instance(GetWorld()).coin;
+  DrawBar(line, length == 0 ? 0 : m * kBarSegments / length);
+}
+
+void UpgradeManager::DrawBar(const Line& line, int filled) {
   if (!line.bar) return;
-  const int filled = length == 0 ? 0 : m * kBarSegments / length;
   Engine::GameObject& bar = *line.bar->gameObject;
   for (size_t j = 0; j < bar.ChildCount(); ++j)
     if (auto* segment = bar.Child(j)->GetComponent<Engine::UIImage>())

@@ -66,6 +66,7 @@ class UpgradeManager : public Engine::Component {
   Line PowerLine();
   Line MaxLine();
   void Load(const Line& line);
+  void DrawBar(const Line& line, int filled);
   void Upgrade(const Line& line);
   void Buy(bool power);
 

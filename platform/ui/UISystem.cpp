@@ -39,16 +39,23 @@ UINode* HitIn(const GameObject& object, const UILayout::Box& parent, Vector2 poi
   return nullptr;
 }
 
-void DrawIn(const GameObject& object, const UILayout::Box& parent, DrawList& list, bool root) {
+// A button that cannot be pressed is drawn greyed, with everything on it.
+Color Shade(Color c, bool greyed) {
+  return greyed ? Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.6f, c.a * 0.85f} : c;
+}
+
+void DrawIn(const GameObject& object, const UILayout::Box& parent, DrawList& list, bool root, bool greyed) {
   if (Skipped(object, root)) return;
   UILayout::Box box = UILayout::Place(object, parent);
+  const UIButton* button = object.GetComponent<UIButton>();
+  greyed = greyed || (button && button->Enabled() && !button->interactable);
   const UINode* node = object.GetComponent<UINode>();
   if (node && node->Enabled()) {
     const UIImage* image = object.GetComponent<UIImage>();
     if (image && image->Enabled())
       list.Add(UiImage{.sprite = image->sprite,
                        .rect = box.rect,
-                       .color = image->color,
+                       .color = Shade(image->color, greyed),
                        .fillAmount = image->fillAmount,
                        .fill = image->fill,
                        .border = image->border,
@@ -58,14 +65,14 @@ void DrawIn(const GameObject& object, const UILayout::Box& parent, DrawList& lis
       list.Add(UiText{.text = text->Text(),
                       .rect = box.rect,
                       .fontSize = text->fontSize * box.scale.y,
-                      .color = text->color,
+                      .color = Shade(text->color, greyed),
                       .align = text->align,
                       .outlineWidth = text->outlineWidth * box.scale.y,
                       .outlineColor = text->outlineColor});
   }
   bool clips = Clips(object);
   if (clips) list.PushClip(box.rect);
-  for (size_t i = 0; i < object.ChildCount(); ++i) DrawIn(*object.Child(i), box, list, false);
+  for (size_t i = 0; i < object.ChildCount(); ++i) DrawIn(*object.Child(i), box, list, false, greyed);
   if (clips) list.PopClip();
 }
 
@@ -204,7 +211,7 @@ void UISystem::OnObjectDestroyed(GameObject& object) {
 }
 
 void UISystem::AppendDraw(DrawList& list) {
-  for (UICanvas* canvas : CanvasesInDrawOrder()) DrawIn(*canvas->gameObject, {}, list, true);
+  for (UICanvas* canvas : CanvasesInDrawOrder()) DrawIn(*canvas->gameObject, {}, list, true, false);
 }
 
 }  // namespace Engine

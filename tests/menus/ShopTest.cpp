@@ -53,6 +53,7 @@ TEST(Upgrades, TheTopLevelShowsNothingAndCannotBeBought) {
   EXPECT_EQ(s.upgrades->txtPricePower->Text(), "");
   EXPECT_EQ(s.upgrades->txtValuePower->Text(), "");
   EXPECT_FALSE(s.upgrades->btnUpgradePower->interactable);
+  EXPECT_EQ(s.Filled("Power"), 10);  // a finished line reads full on its first showing
   s.upgrades->ClickUpgradePower();
   s.game.world.RunFrames(menutest::kPressFrames);
   EXPECT_EQ(s.game.Stored("power"), 4);
