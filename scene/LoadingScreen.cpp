@@ -28,7 +28,8 @@ LoadingManager* BuildLoadingScreen(GameSceneParts& parts) {
   Engine::GameObject* screen = UiKit::Screen(parts.canvas, "Loading", "background");
   auto* loading = screen->AddComponent<LoadingManager>();
   UiKit::Label(screen, "Title", "LOADING", {0, 120}, {480, 90}, 64.0f, UiKit::kAccentColor);
-  loading->txtTips = UiKit::Label(screen, "txtTips", "", {0, -200}, {500, 60}, 26.0f);
+  loading->txtTips = UiKit::Label(screen, "txtTips", "", {0, -200}, {480, 90}, 26.0f);
+  loading->txtTips->wrap = true;  // a tip reads on two lines rather than shrinking
   loading->imgProgress = BuildBar(screen, loading->maxDx);
   screen->SetActive(false);
   return loading;

@@ -72,6 +72,7 @@ struct UiText {
   TextAlign align = TextAlign::Center;
   float outlineWidth = 0.0f;  // canvas units; 0: no outline
   Color outlineColor = Color::Black();
+  bool wrap = false;  // lines broken at word ends to fit the rect's width, centred as a block
 };
 
 struct UiItem {

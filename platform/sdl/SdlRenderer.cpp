@@ -224,18 +224,20 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
   // The font's line height is about 1.17 times its size.
   int size = std::max(4, static_cast<int>(std::lround(text.fontSize * ppu / 1.17f)));
   int outline = static_cast<int>(std::lround(text.outlineWidth * ppu));
-  const TextCache::Label& label = text_.Get(text.text, size, 0);
-  if (!label.texture) return;
   Rect box = camera.CanvasToScreen(text.rect);
-  // Shrink to fit a label wider than its box, as a phone game does with long numbers.
+  int wrapWidth = text.wrap ? std::max(1, static_cast<int>(box.width)) : 0;
+  const TextCache::Label& label = text_.Get(text.text, size, 0, wrapWidth);
+  if (!label.texture) return;
+  // Shrink to fit a label larger than its box, as a phone game does with long numbers.
   float scale = label.width > box.width && box.width > 0 ? box.width / label.width : 1.0f;
+  if (text.wrap && label.height * scale > box.height && box.height > 0) scale = box.height / label.height;
   float w = label.width * scale, h = label.height * scale;
   float x = text.align == TextAlign::Left    ? box.x
             : text.align == TextAlign::Right ? box.x + box.width - w
                                              : box.x + (box.width - w) * 0.5f;
   float y = box.y + (box.height - h) * 0.5f;
   if (outline > 0) {
-    const TextCache::Label& stroke = text_.Get(text.text, size, outline);
+    const TextCache::Label& stroke = text_.Get(text.text, size, outline, wrapWidth);
     if (stroke.texture) {
       float o = outline * scale;
       float sw = stroke.width * scale, sh = stroke.height * scale;

@@ -30,24 +30,33 @@ TTF_Font* TextCache::Font(int pixelSize, int outline) {
   if (font) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     TTF_SetFontOutline(font, outline);
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
   }
   fonts_[key] = font;
   return font;
 }
 
-const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, int outlinePixels) {
+const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, int outlinePixels,
+                                       int wrapWidth) {
   pixelSize = std::clamp(pixelSize, 4, 512);
   outlinePixels = std::clamp(outlinePixels, 0, 32);
   key_.assign(text);
   key_ += '\x1f';
   key_ += std::to_string(pixelSize * 64 + outlinePixels);
+  if (wrapWidth > 0) {
+    key_ += '\x1f';
+    key_ += std::to_string(wrapWidth);
+  }
   auto [it, inserted] = labels_.try_emplace(key_);
   Label& label = it->second;
   label.lastUsed = frame_;
   if (!inserted || text.empty()) return label;
   TTF_Font* font = Font(pixelSize, outlinePixels);
   if (!font) return label;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                                  static_cast<Uint32>(wrapWidth))
+                                 : TTF_RenderUTF8_Blended(font, text.c_str(), white);
   if (!s) return label;
   label.width = s->w;
   label.height = s->h;

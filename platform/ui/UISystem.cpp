@@ -68,7 +68,8 @@ void DrawIn(const GameObject& object, const UILayout::Box& parent, DrawList& lis
                       .color = Shade(text->color, greyed),
                       .align = text->align,
                       .outlineWidth = text->outlineWidth * box.scale.y,
-                      .outlineColor = text->outlineColor});
+                      .outlineColor = text->outlineColor,
+                      .wrap = text->wrap});
   }
   bool clips = Clips(object);
   if (clips) list.PushClip(box.rect);

@@ -19,6 +19,7 @@ class UIText : public Component {
   TextAlign align = TextAlign::Center;
   float outlineWidth = 0.0f;  // canvas units; 0: none
   Color outlineColor = Color::Black();
+  bool wrap = false;  // break long text into lines at word ends instead of shrinking it
 
   const std::string& Text() const { return text_; }
   // Returns whether the text changed.

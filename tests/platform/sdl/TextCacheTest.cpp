@@ -111,3 +111,16 @@ TEST(TextCache, AMissingFontIsReportedOnceAndDrawsNothing) {
 }
 
 }  // namespace
+
+TEST(TextWrap, ALongWrappedLabelBreaksIntoLinesNoWiderThanItsBox) {
+  SoftwareTarget target{540, 960};
+  TextCache cache(target.Renderer(), DefaultFontPath());
+  const std::string tip = "Tips:ANOTHER WEAPON BONUS SWAPS WEAPONS, KEEPS THE LEVEL.";
+  const TextCache::Label& line = cache.Get(tip, 22, 0);
+  const int lineHeight = line.height;
+  ASSERT_GT(line.width, 480);
+  const TextCache::Label& wrapped = cache.Get(tip, 22, 0, 480);
+  EXPECT_LE(wrapped.width, 480);
+  EXPECT_GE(wrapped.height, 2 * lineHeight - 2);
+  EXPECT_EQ(cache.Renders(), 2) << "wrapped and single-line labels are kept apart";
+}
