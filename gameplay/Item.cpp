@@ -100,9 +100,15 @@ void Item::Toss() {
 
 // The straight motion runs in world axes: a shot turned to face its way still flies its way.
 void Item::Update() {
+  if (LeftField(transform->Position())) {
+    Disable();
+    return;
+  }
   if (typeItem == TypeItem::BulletSpace || speed == 0.0f) return;
   transform->localPosition += arrow * (speed * GetWorld().DeltaTime());
 }
+
+bool Item::LeftField(Engine::Vector3 p) { return std::fabs(p.x) > kOffSideX || p.y < kBelowFloorY; }
 
 void Item::Disable() { Qelto::Extensions::HideObject(*transform); }
 

@@ -25,6 +25,10 @@ class Item : public Engine::Component {
   static constexpr float kRestVelocity = 0.00001f;
   // The clearing event takes harmful shots inside this half-size of the field.
   static constexpr Engine::Vector2 kClearBox{3.6f, 6.4f};
+  // A pickup this far from the middle is wholly past a side of the field (the enemies' hit box
+  // is 3.6 each way); under kBelowFloorY it has fallen past the floor. Neither comes back.
+  static constexpr float kOffSideX = 4.0f;
+  static constexpr float kBelowFloorY = -8.0f;
 
   // The kinds that hurt the ship on contact; the rocket's blast and the clearing event wipe
   // them out.
@@ -48,6 +52,9 @@ class Item : public Engine::Component {
   // Switches the pickup off and puts it first among its siblings, where the pool looks.
   void Disable();
   bool checkTypes(std::span<const TypeItem> types) const;
+  // Out past a side or below the floor: a tossed coin can roll away along the floor for ever
+  // and must still come back to the pool.
+  static bool LeftField(Engine::Vector3 p);
 
  protected:
   void Start() override;

@@ -1,5 +1,7 @@
 #include "gameplay/PlayerShot.h"
 
+#include <cmath>
+
 #include "gameplay/PlayerController.h"
 #include "gameplay/WeaponPower.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +20,8 @@ void PlayerShot::Awake() {
 void PlayerShot::Update() {
   Engine::Vector2 step = transform->Up() * (speed * GetWorld().DeltaTime());
   transform->SetPosition(transform->Position() + Engine::Vector3(step));
-  if (transform->Position().y > kTopY) Qelto::Extensions::HideObject(*transform);
+  const Engine::Vector3 at = transform->Position();
+  if (at.y > kTopY || std::fabs(at.x) > kSideX) Qelto::Extensions::HideObject(*transform);
 }
 
 void PlayerShot::OnTriggerEnter(Engine::Collider& other) {

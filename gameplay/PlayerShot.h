@@ -8,12 +8,14 @@ class Collider;
 }
 
 // What every pooled shot of the ship's gun shares: it flies along its own up axis, leaves
-// the field above kTopY, is caught by a "BulletManager" collider, and delivers its damage to
+// the field above kTopY or past kSideX on either side (an angled shot would otherwise fly on
+// out of sight until it got that high), is caught by a "BulletManager" collider, and delivers its damage to
 // the first enemy it touches. Shots go back to their pool (switched off, first sibling) and
 // all of them do so when the level is cleared (the Disable event).
 class PlayerShot : public Engine::Component {
  public:
   static constexpr float kTopY = 8.0f;
+  static constexpr float kSideX = 4.0f;
 
   float speed = 3.0f;
   float damage = 2.0f;

@@ -33,14 +33,22 @@ TEST(BulletTest, AnAngledShotFliesAtItsAngleFromVertical) {
   EXPECT_NEAR(d.Magnitude(), 3.0f, 0.12f);
 }
 
-TEST(BulletTest, AShotAboveTheTopIsHiddenAndOneAtItFliesOn) {
-  for (float y : {8.0f, 8.01f}) {
+TEST(BulletTest, AShotPastTheTopOrASideIsHiddenAndOneAtTheEdgeFliesOn) {
+  struct Case {
+    Engine::Vector2 at;
+    bool flies;
+  };
+  for (const Case& c : {Case{{0.0f, 8.0f}, true}, Case{{0.0f, 8.01f}, false}, Case{{4.0f, 0.0f}, true},
+                        Case{{-4.0f, 0.0f}, true}, Case{{4.01f, 0.0f}, false}, Case{{-4.01f, 0.0f}, false}}) {
     Quiet level;
     Bullet* shot = level.Shot();
     Engine::Vector3 muzzle = level.ship()->MuzzlePosition();
-    shot->Init(1.0f, 0.0f, {0.0f, y - muzzle.y, 0.0f}, 0.0f);
+    shot->Init(1.0f, 0.0f, Engine::Vector3{c.at.x, c.at.y, 0.0f} - muzzle, 0.0f);
     level.world().Frame();
-    EXPECT_EQ(shot->gameObject->ActiveSelf(), y <= 8.0f) << y;
+    EXPECT_EQ(shot->gameObject->ActiveSelf(), c.flies) << c.at.x << ", " << c.at.y;
+    if (!c.flies) {
+      EXPECT_EQ(shot->gameObject->SiblingIndex(), 0) << "back to the front of its pool";
+    }
   }
 }
 

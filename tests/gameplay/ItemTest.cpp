@@ -159,4 +159,29 @@ TEST(Item, ACoinBouncesOnTheFloorAndGoesOnceItLiesStill) {
   EXPECT_FALSE(egg->gameObject->ActiveSelf());
 }
 
+// A coin can roll along the floor without ever lying still; once out of the field it goes back
+// to the front of its pool all the same.
+TEST(Item, APickupThatLeavesTheFieldGoesBackToItsPool) {
+  struct Case {
+    TypeItem kind;
+    Engine::Vector3 at;
+    bool stays;
+  };
+  for (const Case& c :
+       {Case{TypeItem::Gold, {3.9f, 0, 0}, true}, Case{TypeItem::Gold, {4.1f, -6.5f, 0}, false},
+        Case{TypeItem::DuiGa, {-4.1f, 2, 0}, false}, Case{TypeItem::Silver, {0, -8.1f, 0}, false},
+        Case{TypeItem::Trung, {-4.1f, 0, 0}, false}}) {
+    Field f;
+    Item* item = Launch(f, c.kind);
+    Launch(f, TypeItem::Gold);  // another switched-on pickup ahead of it in the pool
+    item->transform->SetPosition(c.at);
+    if (item->rigid2D) item->rigid2D->SetGravityScale(0.0f);
+    f.world().Frame();
+    EXPECT_EQ(item->gameObject->ActiveSelf(), c.stays) << EnemyData::ItemName(c.kind) << " at " << c.at.x;
+    if (!c.stays) {
+      EXPECT_EQ(item->gameObject->SiblingIndex(), 0) << EnemyData::ItemName(c.kind);
+    }
+  }
+}
+
 }  // namespace

@@ -147,7 +147,7 @@ TEST(RocketTest, WipesOutTheEnemyBombsShotsAndMissilesOnScreenAndNothingElse) {
       {TypeItem::Trung, {1.0f, 2.0f}, true},         {TypeItem::Shit, {-1.0f, 3.0f}, true},
       {TypeItem::BulletSpace, {2.0f, -2.0f}, true},  {TypeItem::BulletEnemy9, {-2.0f, 5.0f}, true},
       {TypeItem::Gold, {0.5f, 1.0f}, false},         {TypeItem::DuiGa, {-0.5f, 1.0f}, false},
-      {TypeItem::BonusBullet, {1.5f, -1.0f}, false}, {TypeItem::Trung, {4.5f, 0.0f}, false},
+      {TypeItem::BonusBullet, {1.5f, -1.0f}, false}, {TypeItem::Trung, {3.8f, 0.0f}, false},
   };
   std::vector<Engine::GameObject*> pickups;
   for (const Case& c : cases) pickups.push_back(field.Pickup(c.kind, c.at));
