@@ -12,7 +12,10 @@
 namespace EnemyScene {
 namespace {
 
-constexpr float kAngularDamping = 2.0f;  // tossed food and coins come to rest on the floor
+// Tossed food and coins come to rest on the floor: a circle on a flat floor would otherwise
+// roll on for ever (Box2D has no rolling resistance) and never lie still.
+constexpr float kAngularDamping = 2.0f;
+constexpr float kLinearDamping = 0.6f;
 
 // Harmful things and bonuses are triggers, so the contact tables for triggers apply to them;
 // food and coins are solid, so that they bounce on the floor and against the ship.
@@ -28,8 +31,10 @@ Engine::GameObject* BuildItem(Engine::World& world, Engine::GameObject* parent, 
   const float radius = 0.5f * std::max(values.size.x, values.size.y) * 0.8f;
   root->AddComponent<Engine::Collider>(Engine::ColliderDef{
       .shape = Engine::ColliderShape::Circle, .radius = radius, .isTrigger = !values.solid});
-  root->AddComponent<Engine::Rigidbody>(Engine::RigidbodyDef{
-      .gravityScale = 0.0f, .angularDamping = kAngularDamping, .restitution = values.restitution});
+  root->AddComponent<Engine::Rigidbody>(Engine::RigidbodyDef{.gravityScale = 0.0f,
+                                                             .linearDamping = kLinearDamping,
+                                                             .angularDamping = kAngularDamping,
+                                                             .restitution = values.restitution});
   root->AddComponent<Item>()->typeItem = values.kind;
   return root;
 }
