@@ -14,6 +14,7 @@
 #include "enemies/Boss7.h"
 #include "enemies/BulletBoss.h"
 #include "enemies/BulletEnemy12.h"
+#include "enemies/LoadMap.h"
 #include "enemies/TypeBoss.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
@@ -388,4 +389,9 @@ Engine::BulletPool* BuildBossBulletPool(Engine::World& world, Engine::GameObject
 void BuildBosses(GameSceneParts& parts) {
   RegisterBossTemplates(parts.world);
   BuildBossBulletPool(parts.world, parts.playField);
+  // The loader brings a boss in by its kind: Boss1 is the template of kind 0, and so on.
+  if (LoadMap* loader = parts.levelContainer ? parts.levelContainer->GetComponent<LoadMap>() : nullptr) {
+    loader->arrBoss.clear();
+    for (int i = 0; i < Qelto::kTypeBossCount; ++i) loader->arrBoss.push_back("Boss" + std::to_string(i + 1));
+  }
 }

@@ -3,15 +3,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/UINode.h"
-#include "platform/ui/UIText.h"
 #include "scene/GameSceneParts.h"
 #include "scene/LevelScreen.h"
 #include "scene/PanelScreens.h"
 #include "scene/PlayerScene.h"
 #include "scene/Screens.h"
-#include "scene/UiKit.h"
-#include "shell/Extensions.h"
-#include "shell/GameManager.h"
 
 namespace {
 
@@ -42,8 +38,6 @@ Engine::Component* BuildGamePlayScreen(GameSceneParts& parts) {
   level.manager->ship = PlayerScene::Build(world, {parts.playField, parts.playerBullets, parts.effects,
                                                    level.btnRocket, level.btnPause})
                             .ship;
-  Qelto::Extensions::BindClick(*UiKit::Button(parts.hud, "btnMenu", "MENU", {-200, 380}, {130, 56}, 24.0f),
-                               [&world] { GameManager::Instance(world).ChangeState(Scene::HOME); });
   screen->SetActive(false);
   return manager;
 }

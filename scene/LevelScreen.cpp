@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "enemies/BasicEnemyTemplates.h"
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
@@ -148,10 +147,7 @@ LevelNotice* BuildNotice(Engine::World& world) {
 
 LoadMap* BuildLoader(GameSceneParts& parts, LevelNotice* notice) {
   Engine::World& world = parts.world;
-  RegisterBasicEnemyTemplates(world,
-                              {.enemyLifetime = kStandInEnemyLifetime, .bossLifetime = kStandInBossLifetime});
   auto* loader = parts.levelContainer->AddComponent<LoadMap>();
-  UseBasicEnemyTemplates(*loader);
   loader->trnThienThach = parts.meteorContainer;
   loader->notice = notice;
   loader->trnBg = world.CreateObject("Background", parts.playField);

@@ -16,10 +16,6 @@ namespace LevelScreen {
 
 inline constexpr const char* kSafeMarker = "SafeMarker";
 inline constexpr const char* kDangerMarker = "DangerMarker";
-// Stand-in enemies and bosses die by themselves after this long, so that a level ends even
-// when nothing can shoot them.
-inline constexpr float kStandInEnemyLifetime = 12.0f;
-inline constexpr float kStandInBossLifetime = 20.0f;
 
 struct Built {
   GamePlayManager* manager = nullptr;  // on the screen object: the component the game manager shows

@@ -12,8 +12,8 @@ using leveltest::Game;
 // last one ends with the complete panel.
 TEST(ShippedLevels, EndlessModePlaysThroughAllOfThem) {
   Game game({}, {}, "desktop", true);
-  RegisterBasicEnemyTemplates(game.world(), {.enemyLifetime = LevelScreen::kStandInEnemyLifetime,
-                                             .bossLifetime = LevelScreen::kStandInBossLifetime,
+  RegisterBasicEnemyTemplates(game.world(), {.enemyLifetime = 12.0f,  // stand-ins that die by themselves
+                                             .bossLifetime = 20.0f,
                                              .replace = true});
   const int levels = game.manager().LevelCount();
   ASSERT_EQ(levels, 20);

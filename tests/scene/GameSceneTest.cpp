@@ -94,9 +94,9 @@ TEST_F(Start, PlayShowsTheLoadingScreenOverTheHudAndEveryScreenLeadsBack) {
     Scene screen;
     const char* back;
   };
+  // Play is left through the pause panel's home button (the panels' tests).
   for (Case c :
-       {Case{Scene::GAMEPLAY, "Canvas/GamePlay/Hud/btnMenu"},
-        Case{Scene::SELECTLEVEL, "Canvas/SelectLevel/btnBack"}, Case{Scene::SHOP, "Canvas/Shop/btnBack"}}) {
+       {Case{Scene::SELECTLEVEL, "Canvas/SelectLevel/btnBack"}, Case{Scene::SHOP, "Canvas/Shop/btnBack"}}) {
     manager.ChangeState(c.screen);
     world.RunFrames(261);
     shelltest::Tap(world, *world.Find(c.back));
