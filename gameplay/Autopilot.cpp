@@ -68,16 +68,7 @@ PlayerController* Ship() {
 // Eggs, droppings and the shots that fall like pickups hurt the ship: dodge them.
 bool HarmfulItem(const Engine::GameObject& o) {
   const Item* item = o.GetComponentInParent<Item>();
-  if (!item) return false;
-  switch (item->typeItem) {
-    case TypeItem::Trung:
-    case TypeItem::Shit:
-    case TypeItem::BulletSpace:
-    case TypeItem::BulletEnemy9:
-      return true;
-    default:
-      return false;
-  }
+  return item && Item::Harmful(item->typeItem);
 }
 
 float Cost(float distance) {
@@ -378,15 +369,17 @@ Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
         left = std::min(left, e.x);
         right = std::max(right, e.x);
       }
-    if (left < 1e9f && ship.x > left - 0.9f && ship.x < right + 0.9f) {
-      float goLeft = left - 1.0f;
-      float goRight = right + 1.0f;
+    // The margin allows for the formation's sway; the way round leads down at once, so the
+    // sway cannot carry the flock back over a ship waiting beside it.
+    if (left < 1e9f && ship.x > left - 1.3f && ship.x < right + 1.3f) {
+      float goLeft = left - 1.4f;
+      float goRight = right + 1.4f;
       bool leftOpen = goLeft > pc.dMinX;
       bool rightOpen = goRight < pc.dMaxX;
       if (leftOpen && (!rightOpen || ship.x - goLeft < goRight - ship.x))
-        below = {goLeft, ship.y};
+        below.x = goLeft;
       else if (rightOpen)
-        below = {goRight, ship.y};
+        below.x = goRight;
     }
   }
   const Engine::Vector2* pickup = nullptr;
