@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/BannerClearance.h"
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
@@ -60,19 +61,22 @@ struct Hud {
 
 Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager& manager) {
   parts.hud = UiKit::Node(screen, "Hud", {0, 0}, {540, 960});
-  Engine::GameObject* hud = parts.hud;
-  UiKit::Image(hud, "TopStrip", "", {0, kTopY}, {540, 74}, kStrip);
+  Engine::GameObject* top = parts.hud;
+  // The bottom of the HUD rises above the ad banner while one shows.
+  Engine::GameObject* hud = UiKit::Node(parts.hud, "Bottom", {0, 0}, {540, 960});
+  hud->AddComponent<BannerClearance>();
+  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, 74}, kStrip);
   UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, 74}, kStrip);
 
   Engine::UIImage* mapBack =
-      UiKit::Image(hud, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
+      UiKit::Image(top, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
   mapBack->cornerRadius = 22.0f;
-  manager.txtMap = UiKit::Label(hud, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
-  UiKit::Image(hud, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
-  manager.txtScore = UiKit::Label(hud, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
+  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
+  UiKit::Image(top, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
+  manager.txtScore = UiKit::Label(top, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
   manager.txtScore->align = Engine::TextAlign::Left;
   Hud built;
-  built.btnPause = UiKit::PictureButton(hud, "btnPause", "icon_pause", {230, kTopY}, {60, 60});
+  built.btnPause = UiKit::PictureButton(top, "btnPause", "icon_pause", {230, kTopY}, {60, 60});
 
   manager.txtHealth = Counter(hud, "txtHealth", "hud_health", -240, "3");
   manager.txtRocket = Counter(hud, "txtRocket", "hud_rocket", -140, "2");
@@ -85,7 +89,7 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   manager.txtMana = UiKit::Label(hud, "txtMana", "0", {160, kBottomY}, {150, 26}, 20.0f);
 
   built.btnRocket = UiKit::Button(hud, "btnRocket", "ROCKET", {180, -360}, {160, 70}, 26.0f);
-  built.txtInfo = UiKit::Label(hud, "txtInfo", "", {0, 120}, {500, 80}, 52.0f, UiKit::kAccentColor);
+  built.txtInfo = UiKit::Label(top, "txtInfo", "", {0, 120}, {500, 80}, 52.0f, UiKit::kAccentColor);
   return built;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "AdsTestWorld.h"
+#include "ads/BannerClearance.h"
 #include "platform/core/Resources.h"
 #include "shell/StoreKeys.h"
 
@@ -278,3 +279,18 @@ TEST(AdsSettingsTest, BadFieldsAreNamedAndTheDefaultsStand) {
 }
 
 }  // namespace
+
+TEST_F(AdsPackageTest, WhatStandsAtTheBottomRisesAboveTheBannerWhileItShows) {
+  Engine::GameObject* bottom = world.CreateObject("Bottom");
+  bottom->transform.localPosition = {0, 12, 0};
+  bottom->AddComponent<BannerClearance>();
+  Ready();
+  world.Frame();
+  EXPECT_FLOAT_EQ(bottom->transform.localPosition.y, 12.0f);
+  ads->ShowBanner();
+  world.Frame();
+  EXPECT_FLOAT_EQ(bottom->transform.localPosition.y, 12.0f + AdsPackage::kSmartBannerHeight);
+  ads->HideBanner();
+  world.Frame();
+  EXPECT_FLOAT_EQ(bottom->transform.localPosition.y, 12.0f);
+}

@@ -81,8 +81,8 @@ TEST_F(Start, PlayShowsTheLoadingScreenOverTheHudAndEveryScreenLeadsBack) {
             world.Find("Canvas/Loading"));
   auto* tip = world.Find("Canvas/Loading/txtTips")->GetComponent<Engine::UIText>();
   EXPECT_EQ(tip->Text().rfind("Tips:", 0), 0u);
-  for (const char* hud : {"txtHealth", "txtRocket", "txtBullet", "txtMana", "txtScore", "txtMap", "btnPause",
-                          "btnRocket", "txtInfo"})
+  for (const char* hud : {"Bottom/txtHealth", "Bottom/txtRocket", "Bottom/txtBullet", "Bottom/txtMana",
+                          "txtScore", "txtMap", "btnPause", "Bottom/btnRocket", "txtInfo"})
     EXPECT_NE(world.Find(std::string("Canvas/GamePlay/Hud/") + hud), nullptr) << hud;
   for (const char* container :
        {"LevelContainer", "MeteorContainer", "PlayerBullets", "EnemyBullets", "Items", "Effects"})
