@@ -17,7 +17,6 @@
 #include "platform/ui/UIText.h"
 #include "scene/GameSceneParts.h"
 #include "scene/UiKit.h"
-#include "shell/Extensions.h"
 #include "shell/GameManager.h"
 
 namespace LevelScreen {
@@ -93,52 +92,6 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   return built;
 }
 
-// A stand-in for the in-level panels: a framed title and buttons, over the level.
-Engine::Component* Panel(Engine::GameObject* screen, const char* name, const char* title) {
-  Engine::GameObject* panel = UiKit::Screen(screen, name, {}, UiKit::kDimColor);
-  UiKit::Frame(panel, "Frame", {0, 0}, {420, 420});
-  UiKit::Label(panel, "Title", title, {0, 120}, {380, 70}, 46.0f, UiKit::kAccentColor);
-  panel->SetActive(false);
-  return panel->GetComponent<Engine::UINode>();
-}
-
-void PanelButton(Engine::Component* panel, const char* name, const char* caption, float y,
-                 std::function<void()> action) {
-  Qelto::Extensions::BindClick(*UiKit::Button(panel->gameObject, name, caption, {0, y}, {260, 72}, 30.0f),
-                               std::move(action));
-}
-
-void BuildPanels(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager& manager,
-                 LoadMap& loader) {
-  Engine::World& world = parts.world;
-  auto toMap = [&world] { GameManager::Instance(world).ChangeState(Scene::SELECTLEVEL); };
-  auto restart = [&loader, &manager] {
-    Qelto::Extensions::Hide(*manager.panelGameOver);
-    loader.ResetData();
-    loader.Init();
-  };
-
-  manager.panelPause = Panel(screen, "PanelPause", "PAUSED");
-  Engine::Component* pause = manager.panelPause;
-  PanelButton(pause, "btnResume", "RESUME", 10, [pause] {
-    GamePlayManager::state = StateGame::PLAY;
-    Qelto::Extensions::Hide(*pause);
-  });
-  PanelButton(pause, "btnMap", "MAP", -90, toMap);
-
-  manager.panelComplete = Panel(screen, "PanelComplete", "LEVEL COMPLETE");
-  PanelButton(manager.panelComplete, "btnNext", "NEXT", 10, [&world] {
-    GameManager& game = GameManager::Instance(world);
-    ++game.level;
-    game.ChangeState(Scene::GAMEPLAY);
-  });
-  PanelButton(manager.panelComplete, "btnMap", "MAP", -90, toMap);
-
-  manager.panelGameOver = Panel(screen, "PanelGameOver", "GAME OVER");
-  PanelButton(manager.panelGameOver, "btnRetry", "RETRY", 10, restart);
-  PanelButton(manager.panelGameOver, "btnMap", "MAP", -90, toMap);
-}
-
 LevelNotice* BuildNotice(Engine::World& world) {
   Engine::GameObject* root = world.CreateObject("LevelNotice");
   root->AddComponent<Engine::UICanvas>()->sortOrder = kNoticeSortOrder;
@@ -184,7 +137,6 @@ Built Build(GameSceneParts& parts, Engine::GameObject* screen) {
   if (parts.gameManager) parts.gameManager->wavePresenter = presenter;
 
   manager->loadMap = BuildLoader(parts, BuildNotice(world));
-  BuildPanels(parts, screen, *manager, *manager->loadMap);
   hud.btnPause->AddListener([manager, button = hud.btnPause] { manager->ClickPause(*button); });
   return {manager, hud.btnPause, hud.btnRocket};
 }
