@@ -129,6 +129,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.ads = v == "on";
     } else if (name == "--autoplay")
       ok = flag(cl.autoplay);
+    else if (name == "--continues")
+      ok = flag(cl.continues);
     else if (name == "--level")
       ok = number(1, 9999, n) && (cl.level = static_cast<int>(n), true);
     else if (name == "--endless")
@@ -184,6 +186,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --ads on|off        show the house ads (default off)\n"
          "\nScenarios and looking from outside:\n"
          "  --autoplay          the autopilot plays (drags, lets go, fires rockets)\n"
+         "  --continues         with --autoplay: buy a continue after a loss while coins last\n"
          "  --level N           start at level N (goes straight into play)\n"
          "  --endless           endless mode: the levels chain without the map\n"
          "  --set KEY=VALUE     seed a settings key before start (repeatable)\n"

@@ -21,8 +21,9 @@ struct CommandLine {
   bool ads = false;  // house ads on (phones show them; the desktop only when asked)
 
   // Scenarios: where a run starts and what it plays.
-  bool autoplay = false;  // the autopilot plays with the same drag and release a person uses
-  int level = 0;          // 0: the level the game would choose
+  bool autoplay = false;   // the autopilot plays with the same drag and release a person uses
+  bool continues = false;  // with autoplay: after a loss it buys a continue while the coins last
+  int level = 0;           // 0: the level the game would choose
   bool endless = false;
   std::vector<std::pair<std::string, int32_t>> settings;  // settings-store keys seeded before start
   std::string start;                                      // "", home, map, shop or play

@@ -148,6 +148,8 @@ void GameSession::ApplyScenario() {
     pilot_->seed = options_.seedGiven ? options_.seed : 1;
     if (options_.endless)
       pilot_->menuButtons = {"btnMoreLive", "btnAgain", "btnRestart", "btnRetry", "btnNext"};
+    else if (options_.continues)
+      pilot_->menuButtons = {"btnBuyCoin", "btnMoreLive"};  // the continue card lies over the game-over card
     // Played back, the recorded input drives the ship: the pilot only sits where it sat.
     if (expected_) pilot_->SetEnabled(false);
   }
@@ -197,7 +199,14 @@ bool GameSession::RunOver() const {
     GamePlayManager* g = Level();
     return !g || !g->WinRunning();
   }
-  return !options_.endless && GamePlayManager::state == StateGame::GAMEOVER;
+  if (options_.endless || GamePlayManager::state != StateGame::GAMEOVER) {
+    gameOverSince_ = 0;
+    return false;
+  }
+  // A pilot that may continue has a while to buy one; a game over that lasts is the end.
+  const uint64_t frame = runtime_->GetWorld().FrameCount();
+  if (gameOverSince_ == 0) gameOverSince_ = frame;
+  return !options_.continues || frame - gameOverSince_ > kContinueFrames;
 }
 
 void GameSession::RunHeadless() {

@@ -55,6 +55,8 @@ class GameSession {
   bool RunOver() const;
 
   CommandLine options_;
+  static constexpr uint64_t kContinueFrames = 600;
+  mutable uint64_t gameOverSince_ = 0;  // the frame the current game over began, 0: none
   std::string dataDir_;
   const Engine::Replay* expected_;
   std::unique_ptr<Engine::Runtime> runtime_;

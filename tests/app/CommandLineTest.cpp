@@ -52,18 +52,19 @@ TEST(CommandLine, UsageListsTheOptions) {
   for (const char* option :
        {"--headless", "--frames",  "--screenshot", "--seed",       "--data-dir", "--save-dir", "--platform",
         "--help",     "--version", "--fps",        "--ads",        "--autoplay", "--level",    "--endless",
-        "--set",      "--start",   "--dump-state", "--dump-every", "--record",   "--replay"})
+        "--set",      "--start",   "--dump-state", "--dump-every", "--record",   "--replay",   "--continues"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, ReadsTheScenarioAndOutsideOptions) {
   std::string error;
   auto cl = CommandLine::Parse(
-      {"--autoplay", "--level", "4", "--endless", "--set", "coin=500", "--set=Rocket=-2", "--start", "shop",
-       "--dump-state=s.json", "--dump-every", "60", "--record", "r.rep"},
+      {"--autoplay", "--continues", "--level", "4", "--endless", "--set", "coin=500", "--set=Rocket=-2",
+       "--start", "shop", "--dump-state=s.json", "--dump-every", "60", "--record", "r.rep"},
       error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->autoplay);
+  EXPECT_TRUE(cl->continues);
   EXPECT_EQ(cl->level, 4);
   EXPECT_TRUE(cl->endless);
   ASSERT_EQ(cl->settings.size(), 2u);

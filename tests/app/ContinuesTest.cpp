@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/GameSession.h"
+#include "gameplay/GamePlayManager.h"
+#include "platform/store/MemoryStore.h"
+
+namespace {
+
+std::string DataDir() {
+  const char* dir = std::getenv("NF_DATA_DIR");
+  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
+}
+
+}  // namespace
+
+// The egg boss's level, played by the autopilot with coins for continues and the upgrades
+// bought: the run ends in a boss kill, buying a continue after a loss when it needs one.
+TEST(Continues, TheAutopilotPlaysABossLevelToTheBossKill) {
+  CommandLine cl;
+  cl.headless = true;
+  cl.autoplay = true;
+  cl.continues = true;
+  cl.level = 3;
+  cl.seed = 2;
+  cl.seedGiven = true;
+  cl.settings = {{"coin", 1000000}, {"power", 10}, {"maxpower", 10}};
+  cl.frames = 40000;
+  GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  session.RunHeadless();
+  EXPECT_TRUE(session.Finish());
+  EXPECT_NE(session.PilotSummary().find("level 3 won"), std::string::npos) << session.PilotSummary();
+}
