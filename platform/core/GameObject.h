@@ -80,6 +80,16 @@ class GameObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Calls fn on each of this object's components that is active and enabled, over the list as
+  // it stood when the call began (fn may add components): how events reach an object.
+  template <class Fn>
+  void ForEachActiveComponent(Fn fn) const {
+    std::vector<Component*> snapshot;
+    snapshot.reserve(components_.size());
+    for (const auto& c : components_) snapshot.push_back(c.get());
+    for (Component* c : snapshot)
+      if (c->IsActiveAndEnabled()) fn(*c);
+  }
 
   // Calls the handler of that name on every component of this object that has one.
   // An object without such a handler ignores the message. Returns whether any handled it.

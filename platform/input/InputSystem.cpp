@@ -235,19 +235,6 @@ void InputSystem::OnInput() {
   }
 }
 
-namespace {
-
-template <class Hook>
-void Deliver(GameObject& object, Hook hook) {
-  // A hook may add components: walk a copy.
-  std::vector<Component*> components;
-  for (const auto& c : object.Components()) components.push_back(c.get());
-  for (Component* c : components)
-    if (c->IsActiveAndEnabled()) hook(*c);
-}
-
-}  // namespace
-
 void InputSystem::OnPointerEvents() {
   PhysicsSystem* physics = world ? world->GetSystem<PhysicsSystem>() : nullptr;
   // A pressed object switched off (a pooled enemy, a hidden ship) drops the press, so it
@@ -262,7 +249,7 @@ void InputSystem::OnPointerEvents() {
       GameObject* object = collider->gameObject;
       presses_.push_back({t.fingerId, object});
       PointerEvent event = t.ToPointerEvent();
-      Deliver(*object, [&event](Component& c) { ContactDispatch::PointerDown(c, event); });
+      object->ForEachActiveComponent([&event](Component& c) { ContactDispatch::PointerDown(c, event); });
     } else if (t.Ending()) {
       // The release goes to the pressed object wherever the finger is now.
       auto it = std::find_if(presses_.begin(), presses_.end(),
@@ -272,7 +259,7 @@ void InputSystem::OnPointerEvents() {
       presses_.erase(it);
       if (!object->ActiveInHierarchy()) continue;
       PointerEvent event = t.ToPointerEvent();
-      Deliver(*object, [&event](Component& c) { ContactDispatch::PointerUp(c, event); });
+      object->ForEachActiveComponent([&event](Component& c) { ContactDispatch::PointerUp(c, event); });
     }
   }
 }

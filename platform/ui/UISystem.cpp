@@ -87,15 +87,6 @@ T* Above(const UINode& node) {
   return nullptr;
 }
 
-template <class Hook>
-void Deliver(GameObject& object, Hook hook) {
-  // A hook may add components: walk a copy.
-  std::vector<Component*> components;
-  for (const auto& c : object.Components()) components.push_back(c.get());
-  for (Component* c : components)
-    if (c->IsActiveAndEnabled()) hook(*c);
-}
-
 }  // namespace
 
 void UISystem::Register(UICanvas* canvas) {
@@ -167,7 +158,8 @@ void UISystem::OnPointerEvents() {
       presses_.push_back(p);
       if (p.button && p.button->interactable) p.button->pressed_ = true;
       PointerEvent event = touch.ToPointerEvent();
-      Deliver(*node->gameObject, [&event](Component& c) { ContactDispatch::PointerDown(c, event); });
+      node->gameObject->ForEachActiveComponent(
+          [&event](Component& c) { ContactDispatch::PointerDown(c, event); });
       continue;
     }
     if (press == presses_.end()) continue;
@@ -196,10 +188,11 @@ void UISystem::Release(const Press& press, const Touch& touch) {
   PointerEvent event = touch.ToPointerEvent();
   GameObject& pressed = *press.node->gameObject;
   if (pressed.ActiveInHierarchy())
-    Deliver(pressed, [&event](Component& c) { ContactDispatch::PointerUp(c, event); });
+    pressed.ForEachActiveComponent([&event](Component& c) { ContactDispatch::PointerUp(c, event); });
   if (touch.phase != TouchPhase::Ended || press.dragging || TargetAt(touch.canvas) != press.target) return;
   if (press.button && !press.button->interactable) return;
-  Deliver(*press.target->gameObject, [&event](Component& c) { ContactDispatch::PointerClick(c, event); });
+  press.target->gameObject->ForEachActiveComponent(
+      [&event](Component& c) { ContactDispatch::PointerClick(c, event); });
   if (press.button && press.button->IsActiveAndEnabled()) press.button->NotifyClick();
 }
 
