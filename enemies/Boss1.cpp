@@ -29,7 +29,4 @@ void Boss1::Attack() {
 
 void Boss1::ShotControl(int index) { PatternShot(goShotList, index); }
 
-void Boss1::StopPatterns() {
-  for (Engine::GameObject* entry : goShotList)
-    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
-}
+void Boss1::StopPatterns() { StopShots(goShotList); }

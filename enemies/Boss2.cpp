@@ -24,7 +24,4 @@ void Boss2::Attack() {
 
 void Boss2::ShotControl(int index) { PatternShot(goShotList, index); }
 
-void Boss2::StopPatterns() {
-  for (Engine::GameObject* entry : goShotList)
-    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
-}
+void Boss2::StopPatterns() { StopShots(goShotList); }

@@ -26,7 +26,4 @@ void Boss3::Attack() {
 
 void Boss3::ShotControl(int index) { PatternShot(goShotList, index); }
 
-void Boss3::StopPatterns() {
-  for (Engine::GameObject* entry : goShotList)
-    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
-}
+void Boss3::StopPatterns() { StopShots(goShotList); }

@@ -26,7 +26,4 @@ void Boss4::Attack() {
 
 void Boss4::ShotControl(int index) { PatternShot(goShotList, index); }
 
-void Boss4::StopPatterns() {
-  for (Engine::GameObject* entry : goShotList)
-    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
-}
+void Boss4::StopPatterns() { StopShots(goShotList); }

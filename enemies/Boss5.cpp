@@ -24,7 +24,4 @@ void Boss5::Attack() {
 
 void Boss5::ShotControl(int index) { PatternShot(goShotList, index); }
 
-void Boss5::StopPatterns() {
-  for (Engine::GameObject* entry : goShotList)
-    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
-}
+void Boss5::StopPatterns() { StopShots(goShotList); }

@@ -25,7 +25,4 @@ void Boss6::Attack() {
 
 void Boss6::ShotControl(int index) { NWayShot(lsShotList, index); }
 
-void Boss6::StopPatterns() {
-  for (Engine::ShotController* shot : lsShotList)
-    if (shot) shot->StopShot();
-}
+void Boss6::StopPatterns() { StopShots(lsShotList); }

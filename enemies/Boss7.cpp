@@ -26,7 +26,4 @@ void Boss7::Attack() {
 
 void Boss7::ShotControl(int index) { NWayShot(lsShotList, index); }
 
-void Boss7::StopPatterns() {
-  for (Engine::ShotController* shot : lsShotList)
-    if (shot) shot->StopShot();
-}
+void Boss7::StopPatterns() { StopShots(lsShotList); }

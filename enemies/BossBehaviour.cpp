@@ -179,6 +179,16 @@ void BossBehaviour::Wander(bool killTweens) {
                {.duration = duration, .delay = settings.wanderDelay, .onComplete = [this] { Attack(); }});
 }
 
+void BossBehaviour::StopShots(const std::vector<Engine::GameObject*>& list) {
+  for (Engine::GameObject* entry : list)
+    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
+}
+
+void BossBehaviour::StopShots(const std::vector<Engine::ShotController*>& list) {
+  for (Engine::ShotController* shot : list)
+    if (shot) shot->StopShot();
+}
+
 void BossBehaviour::PatternShot(const std::vector<Engine::GameObject*>& list, int index) {
   if (Health == 0.0f) return;
   if (shotCtrl) shotCtrl->StopShot();

@@ -121,6 +121,9 @@ class BossBehaviour : public Engine::Component {
   void Wander(bool killTweens);
   // Pattern bosses: stops the current pattern and starts the one on entry `index`.
   void PatternShot(const std::vector<Engine::GameObject*>& list, int index);
+  // Stops every shot controller of a list (the StopPatterns of the pattern bosses).
+  static void StopShots(const std::vector<Engine::GameObject*>& list);
+  static void StopShots(const std::vector<Engine::ShotController*>& list);
   // N-way bosses: the same with shots; the standing shot (index 1) gets a drawn centre.
   void NWayShot(const std::vector<Engine::ShotController*>& list, int index);
   void RequestDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon);
