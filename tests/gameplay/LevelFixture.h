@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/BasicEnemyTemplates.h"
+#include "tests/support/BasicEnemyTemplates.h"
 #include "enemies/LoadMap.h"
 #include "enemies/MapParser.h"
 #include "gameplay/GamePlay.h"

@@ -1,4 +1,4 @@
-#include "enemies/BasicEnemyTemplates.h"
+#include "tests/support/BasicEnemyTemplates.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@ class World;
 
 class LoadMap;
 
-// The first, simple templates of the level's enemies, meteors and bosses, so that a level can
-// be played through before the real ones exist. They answer the loader's messages ("Init",
+// Simple templates of the level's enemies, meteors and bosses for the loader's tests, so that a
+// level can be played through without the real fights. They answer the loader's messages ("Init",
 // "SetBonus", SetPath for path waves, "MoveDone" for bosses) and the player's "OnHit", and
 // hide on the Disable event. A lifetime above 0 makes enemies and bosses die by themselves
 // that many game seconds after they are placed (a level plays through with no ship).
