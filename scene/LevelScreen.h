@@ -9,9 +9,9 @@ class GamePlayManager;
 struct GameSceneParts;
 
 // The in-level screen's own parts: the head-up display (parts.hud), the wave presenter with
-// its banner and zone markers, the level loader on parts.levelContainer with the first simple
-// enemy templates, stand-in pause, complete and game-over panels, and the notice shown when a
-// level cannot be loaded. Needs the containers of parts.playField already built.
+// its banner and zone markers, the level loader on parts.levelContainer, and the notice shown
+// when a level cannot be loaded. Needs the containers of parts.playField already built; the
+// enemies, bosses and panels are added by their own builders.
 namespace LevelScreen {
 
 inline constexpr const char* kSafeMarker = "SafeMarker";
