@@ -41,13 +41,20 @@ constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the f
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
 constexpr float kEscapeRange = 2.4f;  // how far ahead each heading is looked along
 constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
+constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
 constexpr float kLookAheadWeight = 1.0f;         // a heading's way out against the next step's cost
 constexpr double kStillAfter = 0.1;              // game seconds without a change of place: it has stopped
 constexpr float kShotSpeed = 12.0f;              // about how fast the ship's shots climb: the lead on prey
 constexpr Engine::Vector2 kHitBox{3.45f, 6.2f};  // prey outside cannot be damaged
-constexpr double kPatience = 6.0;                // game seconds under one enemy without a kill: try another
+constexpr float kBelowPrey = 3.0f;
+constexpr double kPatience = 6.0;  // game seconds under one enemy without a kill: try another
 constexpr double kIgnoreTime = 5.0;
 constexpr int kDirections = 16;
+// A homing missile turns as the ship moves: only its next moments are read as a chase; beyond
+// them the ship keeps its distance, circling round it in the open until its fuse burns out.
+constexpr float kChaseHorizon = 0.16f;
+constexpr float kMissileRoom = 2.3f;
+constexpr Engine::Vector2 kOpenMiddle{0.0f, -1.5f};
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
 bool Harmless(const Engine::GameObject& o) {
@@ -227,7 +234,8 @@ void Autopilot::Update() {
   Engine::Vector2 target = ChooseTarget(*ship, shipAt);
   const float danger = near_.empty() ? 0.0f : Danger(target);
   const float dangerHere = near_.empty() ? 0.0f : Danger(shipAt);
-  const bool trapped = danger > kTrappedDanger;
+  // A hit is certain when even the best place a few frames' flight away is struck.
+  const bool trapped = danger > kTrappedDanger && escape_ > kTrappedDanger;
   // The finger leaves the ship for the whole tap: only while nothing reaches it meanwhile.
   const bool crowded = threats_.size() >= kCrowdedShots || close >= kCrowdedNear;
   if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped)) {
@@ -338,6 +346,8 @@ void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* 
     track.hazard = item->typeItem == TypeItem::Trung  ? Hazard::Egg
                    : item->typeItem == TypeItem::Shit ? Hazard::Dropping
                                                       : Hazard::BirdShot;
+    // A bomb falls from the moment it shows: read its fall before its first move.
+    if (item->speed > 0.0f) track.velocity = Engine::Vector2(item->arrow * item->speed);
     return;
   }
   if ((track.missile = o.GetComponentInParent<BulletEnemy12>())) {
@@ -454,7 +464,7 @@ float Autopilot::Danger(Engine::Vector2 at) const {
       if (t.homingSpeed > 0.0f) {
         // It may keep its line or turn straight at us: the nearer of the two.
         float straight = Engine::Vector2::Distance(p, at);
-        float chasing = startDistance - t.homingSpeed * kHorizon[i];
+        float chasing = startDistance - t.homingSpeed * std::min(kHorizon[i], kChaseHorizon);
         d = std::min(straight, chasing) - t.halfSize.x;
       } else if (t.circle) {
         d = Engine::Vector2::Distance(p, at) - t.halfSize.x;
@@ -523,7 +533,8 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
       quarry_ = best->object;
       quarrySince_ = now;
     }
-    return {bestX, kHomeY};
+    // Far enough below that its bombs can be seen coming.
+    return {bestX, std::clamp(best->position.y - kBelowPrey, pc.dMinY + 0.2f, kHomeY)};
   }
   quarry_ = nullptr;
 
@@ -568,8 +579,33 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
   return {x, kHomeY};
 }
 
+// Round the nearest missile at a distance it cannot close, turning the way that leads towards
+// the open middle of the field and keeping that way until the missiles are gone.
+Engine::Vector2 Autopilot::Orbit(Engine::Vector2 ship) {
+  Engine::Vector2 missile = missiles_.front();
+  for (Engine::Vector2 m : missiles_)
+    if (Engine::Vector2::Distance(m, ship) < Engine::Vector2::Distance(missile, ship)) missile = m;
+  Engine::Vector2 out = ship - missile;
+  float d = std::max(out.Magnitude(), 1e-3f);
+  out = out / d;
+  Engine::Vector2 tangent{-out.y, out.x};
+  const Engine::Vector2 open = kOpenMiddle - ship;
+  if (orbitSign_ == 0) orbitSign_ = tangent.x * open.x + tangent.y * open.y >= 0.0f ? 1 : -1;
+  tangent = tangent * static_cast<float>(orbitSign_);
+  // Outwards while it is too near, inwards when far: the circle's radius holds.
+  float radial = std::clamp((kMissileRoom - d) * 1.5f, -0.6f, 1.2f);
+  return ship + (tangent + out * radial) * 1.5f;
+}
+
 Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vector2 ship) {
-  const Engine::Vector2 goal = Goal(pc, ship);
+  Engine::Vector2 goal = Goal(pc, ship);
+  missiles_.clear();
+  for (const Threat* t : near_)
+    if (t->homingSpeed > 0.0f) missiles_.push_back(t->position);
+  if (missiles_.empty())
+    orbitSign_ = 0;
+  else
+    goal = Orbit(ship);
   auto clampToField = [&](Engine::Vector2 c) {
     return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, pc.dMinY, pc.dMaxY)};
   };
@@ -580,26 +616,31 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     return clampToField(length <= kMaxStep ? goal : ship + way * (kMaxStep / length));
   }
 
-  const bool missiles =
-      std::any_of(near_.begin(), near_.end(), [](const Threat* t) { return t->homingSpeed > 0.0f; });
   auto place = [&](Engine::Vector2 c) {
     float cost = 0.6f * std::fabs(c.x - goal.x) + 0.4f * std::fabs(c.y - goal.y);
     cost += 0.5f * std::max(std::fabs(c.x) - 3.0f, 0.0f);
-    // A missile corners a ship against the edges: keep room to run round it.
-    if (missiles)
-      cost += 6.0f * (std::max(std::fabs(c.x) - 2.4f, 0.0f) + std::max(pc.dMinY + 1.2f - c.y, 0.0f));
+    if (missiles_.empty()) return cost;
+    // A missile corners a ship against the edges: keep room to run round it, and keep away.
+    cost += 6.0f * (std::max(std::fabs(c.x) - 2.4f, 0.0f) + std::max(pc.dMinY + 1.2f - c.y, 0.0f) +
+                    std::max(c.y - 1.5f, 0.0f));
+    for (Engine::Vector2 m : missiles_) {
+      float gap = std::max(kMissileRoom - Engine::Vector2::Distance(c, m), 0.0f);
+      cost += 12.0f * gap * gap;
+    }
     return cost;
   };
 
   // Far points along each heading: is there a way out beyond the next step?
   const auto& headings = Headings();
   float ahead[kDirections];
+  escape_ = 1e30f;
   for (int i = 0; i < kDirections; ++i) {
     float worstOnWay = 0.0f;
     ahead[i] = 1e30f;
     for (float distance : kAheadSteps) {
       Engine::Vector2 c = clampToField(ship + headings[static_cast<size_t>(i)] * distance);
       float here = Danger(c);
+      if (distance <= kEscapeReach) escape_ = std::min(escape_, here);
       worstOnWay = std::max(worstOnWay, here);
       ahead[i] = std::min(ahead[i], here + 0.5f * worstOnWay + place(c));
     }
@@ -615,7 +656,8 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
       chosen = c;
     }
   };
-  consider(ship, Danger(ship) + place(ship));
+  // Standing still keeps every way open: its look-ahead is the best of them.
+  consider(ship, *std::min_element(std::begin(ahead), std::end(ahead)));
   for (float step : {kMaxStep * 0.3f, kMaxStep * 0.65f, kMaxStep})
     for (int i = 0; i < kDirections; ++i) consider(ship + headings[static_cast<size_t>(i)] * step, ahead[i]);
   return chosen;

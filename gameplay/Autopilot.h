@@ -102,6 +102,7 @@ class Autopilot : public Engine::Component {
   void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
   Engine::Vector2 Goal(const PlayerController& ship, Engine::Vector2 at);
+  Engine::Vector2 Orbit(Engine::Vector2 ship);
   Engine::Vector2 ChooseTarget(const PlayerController& ship, Engine::Vector2 at);
   void NoteDeath(Engine::Vector2 at);
   void FlyMenus();
@@ -118,6 +119,7 @@ class Autopilot : public Engine::Component {
   std::vector<Threat> threats_;
   std::vector<const Threat*> near_;  // the threats that can reach the ship's next moves
   std::vector<Engine::Vector2> pickups_;
+  std::vector<Engine::Vector2> missiles_;  // homing missiles in flight near the ship
   std::vector<Prey> prey_;
   std::vector<Engine::Collider*> found_;
   std::unordered_map<const Engine::GameObject*, Track> tracks_;
@@ -134,6 +136,8 @@ class Autopilot : public Engine::Component {
   const Engine::GameObject* quarry_ = nullptr;  // the enemy it is lined up under
   double quarrySince_ = 0.0;                    // game time it chose it
   size_t lastPrey_ = 0;
+  float escape_ = 0.0f;  // least danger within a dodge's reach, this frame
+  int orbitSign_ = 0;    // which way round missiles: 1 counter-clockwise, -1 clockwise, 0 none
   int lastState_ = -1;
   int lastHealth_ = -1;
   uint64_t rng_ = 0;
