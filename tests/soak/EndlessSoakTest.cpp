@@ -41,6 +41,19 @@ std::map<std::string, size_t> PoolSizes(Engine::World& world) {
   return sizes;
 }
 
+// Raises each pool's peak to the number of its copies switched on now.
+void TrackPeaks(Engine::World& world, std::map<std::string, size_t>& peaks) {
+  const Engine::GameObject* field = world.Find(kPlayField);
+  if (!field) return;
+  for (size_t i = 0; i < field->ChildCount(); ++i) {
+    const Engine::GameObject* pool = field->Child(i);
+    size_t on = 0;
+    for (size_t k = 0; k < pool->ChildCount(); ++k) on += pool->Child(k)->ActiveSelf() ? 1 : 0;
+    size_t& peak = peaks[pool->name];
+    peak = std::max(peak, on);
+  }
+}
+
 struct Soak {
   explicit Soak(uint64_t seed) : runtime(Options(seed)) {
     Engine::World& w = runtime.GetWorld();
@@ -78,17 +91,20 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     Soak soak(seed);
     Engine::World& world = soak.runtime.GetWorld();
     // Warm-up: the first half. Afterwards no pool may outgrow what it reached by then by more
-    // than the largest wave could ask for once.
-    std::map<std::string, size_t> warm;
+    // than the largest wave could ask for once, unless it once had that many copies on at once
+    // (a higher weapon level keeps more shots in flight, a boss showers pickups).
+    std::map<std::string, size_t> warm, peaks;
     for (int i = 0; i < frames; ++i) {
       world.Frame();
+      TrackPeaks(world, peaks);
       if (i == frames / 2) warm = PoolSizes(world);
     }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     const std::map<std::string, size_t> end = PoolSizes(world);
     for (const auto& [pool, size] : end) {
       const size_t before = warm.count(pool) ? warm.at(pool) : 0;
-      EXPECT_LE(size, before + std::max<size_t>(before / 4, 40)) << pool << " grew from " << before;
+      EXPECT_LE(size, std::max(before + std::max<size_t>(before / 4, 40), peaks[pool]))
+          << pool << " grew from " << before;
     }
     const Autopilot::Stats& stats = soak.pilot->GetStats();
     EXPECT_GT(stats.framesFlown, 0u) << "the pilot never flew";
@@ -96,6 +112,7 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
                 static_cast<unsigned long long>(seed), Minutes(), LoadMap::idMap, stats.deaths, stats.rockets,
                 stats.slowMotions);
     for (const auto& [pool, size] : end)
-      std::printf("  pool %s: %zu (at warm-up %zu)\n", pool.c_str(), size, warm[pool]);
+      std::printf("  pool %s: %zu (at warm-up %zu, peak on %zu)\n", pool.c_str(), size, warm[pool],
+                  peaks[pool]);
   }
 }
