@@ -67,7 +67,7 @@ FIELD_TOP = 6.4
 # between these x: from the right it crosses the field toward the lower left, from the left
 # toward the lower right. Its rows are this far apart.
 SIDE_WIDTH = 12
-SIDE_ENTRY_X = (-0.5, 5.0)
+SIDE_ENTRY_X = (0.6, 5.0)
 SIDE_METEOR_ROW = 2.0
 
 
