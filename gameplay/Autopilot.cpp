@@ -5,6 +5,7 @@
 
 #include "enemies/BulletBoss.h"
 #include "enemies/BulletEnemy12.h"
+#include "enemies/Enemy.h"
 #include "enemies/ThienThach.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
@@ -35,7 +36,7 @@ constexpr float kNearRadius = 2.2f;
 constexpr float kTrappedDanger = 400.0f;  // no candidate is safer than this: a hit is certain
 constexpr float kRocketCalm = 20.0f;      // most danger under which the ship may stand for the tap
 constexpr double kRocketStepTime = 0.06;  // real seconds between the rocket's taps
-constexpr double kRocketWait = 0.35;      // the button acts 0.2 s after its press
+constexpr double kRocketWait = 0.6;       // the button acts 0.2 s after its press, the rocket flies 0.3 s
 constexpr double kMenuWait = 1.0;
 constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the first one
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
@@ -47,14 +48,19 @@ constexpr double kStillAfter = 0.1;              // game seconds without a chang
 constexpr float kShotSpeed = 12.0f;              // about how fast the ship's shots climb: the lead on prey
 constexpr Engine::Vector2 kHitBox{3.45f, 6.2f};  // prey outside cannot be damaged
 constexpr float kBelowPrey = 3.0f;
-constexpr double kPatience = 6.0;  // game seconds under one enemy without a kill: try another
+constexpr float kMissileBirdFirst = 2.0f;  // the birds that fire homing missiles go down first
+constexpr double kPatience = 6.0;          // game seconds under one enemy without a kill: try another
 constexpr double kIgnoreTime = 5.0;
 constexpr int kDirections = 16;
 // A homing missile turns as the ship moves: only its next moments are read as a chase; beyond
 // them the ship keeps its distance, circling round it in the open until its fuse burns out.
 constexpr float kChaseHorizon = 0.16f;
-constexpr float kMissileRoom = 2.3f;
-constexpr Engine::Vector2 kOpenMiddle{0.0f, -1.5f};
+constexpr Engine::Vector2 kOrbitCentre{0.0f, -1.6f};
+constexpr float kOrbitRadius = 2.6f;
+constexpr float kOrbitLead = 0.5f;  // radians ahead on the circle the ship aims at
+constexpr float kOrbitWeight = 3.0f;
+constexpr float kOrbitTurnBack = 2.5f;
+constexpr float kMissileRocketRange = 1.4f;
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
 bool Harmless(const Engine::GameObject& o) {
@@ -235,7 +241,12 @@ void Autopilot::Update() {
   const float danger = near_.empty() ? 0.0f : Danger(target);
   const float dangerHere = near_.empty() ? 0.0f : Danger(shipAt);
   // A hit is certain when even the best place a few frames' flight away is struck.
-  const bool trapped = danger > kTrappedDanger && escape_ > kTrappedDanger;
+  bool trapped = danger > kTrappedDanger && escape_ > kTrappedDanger;
+  // A missile this close turns with every dodge: the rocket's blast is the only way out.
+  for (const Threat* t : near_)
+    if (t->homingSpeed > 0.0f &&
+        Engine::Vector2::Distance(t->position, shipAt) - t->halfSize.x - kShipRadius < kMissileRocketRange)
+      trapped = true;
   // The finger leaves the ship for the whole tap: only while nothing reaches it meanwhile.
   const bool crowded = threats_.size() >= kCrowdedShots || close >= kCrowdedNear;
   if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped)) {
@@ -301,11 +312,16 @@ bool Autopilot::StepRocket() {
     case RocketStep::Pressed:
       if (now - stepTime_ < kRocketStepTime) return true;
       if (button) feed->Release(ButtonScreen(*button));
-      ++stats_.rockets;
+      rocketsBefore_ = Level() ? Level()->rocket : 0;
       rocketStep_ = RocketStep::Clicked;
       stepTime_ = now;
       return true;
     case RocketStep::Clicked:
+      // Counted when the button's action has taken the rocket from the stock.
+      if (rocketsBefore_ > 0 && Level() && Level()->rocket < rocketsBefore_) {
+        ++stats_.rockets;
+        rocketsBefore_ = 0;
+      }
       if (now - stepTime_ < kRocketWait) return true;
       rocketStep_ = RocketStep::None;
       return false;
@@ -337,6 +353,7 @@ void Autopilot::FlyMenus() {
 void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const {
   track.kind = Kind::Threat;
   track.missile = nullptr;
+  track.missileBird = false;
   if (Under(&o, items)) {
     const Item* item = o.GetComponentInParent<Item>();
     if (!item || !Item::Harmful(item->typeItem)) {
@@ -357,6 +374,8 @@ void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* 
   } else if (o.tag == "Enemy") {
     track.hazard = Hazard::Ram;
     track.kind = Kind::Prey;
+    const Enemy* bird = o.GetComponentInParent<Enemy>();
+    track.missileBird = bird && bird->typeEnemy == Qelto::kMissileKind;
   } else {
     track.hazard = Hazard::BossShot;
   }
@@ -436,7 +455,7 @@ void Autopilot::Sense() {
       }
     }
     if (track.missile && track.missile->isMove) t.homingSpeed = track.missile->MissileSpeed;
-    if (track.kind == Kind::Prey) prey_.push_back({&o, centre, track.velocity});
+    if (track.kind == Kind::Prey) prey_.push_back({&o, centre, track.velocity, track.missileBird});
     Prepare(t);
     threats_.push_back(t);
   }
@@ -448,7 +467,8 @@ void Autopilot::Prepare(Threat& t) const {
   const float last = kHorizon[kHorizons - 1];
   const float size = t.circle ? t.halfSize.x : t.halfSize.Magnitude();
   t.reachCentre = t.position + t.velocity * (last / 2);
-  t.reach = t.velocity.Magnitude() * (last / 2) + t.homingSpeed * last + size + kShipRadius + kCostRange;
+  t.reach =
+      t.velocity.Magnitude() * (last / 2) + t.homingSpeed * kChaseHorizon + size + kShipRadius + kCostRange;
 }
 
 float Autopilot::Danger(Engine::Vector2 at) const {
@@ -462,9 +482,10 @@ float Autopilot::Danger(Engine::Vector2 at) const {
       const Engine::Vector2 p = t.ahead[i];
       float d;
       if (t.homingSpeed > 0.0f) {
-        // It may keep its line or turn straight at us: the nearer of the two.
-        float straight = Engine::Vector2::Distance(p, at);
-        float chasing = startDistance - t.homingSpeed * std::min(kHorizon[i], kChaseHorizon);
+        // It may keep its line or turn straight at us, for the next moments: the nearer.
+        const float h = std::min(kHorizon[i], kChaseHorizon);
+        float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
+        float chasing = startDistance - t.homingSpeed * h;
         d = std::min(straight, chasing) - t.halfSize.x;
       } else if (t.circle) {
         d = Engine::Vector2::Distance(p, at) - t.halfSize.x;
@@ -519,8 +540,8 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
       if (!inReach(p) || p.position.y < ship.y + 0.8f || (pass == 0 && isIgnored(p.object))) continue;
       float x =
           std::clamp(p.position.x + p.velocity.x * (p.position.y - ship.y) / kShotSpeed, pc.dMinX, pc.dMaxX);
-      float score =
-          std::fabs(x - ship.x) + 0.12f * (p.position.y - ship.y) - (p.object == quarry_ ? 0.7f : 0.0f);
+      float score = std::fabs(x - ship.x) + 0.12f * (p.position.y - ship.y) -
+                    (p.object == quarry_ ? 0.7f : 0.0f) - (p.missileBird ? kMissileBirdFirst : 0.0f);
       if (score < bestScore) {
         bestScore = score;
         best = &p;
@@ -579,22 +600,24 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
   return {x, kHomeY};
 }
 
-// Round the nearest missile at a distance it cannot close, turning the way that leads towards
-// the open middle of the field and keeping that way until the missiles are gone.
+// A homing missile is slower than the ship but turns at once: the way out is a wide circle
+// round the middle of the field at full speed, which its chase cuts inside without closing
+// in. The way round is the one that leads away from the nearest missile, kept until they
+// are gone.
 Engine::Vector2 Autopilot::Orbit(Engine::Vector2 ship) {
   Engine::Vector2 missile = missiles_.front();
   for (Engine::Vector2 m : missiles_)
     if (Engine::Vector2::Distance(m, ship) < Engine::Vector2::Distance(missile, ship)) missile = m;
-  Engine::Vector2 out = ship - missile;
-  float d = std::max(out.Magnitude(), 1e-3f);
-  out = out / d;
-  Engine::Vector2 tangent{-out.y, out.x};
-  const Engine::Vector2 open = kOpenMiddle - ship;
-  if (orbitSign_ == 0) orbitSign_ = tangent.x * open.x + tangent.y * open.y >= 0.0f ? 1 : -1;
-  tangent = tangent * static_cast<float>(orbitSign_);
-  // Outwards while it is too near, inwards when far: the circle's radius holds.
-  float radial = std::clamp((kMissileRoom - d) * 1.5f, -0.6f, 1.2f);
-  return ship + (tangent + out * radial) * 1.5f;
+  Engine::Vector2 out = ship - kOrbitCentre;
+  if (out.SqrMagnitude() < 1e-6f) out = {0.0f, -1.0f};
+  // The way round that leads away from the nearest missile; turned about only when the way
+  // taken leads at one close by.
+  const Engine::Vector2 away = ship - missile;
+  const float along = -out.y * away.x + out.x * away.y;  // counter-clockwise way, towards away
+  const bool closeAhead = away.Magnitude() < kOrbitTurnBack && along * static_cast<float>(orbitSign_) < 0.0f;
+  if (orbitSign_ == 0 || closeAhead) orbitSign_ = along >= 0.0f ? 1 : -1;
+  const float angle = std::atan2(out.y, out.x) + static_cast<float>(orbitSign_) * kOrbitLead;
+  return kOrbitCentre + Engine::Vector2{std::cos(angle), std::sin(angle)} * kOrbitRadius;
 }
 
 Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vector2 ship) {
@@ -616,18 +639,12 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     return clampToField(length <= kMaxStep ? goal : ship + way * (kMaxStep / length));
   }
 
+  const bool orbiting = !missiles_.empty();
   auto place = [&](Engine::Vector2 c) {
-    float cost = 0.6f * std::fabs(c.x - goal.x) + 0.4f * std::fabs(c.y - goal.y);
-    cost += 0.5f * std::max(std::fabs(c.x) - 3.0f, 0.0f);
-    if (missiles_.empty()) return cost;
-    // A missile corners a ship against the edges: keep room to run round it, and keep away.
-    cost += 6.0f * (std::max(std::fabs(c.x) - 2.4f, 0.0f) + std::max(pc.dMinY + 1.2f - c.y, 0.0f) +
-                    std::max(c.y - 1.5f, 0.0f));
-    for (Engine::Vector2 m : missiles_) {
-      float gap = std::max(kMissileRoom - Engine::Vector2::Distance(c, m), 0.0f);
-      cost += 12.0f * gap * gap;
-    }
-    return cost;
+    // Round a missile the way on the circle is all that counts; else the goal, off the sides.
+    if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
+    return 0.6f * std::fabs(c.x - goal.x) + 0.4f * std::fabs(c.y - goal.y) +
+           0.5f * std::max(std::fabs(c.x) - 3.0f, 0.0f);
   };
 
   // Far points along each heading: is there a way out beyond the next step?

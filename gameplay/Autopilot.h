@@ -37,7 +37,7 @@ class Autopilot : public Engine::Component {
   struct Stats {
     int levelsWon = 0;  // times the level state became NEXTLEVEL
     int deaths = 0;     // hits that cost a life
-    int rockets = 0;    // rocket button clicks
+    int rockets = 0;    // rockets fired with the HUD button
     int slowMotions = 0;
     int menuClicks = 0;
     uint64_t framesFlown = 0;                  // frames with the ship held
@@ -80,6 +80,7 @@ class Autopilot : public Engine::Component {
     const Engine::GameObject* object = nullptr;
     Engine::Vector2 position;
     Engine::Vector2 velocity;
+    bool missileBird = false;
   };
   enum class Kind : uint8_t { Nothing, Pickup, Threat, Prey };
   struct Track {
@@ -90,6 +91,7 @@ class Autopilot : public Engine::Component {
     Kind kind = Kind::Threat;
     Hazard hazard = Hazard::Ram;
     const BulletEnemy12* missile = nullptr;
+    bool missileBird = false;
   };
   struct Ignored {
     const Engine::GameObject* object;
@@ -130,6 +132,7 @@ class Autopilot : public Engine::Component {
   bool holding_ = false;
   bool offsetKnown_ = false;
   RocketStep rocketStep_ = RocketStep::None;
+  int rocketsBefore_ = 0;                       // the stock when the rocket button was let go, until it drops
   double stepTime_ = 0.0;                       // real time of the last rocket step or menu click
   double releasedUntil_ = -1.0;                 // real time a chosen slow motion ends
   double nextSlowMotion_ = 0.0;                 // earliest real time for the next one
