@@ -42,6 +42,7 @@ constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the f
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
 constexpr float kEscapeRange = 2.4f;  // how far ahead each heading is looked along
 constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
+constexpr float kCalmRange = 1.3f;               // no threat can reach this far round the ship: no search
 constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
 constexpr float kLookAheadWeight = 1.0f;         // a heading's way out against the next step's cost
 constexpr double kStillAfter = 0.1;              // game seconds without a change of place: it has stopped
@@ -52,6 +53,8 @@ constexpr float kMissileBirdFirst = 2.0f;  // the birds that fire homing missile
 constexpr double kPatience = 6.0;          // game seconds under one enemy without a kill: try another
 constexpr double kIgnoreTime = 5.0;
 constexpr int kDirections = 16;
+// Everything but layers 8 and 9, the ship's side: the ship, its shield, shots and pet.
+constexpr uint32_t kTheirSide = Engine::kAllLayers & ~(Engine::LayerBit(8) | Engine::LayerBit(9));
 // A homing missile turns as the ship moves: only its next moments are read as a chase; beyond
 // them the ship keeps its distance, circling round it in the open until its fuse burns out.
 constexpr float kChaseHorizon = 0.16f;
@@ -381,17 +384,30 @@ void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* 
   }
 }
 
+void Autopilot::Gather(const Engine::GameObject& parent) {
+  for (size_t i = 0; i < parent.ChildCount(); ++i) {
+    const Engine::GameObject& o = *parent.Child(i);
+    if (!o.ActiveSelf() || !(Engine::LayerBit(o.layer) & kTheirSide)) continue;
+    if (Engine::Collider* c = o.GetComponent<Engine::Collider>()) found_.push_back(c);
+    Gather(o);
+  }
+}
+
 void Autopilot::Sense() {
   threats_.clear();
   pickups_.clear();
   prey_.clear();
-  auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>();
-  if (!physics) return;
-  // Layers 8 and 9 are the ship's side: its shots, pet and shield.
-  const uint32_t mask = Engine::kAllLayers & ~(Engine::LayerBit(8) | Engine::LayerBit(9));
-  physics->OverlapBox({0, 0}, kFieldHalf * 2.0f, 0.0f, mask, found_);
   GamePlayManager* level = Level();
   const Engine::GameObject* items = level && level->gamePlay ? level->gamePlay->trnItems : nullptr;
+  // Everything that plays lives under the play field, the pickups' parent: a walk over its
+  // switched-on objects is far cheaper than a physics query, which first brings every
+  // collider's place up to date.
+  found_.clear();
+  if (const Engine::GameObject* field = items ? items->Parent() : nullptr) {
+    Gather(*field);
+  } else if (auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>()) {
+    physics->OverlapBox({0, 0}, kFieldHalf * 2.0f, 0.0f, kTheirSide, found_);
+  }
   const uint64_t frame = GetWorld().FrameCount();
   const double now = GetWorld().Time();
   for (Engine::Collider* c : found_) {
@@ -400,6 +416,7 @@ void Autopilot::Sense() {
     const Engine::Transform& tr = o.transform;
     const Engine::ColliderDef& def = c->Def();
     Engine::Vector2 centre = tr.TransformPoint(def.offset);
+    if (std::fabs(centre.x) > kFieldHalf.x + 1.0f || std::fabs(centre.y) > kFieldHalf.y + 1.0f) continue;
     auto [it, fresh] = tracks_.try_emplace(&o, Track{centre, {}, frame, now});
     Track& track = it->second;
     if (fresh) {
@@ -466,6 +483,13 @@ void Autopilot::Prepare(Threat& t) const {
   for (size_t i = 0; i < kHorizons; ++i) t.ahead[i] = t.position + t.velocity * kHorizon[i];
   const float last = kHorizon[kHorizons - 1];
   const float size = t.circle ? t.halfSize.x : t.halfSize.Magnitude();
+  const float outer = size + kShipRadius + kCostRange;
+  t.outer2 = outer * outer;
+  if (!t.circle) {
+    const float r = -t.angle * Engine::kDegToRad;  // into the box's own frame
+    t.cosA = std::cos(r);
+    t.sinA = std::sin(r);
+  }
   t.reachCentre = t.position + t.velocity * (last / 2);
   t.reach =
       t.velocity.Magnitude() * (last / 2) + t.homingSpeed * kChaseHorizon + size + kShipRadius + kCostRange;
@@ -488,9 +512,13 @@ float Autopilot::Danger(Engine::Vector2 at) const {
         float chasing = startDistance - t.homingSpeed * h;
         d = std::min(straight, chasing) - t.halfSize.x;
       } else if (t.circle) {
-        d = Engine::Vector2::Distance(p, at) - t.halfSize.x;
+        const Engine::Vector2 off = at - p;
+        const float d2 = off.x * off.x + off.y * off.y;
+        if (d2 >= t.outer2) continue;  // out of its range: costs nothing
+        d = std::sqrt(d2) - t.halfSize.x;
       } else {
-        Engine::Vector2 local = Engine::Rotate(at - p, -t.angle);
+        const Engine::Vector2 v = at - p;
+        const Engine::Vector2 local{v.x * t.cosA - v.y * t.sinA, v.x * t.sinA + v.y * t.cosA};
         float dx = std::max(std::fabs(local.x) - t.halfSize.x, 0.0f);
         float dy = std::max(std::fabs(local.y) - t.halfSize.y, 0.0f);
         d = std::sqrt(dx * dx + dy * dy);
@@ -632,8 +660,11 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
   auto clampToField = [&](Engine::Vector2 c) {
     return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, pc.dMinY, pc.dMaxY)};
   };
-  // Nothing can reach it: straight for the goal.
-  if (near_.empty()) {
+  // Nothing can reach it soon: straight for the goal; the way is looked at again next frame.
+  const bool threatened = std::any_of(near_.begin(), near_.end(), [ship](const Threat* t) {
+    return Engine::Vector2::Distance(t->reachCentre, ship) <= t->reach + kCalmRange + kMaxStep;
+  });
+  if (!threatened) {
     Engine::Vector2 way = goal - ship;
     float length = way.Magnitude();
     return clampToField(length <= kMaxStep ? goal : ship + way * (kMaxStep / length));

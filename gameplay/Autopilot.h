@@ -74,6 +74,8 @@ class Autopilot : public Engine::Component {
     std::array<Engine::Vector2, kHorizons> ahead;
     Engine::Vector2 reachCentre;
     float reach = 0.0f;
+    float outer2 = 0.0f;             // squared centre distance beyond which it costs nothing
+    float cosA = 1.0f, sinA = 0.0f;  // a box's turn back into its own frame
   };
   // An enemy the ship can shoot down.
   struct Prey {
@@ -100,6 +102,7 @@ class Autopilot : public Engine::Component {
   enum class RocketStep { None, Released, Pressed, Clicked };
 
   void Sense();
+  void Gather(const Engine::GameObject& parent);
   void Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const;
   void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
