@@ -330,8 +330,9 @@ Engine::GameObject* LoadMap::TakeFromPool(Engine::GameObject& container, const s
 }
 
 bool LoadMap::FieldBusy() const {
-  for (const Engine::GameObject* container : {static_cast<const Engine::GameObject*>(gameObject),
-                                              static_cast<const Engine::GameObject*>(trnThienThach)}) {
+  for (const Engine::GameObject* container :
+       {static_cast<const Engine::GameObject*>(gameObject), static_cast<const Engine::GameObject*>(trnBoss),
+        static_cast<const Engine::GameObject*>(trnThienThach)}) {
     if (!container) continue;
     for (size_t i = 0; i < container->ChildCount(); ++i)
       if (container->Child(i)->ActiveSelf()) return true;
@@ -365,13 +366,14 @@ Engine::Routine LoadMap::CheckTurn() {
 
 void LoadMap::LoadBoss() {
   const std::string* name = TemplateOf(arrBoss, idBoss, "boss");
-  clsBoss = name ? GetWorld().Instantiate(*name, gameObject) : nullptr;
+  Engine::GameObject& parent = BossParent();
+  clsBoss = name ? GetWorld().Instantiate(*name, &parent) : nullptr;
   if (!clsBoss) {
     isDone = true;  // no boss to fight: the wave ends as if it had been beaten
     return;
   }
   clsBoss->SendMessage("Init");
-  clsBoss->SetParent(gameObject);
+  clsBoss->SetParent(&parent);
   clsBoss->transform.SetPosition(kBossStart);
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) {
     Engine::GameObject* boss = clsBoss;

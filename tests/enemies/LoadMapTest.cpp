@@ -90,10 +90,15 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 2.1f));
   Engine::GameObject* boss = game.loader().clsBoss;
   EXPECT_EQ(boss->name, "Boss2");
-  EXPECT_EQ(boss->Parent(), &game.levelContainer());
+  // In the arena apart from the formation, whose origin above the field puts the end of the
+  // slide in the field's upper half.
+  ASSERT_NE(game.loader().trnBoss, nullptr);
+  EXPECT_EQ(boss->Parent(), game.loader().trnBoss);
   EXPECT_NEAR(boss->transform.Position().y, 8.0f, 0.2f);
   game.world().RunForGameTime(3.1f);
   EXPECT_FLOAT_EQ(boss->transform.localPosition.y, LoadMap::kBossSlotY);
+  EXPECT_GT(boss->transform.Position().y, 1.5f);
+  EXPECT_LT(boss->transform.Position().y, 4.0f);
 
   boss->SendMessage("OnHit", 5000.0f);
   const double died = game.world().Time();
