@@ -128,13 +128,14 @@ TEST_F(InLevel, PauseAndGameOverOpenTheirPanelsAtOnceWithoutAnInterstitial) {
   struct Case {
     StateGame state;
     Engine::Component* GamePlayManager::*panel;
+    float timeScale;  // the pause panel freezes play; behind the game-over panel it goes on
   };
-  for (Case c : {Case{StateGame::PAUSE, &GamePlayManager::panelPause},
-                 Case{StateGame::GAMEOVER, &GamePlayManager::panelGameOver}}) {
+  for (Case c : {Case{StateGame::PAUSE, &GamePlayManager::panelPause, 0.0f},
+                 Case{StateGame::GAMEOVER, &GamePlayManager::panelGameOver, 1.0f}}) {
     manager().ChangeState(c.state);
     EXPECT_EQ(GamePlayManager::state, c.state);
     EXPECT_TRUE(Shown(manager().*c.panel));
-    EXPECT_FLOAT_EQ(game.world().TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(game.world().TimeScale(), c.timeScale);
     // Entering LOADING clears the level and hides every panel.
     manager().ChangeState(StateGame::LOADING);
     EXPECT_EQ(GamePlayManager::state, StateGame::LOADING);

@@ -88,7 +88,9 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     const std::map<std::string, size_t> end = PoolSizes(world);
     for (const auto& [pool, size] : end) {
       const size_t before = warm.count(pool) ? warm.at(pool) : 0;
-      EXPECT_LE(size, before + std::max<size_t>(before / 4, 40)) << pool << " grew from " << before;
+      // A boss's death scatters more pickups at once than any wave: up to 80 (the egg boss).
+      const size_t burst = pool == "Items" ? 80 : 40;
+      EXPECT_LE(size, before + std::max<size_t>(before / 4, burst)) << pool << " grew from " << before;
     }
     const Autopilot::Stats& stats = soak.pilot->GetStats();
     EXPECT_GT(stats.framesFlown, 0u) << "the pilot never flew";
