@@ -233,7 +233,7 @@ void GamePlayManager::ClickPause(Engine::UIButton& button) {
 
 void GamePlayManager::Update() {
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
-  if (!input) return;
+  if (!input || !GameManager::DevKeys(GetWorld())) return;
   constexpr std::pair<Engine::Key, TypeBullet> kKeys[] = {
       {Engine::Key::Num1, TypeBullet::BulletLaser},
       {Engine::Key::Num2, TypeBullet::Bullet4},

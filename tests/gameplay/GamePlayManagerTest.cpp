@@ -2,12 +2,14 @@
 
 #include "ads/AdsPackage.h"
 #include "gameplay/GamePlayManager.h"
+#include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
 #include "shell/EventDispatcher.h"
+#include "shell/GameManager.h"
 #include "tests/gameplay/LevelFixture.h"
 
 namespace {
@@ -111,6 +113,7 @@ TEST_F(InLevel, WeaponBonusesArriveAsBulletEvents) {
 }
 
 TEST_F(InLevel, DeveloperKeysPickWeapons) {
+  Engine::Services::Of(game.world()).SetLaunchOption(GameManager::kDevOption, "on");
   auto* input = game.world().GetSystem<Engine::InputSystem>();
   const std::pair<Engine::Key, TypeBullet> keys[] = {{Engine::Key::Num1, TypeBullet::BulletLaser},
                                                      {Engine::Key::Num2, TypeBullet::Bullet4},
