@@ -39,6 +39,7 @@ std::string NumberedPath(const std::string& path, uint64_t frame) {
 std::vector<std::string> Arguments(const CommandLine& cl) {
   std::vector<std::string> args;
   if (cl.autoplay) args.push_back("--autoplay");
+  if (cl.dev) args.push_back("--dev");
   if (cl.level > 0) args.insert(args.end(), {"--level", std::to_string(cl.level)});
   if (cl.endless) args.push_back("--endless");
   for (const auto& [key, value] : cl.settings)
@@ -101,8 +102,9 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   FirstState().Restore();
   if (!store) store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : options_.settings) store->SetInt(key, value);
+  const uint64_t seed = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : 1);
   Engine::RuntimeOptions ro;
-  ro.seed = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : 1);
+  ro.seed = seed;
   ro.dataDir = dataDir_;
   ro.platformName = options_.platform;
   ro.store = std::move(store);
@@ -110,10 +112,11 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   Engine::World& world = runtime_->GetWorld();
   Engine::Services& services = Engine::Services::Of(world);
   services.SetLaunchOption("ads", options_.ads ? "on" : "off");
+  services.SetLaunchOption(GameManager::kDevOption, options_.dev ? "on" : "off");
   feed_ = std::make_unique<Engine::InputFeed>(world);
 
   if (!options_.record.empty()) {
-    recording_.seed = ro.seed;
+    recording_.seed = seed;  // `ro` has been moved into the runtime
     recording_.arguments = Arguments(options_);
     for (std::string_view key : StateDump::StoreKeyNames())
       if (services.Store().HasKey(key))

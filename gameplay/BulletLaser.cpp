@@ -42,6 +42,7 @@ float BulletLaser::GetDamage() {
 }
 
 void BulletLaser::Update() {
+  if (GetWorld().DeltaTime() <= 0.0f) return;  // frozen play: the beam holds still and hurts nobody
   auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>();
   Engine::Vector3 origin = transform->Position();
   hit = physics ? physics->Raycast(origin, {0.0f, 1.0f}, kRange, layerMask) : std::nullopt;

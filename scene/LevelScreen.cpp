@@ -25,8 +25,6 @@ namespace {
 
 constexpr Engine::Color kPlayerCyan{0x2FE6FF};
 constexpr Engine::Color kStrip{0x05030F, 0.55f};
-constexpr float kTopY = 445.0f;
-constexpr float kBottomY = -440.0f;
 constexpr float kIcon = 38.0f;
 constexpr int kBackgroundOrder = -100;
 constexpr int kMarkerOrder = 20;
@@ -64,8 +62,8 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   // The bottom of the HUD rises above the ad banner while one shows.
   Engine::GameObject* hud = UiKit::Node(parts.hud, "Bottom", {0, 0}, {540, 960});
   hud->AddComponent<BannerClearance>();
-  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, 74}, kStrip);
-  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, 74}, kStrip);
+  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, kStripHeight}, kStrip);
+  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, kStripHeight}, kStrip);
 
   Engine::UIImage* mapBack =
       UiKit::Image(top, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));

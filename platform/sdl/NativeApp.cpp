@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/SdlAudio.h"
@@ -126,6 +127,12 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
   }
   if (audio)
     if (auto device = SdlAudio::Open()) audio->SetBackend(std::move(device));
+  auto* services = world.GetSystem<Services>();
+  if (services)
+    services->SetUrlOpener([](const std::string& address) {
+      Log::Info("open address: " + address);
+      if (SDL_OpenURL(address.c_str()) != 0) Log::Warning("cannot open " + address + ": " + SDL_GetError());
+    });
 
   bool fullscreen = false;
   bool running = true;
@@ -212,6 +219,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
 
   if (render) render->SetBackend(nullptr);
   if (audio) audio->SetBackend(nullptr);
+  if (services) services->SetUrlOpener(nullptr);
   drawer.reset();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

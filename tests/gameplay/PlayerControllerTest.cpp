@@ -30,12 +30,14 @@ TEST(PlayerControllerTest, AFingerAnywhereMovesTheShipByItsOwnMotion) {
   EXPECT_NEAR(now.y, start.y + 1.0f, 1e-3);
 }
 
+// The shipped rectangle keeps the whole ship (1.1 units wide) inside the field's sides
+// (x within 3.6) and between the HUD's strips (inner edges at canvas y 408 and -403).
 TEST(PlayerControllerTest, DragIsClampedToItsRectangleAxisByAxis) {
   struct Case {
     Vector2 from, to, expected;
   };
-  for (const Case& c : {Case{{0, 0}, {10, 10}, {3.5f, 5.5f}}, Case{{0, 2}, {-10, 2}, {-3.5f, 2}},
-                        Case{{0, 0}, {0, -20}, {0, -5.0f}}, Case{{1, 1}, {2, 3}, {2, 3}}}) {
+  for (const Case& c : {Case{{0, 0}, {10, 10}, {3.05f, 4.89f}}, Case{{0, 2}, {-10, 2}, {-3.05f, 2}},
+                        Case{{0, 0}, {0, -20}, {0, -4.8233f}}, Case{{1, 1}, {2, 3}, {2, 3}}}) {
     Level level;
     level.Alive();
     level.world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
