@@ -72,7 +72,8 @@ class PlayerController : public Engine::Component, public PlayerShip {
   void FireBullet();
   // Restarts the current weapon: the laser, the orb, or the fire timer at its interval.
   void SetBullet2();
-  // After a weapon pickup: in maximum-weapon mode the mode's 5 s start over; else SetBullet2.
+  // After a weapon pickup: SetBullet2, but in maximum-weapon mode only for a new weapon kind,
+  // and the mode's 5 s start over.
   void SetBullet() override;
   void CancelMaxBullet();
   // Shows or hides the rocket and pause buttons (only in PLAY).
@@ -108,4 +109,6 @@ class PlayerController : public Engine::Component, public PlayerShip {
   Engine::Vector2 PauseButtonWorld() const;
   void PlaceRocketButton();
   bool LoadingShown() const;
+
+  TypeBullet armed_ = TypeBullet::Bullet1;  // the weapon SetBullet2 last started
 };
