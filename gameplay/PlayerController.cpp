@@ -233,6 +233,7 @@ void PlayerController::FireBullet() {
 void PlayerController::SetBullet2() {
   CancelInvoke(kFireBullet);
   TypeBullet weapon = CurrentWeapon();
+  armed_ = weapon;
   bool isLaser = weapon == TypeBullet::BulletLaser;
   bool isOrb = weapon == TypeBullet::Bullet5;
   if (laser) laser->SetActive(isLaser);
@@ -240,10 +241,14 @@ void PlayerController::SetBullet2() {
   if (!isLaser && !isOrb) InvokeRepeating(kFireBullet, 0.0f, FireInterval(weapon), [this] { FireBullet(); });
 }
 
+// In maximum-weapon mode a new weapon kind is armed at once too: left as it was, a laser or
+// orb bonus would leave the timer firing volleys the beam has no pattern for, and the ship
+// unarmed until the next bonus after the mode.
 void PlayerController::SetBullet() {
   if (isMaxBullet) {
     CancelInvoke(kCancelMaxBullet);
     Invoke(kCancelMaxBullet, kMaxBulletTime, [this] { CancelMaxBullet(); });
+    if (CurrentWeapon() != armed_) SetBullet2();
   } else {
     CancelInvoke(kFireBullet);
     SetBullet2();
