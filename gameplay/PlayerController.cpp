@@ -8,6 +8,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Rocket.h"
+#include "gameplay/WeaponPower.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -243,7 +244,9 @@ void PlayerController::SetBullet2() {
 void PlayerController::SetBullet() {
   if (isMaxBullet) {
     CancelInvoke(kCancelMaxBullet);
-    Invoke(kCancelMaxBullet, kMaxBulletTime, [this] { CancelMaxBullet(); });
+    // The shop's MAX POWER upgrade makes the mode last longer.
+    Invoke(kCancelMaxBullet, kMaxBulletTime * WeaponPower::MaxModeMultiplier(GetWorld()),
+           [this] { CancelMaxBullet(); });
   } else {
     CancelInvoke(kFireBullet);
     SetBullet2();
