@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsPackage.h"
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
 #include "menus/PanelGameOver.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UINode.h"
 #include "shell/GameManager.h"
 #include "tests/menus/MenusTestSupport.h"
 
@@ -296,5 +298,59 @@ TEST(PlayAsPlayed, TheEndlessHudShowsNoEmptyMapPill) {
   for (size_t i = 0; i < p.game.Find("GamePlay/Hud")->ChildCount(); ++i) {
     Engine::GameObject* child = p.game.Find("GamePlay/Hud")->Child(i);
     EXPECT_TRUE(child->name.find("Map") == std::string::npos || !child->ActiveSelf()) << child->name;
+  }
+}
+
+// With and without the ad banner: the ship dragged to every edge stays whole in the field
+// between the HUD's strips, and the rocket button sits above the bottom strip, off the mana
+// bar; the strip itself clears the banner.
+TEST(PlayAsPlayed, TheShipAndTheRocketButtonStayClearOfTheHudAndTheBanner) {
+  for (bool banner : {false, true}) {
+    SCOPED_TRACE(banner ? "with the banner" : "without a banner");
+    Player p;
+    AdsPackage* ads = AdsPackage::Of(p.world());
+    ASSERT_NE(ads, nullptr);
+    if (banner) {
+      ads->SetAvailable(AdKind::Banner, true);
+      ads->Initialize();
+      ads->ShowBanner();
+      p.world().RunFor(3.0f);
+      ASSERT_TRUE(ads->BannerShowing());
+    }
+    p.PlayLevel(1);
+    p.world().RunFor(3.0f);  // the ship's entry glide is over
+    auto rect = [&p](const std::string& path) {
+      return p.game.Find(path)->GetComponent<Engine::UINode>()->CanvasRect();
+    };
+    const Engine::Rect bottom = rect("GamePlay/Hud/Bottom/BottomStrip");
+    const Engine::Rect top = rect("GamePlay/Hud/TopStrip");
+    if (banner) {
+      const Engine::UINode* strip = ads->BannerButton()->gameObject->GetComponent<Engine::UINode>();
+      EXPECT_GE(bottom.Min().y, strip->CanvasRect().Max().y);
+    }
+
+    auto* input = p.world().GetSystem<Engine::InputSystem>();
+    const Engine::Camera& camera = input->GetCamera();
+    Engine::Vector2 finger = camera.WorldToScreen(p.ship().transform->Position());
+    input->FeedMouseButton(Engine::MouseButton::Left, true, finger);
+    p.world().Frame();
+    const float half = 0.55f / (2.0f * Engine::Camera::kHalfHeight / Engine::Camera::kCanvasHeight);
+    for (Engine::Vector2 pull : {Engine::Vector2{0, -2000}, Engine::Vector2{0, 2000},
+                                 Engine::Vector2{-2000, 0}, Engine::Vector2{2000, 0}}) {
+      input->FeedMouseMotion(finger + pull);
+      p.world().Frame();
+      const Engine::Vector2 ship = camera.WorldToCanvas(p.ship().transform->Position());
+      EXPECT_GE(ship.y - half, bottom.Max().y - 0.5f) << pull.x << "," << pull.y;
+      EXPECT_LE(ship.y + half, top.Min().y + 0.5f) << pull.x << "," << pull.y;
+      EXPECT_GE(ship.x - half, -Engine::Camera::kCanvasWidth / 2 - 0.5f) << pull.x << "," << pull.y;
+      EXPECT_LE(ship.x + half, Engine::Camera::kCanvasWidth / 2 + 0.5f) << pull.x << "," << pull.y;
+    }
+    input->FeedMouseButton(Engine::MouseButton::Left, false, finger);
+    p.world().RunFrames(2);
+    ASSERT_TRUE(p.Shown("GamePlay/Hud/Bottom/btnRocket"));
+    const Engine::Rect rocket = rect("GamePlay/Hud/Bottom/btnRocket");
+    EXPECT_GE(rocket.Min().y, bottom.Max().y);
+    const Engine::Rect mana = rect("GamePlay/Hud/Bottom/ManaBar");
+    EXPECT_EQ(rocket.Intersect(mana).width * rocket.Intersect(mana).height, 0.0f);
   }
 }
