@@ -8,6 +8,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Rocket.h"
+#include "gameplay/WeaponPower.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -247,7 +248,9 @@ void PlayerController::SetBullet2() {
 void PlayerController::SetBullet() {
   if (isMaxBullet) {
     CancelInvoke(kCancelMaxBullet);
-    Invoke(kCancelMaxBullet, kMaxBulletTime, [this] { CancelMaxBullet(); });
+    // The shop's MAX POWER upgrade makes the mode last longer.
+    Invoke(kCancelMaxBullet, kMaxBulletTime * WeaponPower::MaxModeMultiplier(GetWorld()),
+           [this] { CancelMaxBullet(); });
     if (CurrentWeapon() != armed_) SetBullet2();
   } else {
     CancelInvoke(kFireBullet);

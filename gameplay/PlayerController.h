@@ -33,7 +33,7 @@ class PlayerController : public Engine::Component, public PlayerShip {
   static constexpr float kDeathTime = 1.0f;
   static constexpr float kShieldTime = 1.0f;          // before the loading screen is waited for
   static constexpr float kShieldAfterLoading = 4.0f;  // after it has closed
-  static constexpr float kMaxBulletTime = 5.0f;
+  static constexpr float kMaxBulletTime = 5.0f;       // times the MAX POWER upgrade's value
   static constexpr float kRamDamage = 50.0f;
 
   // The ship's whole body stays in the field the player sees, between the HUD's strips (the

@@ -65,10 +65,11 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, kStripHeight}, kStrip);
   UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, kStripHeight}, kStrip);
 
-  Engine::UIImage* mapBack =
-      UiKit::Image(top, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
+  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {124, 44}, 24.0f, kPlayerCyan);
+  // The label's pill is drawn by the label's own node: endless mode hides both at once.
+  auto* mapBack = manager.txtMap->gameObject->AddComponent<Engine::UIImage>();
+  mapBack->color = Engine::Color(0x1B1640);
   mapBack->cornerRadius = 22.0f;
-  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
   UiKit::Image(top, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
   manager.txtScore = UiKit::Label(top, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
   manager.txtScore->align = Engine::TextAlign::Left;

@@ -254,6 +254,26 @@ TEST(PlayerControllerTest, MaximumWeaponLastsFiveSecondsAfterTheLastPowerPickup)
   EXPECT_FALSE(level.ship()->isMaxBullet);
 }
 
+// The shop's MAX POWER line buys a longer maximum-weapon mode: 5 s times the shipped valueMax
+// at the stored "maxpower" level.
+TEST(PlayerControllerTest, TheMaxPowerUpgradeMakesMaximumWeaponLastLonger) {
+  struct Case {
+    int maxpower;
+    float lasts;
+  };
+  for (Case c : {Case{0, 5.0f}, Case{5, 7.5f}, Case{10, 10.0f}}) {
+    Level level;
+    GameManager::Instance(level.world()).config = GameConfig::Load();
+    Engine::Services::Of(level.world()).Store().SetInt("maxpower", c.maxpower);
+    level.Alive();
+    level.manager->OnBullet(TypeBullet::Power);
+    level.world().RunForGameTime(c.lasts - 0.2f);
+    EXPECT_TRUE(level.ship()->isMaxBullet) << c.maxpower;
+    level.world().RunForGameTime(0.4f);
+    EXPECT_FALSE(level.ship()->isMaxBullet) << c.maxpower;
+  }
+}
+
 // A weapon bonus in maximum-weapon mode arms the new weapon at once: the ship is never left
 // with a fire timer and no pattern, nor without its beam or orbs.
 TEST(PlayerControllerTest, AWeaponChangeInMaximumModeArmsTheNewWeapon) {

@@ -79,7 +79,7 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
   const std::vector<std::string> expected = {
       "impact1", "impact2",    "impact3",    "impact4",    "impact5",     "impact6",
       "impact7", "impact8",    "click",      "enemy_hit",  "enemy_death", "space_enemy_death",
-      "bonus",   "ship_death", "music_home", "music_play", "music_boss"};
+      "bonus",   "ship_death", "music_home", "music_play", "music_boss",  "music_map"};
   for (const std::string& name : expected) {
     SCOPED_TRACE(name);
     const SoundClip clip = Synth::RenderFile((folder / (name + ".json")).string());
