@@ -5,8 +5,13 @@
 namespace Engine {
 
 Affine2 Affine2::Trs(Vector2 t, float degrees, Vector2 s) {
-  float r = degrees * kDegToRad;
-  float cs = std::cos(r), sn = std::sin(r);
+  // Most objects are not turned: the same values as the trigonometry gives, without it.
+  float cs = 1.0f, sn = 0.0f;
+  if (degrees != 0.0f) {
+    float r = degrees * kDegToRad;
+    cs = std::cos(r);
+    sn = std::sin(r);
+  }
   return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }
 
