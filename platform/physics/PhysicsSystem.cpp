@@ -56,28 +56,29 @@ bool UsablePolygon(const b2Vec2* p, int n) {
 
 // One registered collider. Shapes are kept in the object's frame with scale and offset baked
 // in, so a step only updates the transform `xf` unless the scale changes.
+// The fields every sync reads come first, the large polygon last.
 struct Entry {
   Collider* collider = nullptr;  // nullptr: a free slot
   GameObject* object = nullptr;
-  Rigidbody* body = nullptr;  // a registered Rigidbody on the same object
-  uint64_t order = 0;
+  b2Transform xf{b2Vec2_zero, b2Rot(0.0f)};
+  float degrees = 0.0f;  // the world rotation xf.q was made from, to skip the trigonometry
+  float z = 0.0f;
+  Vector2 bakedScale{0.0f, 0.0f};
+  int layer = 0;
+  bool posed = false;  // xf, z and the box hold a pose taken from the transform
   bool isCircle = false;
   bool empty = true;  // no usable shape: takes part in nothing
   bool shapeDirty = true;
   bool defChanged = true;  // report a malformed definition once, not on every rebuild
   bool attachDirty = true;
   bool trigger = false;
-  b2CircleShape circle;
-  b2PolygonShape polygon;
-  Vector2 bakedScale{0.0f, 0.0f};
-  b2Transform xf{b2Vec2_zero, b2Rot(0.0f)};
-  float degrees = 0.0f;    // the world rotation xf.q was made from, to skip the trigonometry
-  bool posed = false;      // xf, z and the box hold a pose taken from the transform
-  uint64_t sweptStep = 0;  // the step that last put this entry into the sweep
-  float z = 0.0f;
-  int layer = 0;
   b2Body* staticBody = nullptr;  // for a solid collider without a Rigidbody
+  b2CircleShape circle;
+  Rigidbody* body = nullptr;  // a registered Rigidbody on the same object
+  uint64_t order = 0;
+  uint64_t sweptStep = 0;        // the step that last put this entry into the sweep
   b2Fixture* fixture = nullptr;  // on staticBody or on body->body_
+  b2PolygonShape polygon;
 
   // Back to a free slot; the shapes are rebuilt on registration, so they are left as they are.
   void Reset() {
@@ -117,6 +118,22 @@ struct ContactEvent {
   int slotA, slotB;
   uint64_t orderA, orderB;
   bool trigger;
+};
+
+struct WorldPose {
+  Vector3 position;
+  float degrees;
+  Vector2 scale;
+};
+
+// The world pose of a parent, kept while one pass brings many of its children up to date
+// (pools are children of one container).
+struct ParentPose {
+  const GameObject* parent = nullptr;
+  Affine2 m;
+  float z = 0.0f;
+  float degrees = 0.0f;
+  Vector2 scale;
 };
 
 }  // namespace
@@ -167,6 +184,7 @@ struct PhysicsSystem::Impl {
   }
 
   void BuildShape(Entry& e, Vector2 scale);
+  void SyncEntry(Entry& e, ParentPose& cache);
   void SyncEntry(Entry& e);
   void SyncAll();
   void DetachFixture(Entry& e);
@@ -288,37 +306,39 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
 }
 
 // The world pose of an object, read straight from its local values when it has no parent.
-struct WorldPose {
-  Vector3 position;
-  float degrees;
-  Vector2 scale;
-};
 
-// The world pose of an object in one walk up its parents, with the arithmetic of
-// Transform::Position, Rotation and LossyScale, so colliders sit exactly where the game sees them.
-WorldPose PoseOf(const Transform& t) {
-  const GameObject* parent = t.gameObject->Parent();
-  if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
-  Affine2 m =
-      Affine2::Trs({t.localPosition.x, t.localPosition.y}, t.localRotation, {t.localScale.x, t.localScale.y});
-  float z = t.localPosition.z;
-  float degrees = t.localRotation;
-  Vector2 scale{t.localScale.x, t.localScale.y};
-  for (const GameObject* p = parent; p; p = p->Parent()) {
-    const Transform& pt = p->transform;
-    m = Affine2::Trs({pt.localPosition.x, pt.localPosition.y}, pt.localRotation,
-                     {pt.localScale.x, pt.localScale.y}) *
-        m;
-    z += pt.localPosition.z;
-    degrees += pt.localRotation;
-    scale.x *= pt.localScale.x;
-    scale.y *= pt.localScale.y;
-  }
-  return {{m.tx, m.ty, z}, degrees, scale};
+static Affine2 LocalMatrix(const Transform& t) {
+  return Affine2::Trs({t.localPosition.x, t.localPosition.y}, t.localRotation,
+                      {t.localScale.x, t.localScale.y});
 }
 
-void PhysicsSystem::Impl::SyncEntry(Entry& e) {
-  const WorldPose pose = PoseOf(e.object->transform);
+// The world pose of an object, with the arithmetic of Transform::Position, Rotation and
+// LossyScale (exactly their values for a child of a root), so colliders sit where the game sees
+// them.
+static WorldPose PoseOf(const Transform& t, ParentPose& cache) {
+  const GameObject* parent = t.gameObject->Parent();
+  if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
+  if (cache.parent != parent) {
+    const Transform& pt = parent->transform;
+    cache = {
+        parent, LocalMatrix(pt), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
+    for (const GameObject* p = parent->Parent(); p; p = p->Parent()) {
+      const Transform& up = p->transform;
+      cache.m = LocalMatrix(up) * cache.m;
+      cache.z += up.localPosition.z;
+      cache.degrees += up.localRotation;
+      cache.scale.x *= up.localScale.x;
+      cache.scale.y *= up.localScale.y;
+    }
+  }
+  const Affine2 m = cache.m * LocalMatrix(t);
+  return {{m.tx, m.ty, t.localPosition.z + cache.z},
+          t.localRotation + cache.degrees,
+          {t.localScale.x * cache.scale.x, t.localScale.y * cache.scale.y}};
+}
+
+void PhysicsSystem::Impl::SyncEntry(Entry& e, ParentPose& cache) {
+  const WorldPose pose = PoseOf(e.object->transform, cache);
   const Vector3 p = pose.position;
   const Vector2 scale = pose.scale;
   e.layer = e.object->layer >= 0 && e.object->layer < 32 ? e.object->layer : 0;
@@ -347,6 +367,12 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e) {
   b2AABB& box = boxes[slot];
   if (e.empty) {
     box.lowerBound = box.upperBound = e.xf.p;
+  } else if (e.isCircle) {
+    // b2CircleShape::ComputeAABB, without the call into the library.
+    const b2Vec2 c = e.xf.p + b2Mul(e.xf.q, e.circle.m_p);
+    const float r = e.circle.m_radius;
+    box.lowerBound.Set(c.x - r, c.y - r);
+    box.upperBound.Set(c.x + r, c.y + r);
   } else {
     e.Shape()->ComputeAABB(&box, e.xf, 0);
   }
@@ -363,8 +389,23 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e) {
 }
 
 void PhysicsSystem::Impl::SyncAll() {
-  for (Entry& e : entries)
-    if (e.collider) SyncEntry(e);
+  ParentPose cache;
+  const size_t n = entries.size();
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < n; ++i) {
+    // The objects lie wherever they were allocated: ask for the next ones' transforms early.
+    if (i + kAhead < n && entries[i + kAhead].object) {
+      const char* next = reinterpret_cast<const char*>(&entries[i + kAhead].object->transform);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+    }
+    if (entries[i].collider) SyncEntry(entries[i], cache);
+  }
+}
+
+void PhysicsSystem::Impl::SyncEntry(Entry& e) {
+  ParentPose cache;
+  SyncEntry(e, cache);
 }
 
 // --- Box2D bodies -------------------------------------------------------------------
