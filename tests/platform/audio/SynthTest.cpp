@@ -85,6 +85,11 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
     const SoundClip clip = Synth::RenderFile((folder / (name + ".json")).string());
     ASSERT_TRUE(clip.error.empty()) << clip.error;
     ASSERT_FALSE(clip.samples.empty());
+    // A device without sound takes the measured length: it must be the rendered one exactly.
+    const SoundClip measured = Synth::MeasureFile((folder / (name + ".json")).string());
+    EXPECT_TRUE(measured.samples.empty());
+    EXPECT_EQ(measured.seconds, clip.seconds);
+    EXPECT_EQ(measured.loop, clip.loop);
     EXPECT_GE(PeakDbfs(clip), -3.0);
     EXPECT_LE(PeakDbfs(clip), -0.5);
     const bool fullScale = std::any_of(clip.samples.begin(), clip.samples.end(),
@@ -161,6 +166,10 @@ TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
     EXPECT_EQ(errors_[0], clip.error);
     ASSERT_FALSE(clip.samples.empty());
     EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](int16_t s) { return s == 0; }));
+    const SoundClip measured = Synth::MeasureText(c.recipe, "broken.json");
+    EXPECT_EQ(measured.error, clip.error);
+    EXPECT_EQ(measured.seconds, clip.seconds);
+    EXPECT_EQ(errors_.size(), 2u);
   }
 }
 
