@@ -149,7 +149,10 @@ TEST_F(SaveFolderTest, TheGameRunsInAReadOnlyFolderAndSaysItCannotSave) {
                               fs::perms::others_exec);
   ChildResult game = RunProgram(GameCommand(), true);
   EXPECT_EQ(game.exitCode, 0) << game.output;
-  EXPECT_NE(game.output.find("Progress cannot be saved"), std::string::npos) << game.output;
+  // Said once, not once by the store and again by the program.
+  const size_t said = game.output.find("Progress cannot be saved");
+  EXPECT_NE(said, std::string::npos) << game.output;
+  EXPECT_EQ(game.output.find("Progress cannot be saved", said + 1), std::string::npos) << game.output;
   ExpectProgressKept();
 }
 
