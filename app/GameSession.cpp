@@ -11,6 +11,7 @@
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Runtime.h"
@@ -262,10 +263,9 @@ bool GameSession::Finish() {
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {
     recording_.frames = world.FrameCount();
-    std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
-    if (out) out << Engine::FormatReplay(recording_);
-    if (!out) {
-      Engine::Log::Error("recording: cannot write '" + options_.record + "'");
+    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
+    if (!problem.empty()) {
+      Engine::Log::Error("recording: cannot write '" + options_.record + "': " + problem);
       ok = false;
     }
   }
