@@ -72,6 +72,7 @@ Engine::Component* BuildShopScreen(GameSceneParts& parts) {
 
   Engine::UIButton* back = UiKit::Button(root, "btnBack", "BACK", {-160, -355}, {180, 70}, 28.0f);
   back->AddListener([shop, back] { shop->ClickBack(*back); });
+  parts.backButtons.push_back(back);
   root->SetActive(false);
   return shop;
 }

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/SdlAudio.h"
@@ -195,6 +196,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     last = now;
     world.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
     if (input && input->QuitRequested()) running = false;
+    if (auto* services = world.GetSystem<Services>(); services && services->QuitRequested()) running = false;
     bool lastFrame = options.frames > 0 && frame >= options.frames;
     if (lastFrame) running = false;
     if (!running && !options.screenshot.empty() && render) {

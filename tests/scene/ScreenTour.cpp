@@ -9,6 +9,7 @@
 
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
+#include "menus/ItemShop.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdl/NativeApp.h"
 #include "scene/Scenes.h"
@@ -76,6 +77,9 @@ TEST_F(Tour, MenusAndTheirPanels) {
   Show("Canvas/SelectLevel/PanelShop");
   world.RunFrames(60);
   Shot("tour_bonus_shop");
+  world.Find("Canvas/SelectLevel/PanelShop/Grid/ItemBullet5")->GetComponent<ItemShop>()->OnClick();
+  world.RunFrames(30);
+  Shot("tour_bonus_selected");
   manager->ChangeState(Scene::SHOP);
   world.RunFrames(60);
   Shot("tour_shop");
