@@ -198,5 +198,10 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --record FILE       record seed, options, input and per-frame hashes\n"
          "  --replay FILE       play a recording back headless and check its hashes\n"
          "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n";
+         "  --version           show the version and exit\n"
+         "\nHow to play: hold the ship and drag it; it fires on its own. Let go and the game\n"
+         "slows down while you think, and the rocket and pause buttons appear: a rocket clears\n"
+         "the enemy shots and hits every bird. Catch what the birds drop: weapons, mana, coins.\n"
+         "\nIn the window: F11 fullscreen; Esc pauses a level and goes back in the menus (on the\n"
+         "home screen it asks to quit); the mouse wheel and the arrow keys scroll the level map.\n";
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/UIText.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/PlaySettings.h"
 
 void PanelMoreLive::ShowPanel() {
   gameObject->SetActive(true);
@@ -49,6 +50,8 @@ void PanelMoreLive::Revive() {
   GamePlayManager* play = GamePlayManager::Instance;
   if (!play) return;
   play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
+  // Relaxed play ends when the hearts are gone: a continue brings one back with the ship.
+  if (PlaySettings::Relaxed(GetWorld()) && play->health < 1) play->SetHealth(1 - play->health);
   if (play->ship) play->ship->OnInit();
 }
 

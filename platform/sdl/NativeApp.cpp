@@ -171,6 +171,11 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
             input->FeedMouseMotion(
                 render->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
           break;
+        case SDL_MOUSEWHEEL:
+          if (input && e.wheel.which != SDL_TOUCH_MOUSEID)
+            input->FeedMouseWheel(
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
