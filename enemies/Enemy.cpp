@@ -7,6 +7,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -209,6 +210,9 @@ void Enemy::Die() {
     Eff->gameObject->SetActive(true);
     Eff->Play();
   }
+  if (PlayFeedback::Instance)
+    PlayFeedback::Instance->BirdBurst(transform->Position(),
+                                      Eff ? Eff->settings.startColor : Engine::Color::White());
   Disable();
 }
 

@@ -51,8 +51,11 @@ constexpr std::array<std::pair<TypeBonus, TypeBullet>, 9> kPreLevelBonuses{{
     {TypeBonus::Rocket, TypeBullet::None},
 }};
 
+// Bought bonuses fall in a column straight above the ship, one after another, so that a ship
+// that has not moved yet takes every one.
 constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
-constexpr float kBonusMinY = 6.8f, kBonusMaxY = 7.5f;
+constexpr float kBonusTopY = 6.8f;
+constexpr float kBonusGap = 0.9f;
 
 float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
 
@@ -406,6 +409,7 @@ void LoadMap::Move(bool left) {
 // --- Pre-level bonuses ---
 
 void LoadMap::InitBonus() {
+  bonusDrops_ = 0;
   for (const auto& [kind, weapon] : kPreLevelBonuses) SetBonus(kind, weapon);
 }
 
@@ -425,8 +429,9 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
     if (GamePlayManager::Instance) GamePlayManager::Instance->SetRocket(count);
   } else {
     for (int i = 0; i < count; ++i) {
-      Engine::Vector3 at{world.Rng().Range(kBonusMinX, kBonusMaxX), world.Rng().Range(kBonusMinY, kBonusMaxY),
-                         0};
+      PlayerShip* ship = GamePlayManager::Instance ? GamePlayManager::Instance->ship : nullptr;
+      const float x = ship ? ship->Body().transform.Position().x : 0.0f;
+      Engine::Vector3 at{std::clamp(x, kBonusMinX, kBonusMaxX), kBonusTopY + kBonusGap * bonusDrops_++, 0};
       if (dropBonus)
         dropBonus(at, weapon);
       else

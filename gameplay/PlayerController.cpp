@@ -7,6 +7,7 @@
 #include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/Rocket.h"
 #include "gameplay/WeaponPower.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
 #include "shell/LoadingManager.h"
+#include "shell/PlaySettings.h"
 #include "shell/SoundManager.h"
 
 PlayerController* PlayerController::Instance = nullptr;
@@ -186,6 +188,7 @@ void PlayerController::OnHit() {
   if (GamePlayManager* manager = GamePlayManager::Instance) manager->SetHealth(-1);
   GetWorld().SetTimeScale(1.0f);
   dxDie = transform->Position().x;
+  if (PlayFeedback::Instance) PlayFeedback::Instance->ShipHit(transform->Position());
   SetObjectActive(btnRocket, false);
   isDie = true;
   StartRoutine(PlayerDie());
@@ -204,7 +207,16 @@ Engine::Routine PlayerController::PlayerDie() {
     effDie->Play();
   }
   co_await Engine::Wait(kDeathTime);
-  if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::GAMEOVER);
+  GamePlayManager* manager = GamePlayManager::Instance;
+  // Relaxed play: the ship comes back with its spawn shield while hearts remain.
+  if (manager && manager->health > 0 && PlaySettings::Relaxed(GetWorld())) {
+    OnInit();
+    StartRoutine(SetSafe());  // the ship never went off, so switching it on starts no shield
+    auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+    if (!input || input->TouchCount() == 0) FingerReleased();
+    co_return;
+  }
+  if (manager) manager->ChangeState(StateGame::GAMEOVER);
   // Parked before switching off: switching the ship off ends this routine.
   transform->SetPosition({dxDie, dyInit, 0.0f});
   gameObject->SetActive(false);

@@ -191,9 +191,10 @@ nlohmann::json Ship() {
 }  // namespace
 
 std::vector<std::string_view> StateDump::StoreKeyNames() {
-  std::vector<std::string_view> keys = {
-      StoreKeys::kCoin,  StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
-      StoreKeys::kLevel, StoreKeys::kMax,   StoreKeys::kMap,      StoreKeys::kHigh,  StoreKeys::kUserConsent};
+  std::vector<std::string_view> keys = {StoreKeys::kCoin,        StoreKeys::kPower, StoreKeys::kMaxPower,
+                                        StoreKeys::kSound,       StoreKeys::kMusic, StoreKeys::kLevel,
+                                        StoreKeys::kMax,         StoreKeys::kMap,   StoreKeys::kHigh,
+                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed};
   for (std::string_view k : StoreKeys::kBonusKeys) keys.push_back(k);
   return keys;
 }

@@ -208,6 +208,11 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
             input->FeedMouseMotion(
                 render->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
           break;
+        case SDL_MOUSEWHEEL:
+          if (input && e.wheel.which != SDL_TOUCH_MOUSEID)
+            input->FeedMouseWheel(
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -233,6 +238,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     last = now;
     world.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
     if (input && input->QuitRequested()) running = false;
+    if (auto* services = world.GetSystem<Services>(); services && services->QuitRequested()) running = false;
     bool lastFrame = options.frames > 0 && frame >= options.frames;
     if (lastFrame) running = false;
     if (!running && !options.screenshot.empty() && render) {

@@ -270,11 +270,10 @@ TEST(LoadMapPlay, PreLevelBonusesAreHandedOutOnceAndCleared) {
   EXPECT_EQ(drops[0].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[1].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[2].second, TypeBullet::Power);
-  for (const auto& [at, weapon] : drops) {
-    EXPECT_GE(at.x, -3.2f);
-    EXPECT_LE(at.x, 3.2f);
-    EXPECT_GE(at.y, 6.8f);
-    EXPECT_LE(at.y, 7.5f);
+  // In a column over the ship's x (no ship here: the middle), one above the other.
+  for (size_t i = 0; i < drops.size(); ++i) {
+    EXPECT_FLOAT_EQ(drops[i].first.x, 0.0f);
+    EXPECT_NEAR(drops[i].first.y, 6.8f + 0.9f * static_cast<float>(i), 1e-4f);
   }
   Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
   for (const char* key : {"Bullet2", "Rocket", "Upgrade", "Bullet1"})

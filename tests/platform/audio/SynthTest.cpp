@@ -98,7 +98,14 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
     const bool isMusic = name.starts_with("music_");
     EXPECT_EQ(clip.loop, isMusic);
     if (isMusic) {
-      EXPECT_GE(clip.seconds, 10.0);
+      // A loop heard for a whole level: a minute at least, and not one short phrase repeated
+      // (its first and second quarters differ).
+      EXPECT_GE(clip.seconds, 60.0);
+      const size_t quarter = clip.samples.size() / 4;
+      size_t same = 0;
+      for (size_t i = 0; i < quarter; ++i)
+        same += std::abs(clip.samples[i] - clip.samples[i + quarter]) < 64 ? 1 : 0;
+      EXPECT_LT(same, quarter / 2);
       // A cut at the loop point would jump by thousands; a steady waveform moves a few hundred.
       EXPECT_LT(WrapStep(clip), 1500);
     } else {
