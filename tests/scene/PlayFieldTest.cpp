@@ -5,10 +5,8 @@
 // half and never come down onto the ship's line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,26 +15,18 @@
 
 #include "enemies/BossBehaviour.h"
 #include "enemies/Enemy.h"
-#include "enemies/LoadMap.h"
-#include "enemies/MapParser.h"
 #include "enemies/ThienThach.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/PlayerController.h"
-#include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
-#include "scene/Scenes.h"
-#include "shell/GameManager.h"
-#include "shell/LoadingManager.h"
-#include "tests/gameplay/LevelFixture.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/scene/ShippedField.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Qelto::MapData;
 using Qelto::WaveKind;
-
-constexpr int kLevels = 20;
+using shippedfield::Field;
+using shippedfield::kLevels;
+using shippedfield::Shipped;
+using shippedfield::ShippedWave;
 constexpr float kHalfWidth = 3.6f;
 constexpr float kHalfHeight = 6.4f;
 constexpr float kUnderTopStrip = 5.1f;  // a bird's centre this low stays clear of the top strip
@@ -50,94 +40,6 @@ std::string At(Engine::Vector3 p) {
   out << "(" << p.x << ", " << p.y << ")";
   return out.str();
 }
-
-// The shipped levels, read from the source tree before any test replaces a file.
-const std::vector<MapData>& Shipped() {
-  static const std::vector<MapData> levels = [] {
-    std::vector<MapData> read;
-    const fs::path dir = fs::path(NF_SOURCE_DIR) / "data" / "Maps";
-    for (int n = 1; n <= kLevels; ++n) {
-      const fs::path file = dir / ("Map" + std::to_string(n) + ".json");
-      std::ifstream in(file);
-      std::stringstream text;
-      text << in.rdbuf();
-      Qelto::MapParseResult parsed = Qelto::MapParser::Parse(text.str(), file.string(), {});
-      EXPECT_TRUE(parsed.map.has_value()) << file;
-      read.push_back(parsed.map.value_or(MapData{}));
-    }
-    return read;
-  }();
-  return levels;
-}
-
-// The shipped scene on a data folder of its own, the ship out of play so nothing is shot down:
-// one wave of a shipped level at a time, on its own as level `level`.
-struct Field {
-  Field() : dataDir(leveltest::MakeDataDir()), runtime(Options(dataDir)) {
-    Engine::World& w = world();
-    shelltest::AddSilentClips(*w.GetSystem<Engine::AudioSystem>(), 0.5f);
-    RegisterScenes(w);
-    w.LoadScene(kGameSceneName);
-    w.Frame();
-    game = GameManager::Registered();
-    auto& play = *dynamic_cast<GamePlayManager*>(game->gamePlayManager);
-    if (PlayerShip* ship = play.ship) {
-      play.ship = nullptr;
-      ship->Body().SetActive(false);
-    }
-  }
-  ~Field() {
-    std::error_code ignored;
-    fs::remove_all(dataDir, ignored);
-  }
-
-  Engine::World& world() { return runtime.GetWorld(); }
-  LoadMap& loader() { return *dynamic_cast<GamePlayManager*>(game->gamePlayManager)->loadMap; }
-
-  // Plays wave `wave` of shipped level `level` alone; returns once its banner shows.
-  void Play(int level, int wave) {
-    const MapData& shipped = Shipped()[static_cast<size_t>(level - 1)];
-    MapData single = shipped;
-    single.lsInfo = {shipped.lsInfo[static_cast<size_t>(wave)]};
-    single.haveBoss = shipped.KindOfWave(wave) == WaveKind::Boss;
-    std::ofstream(dataDir / "Maps" / ("Map" + std::to_string(level) + ".json"))
-        << Qelto::MapParser::Write(single);
-    game->ChangeState(Scene::HOME);
-    world().Frame();
-    game->level = level;
-    game->ChangeState(Scene::GAMEPLAY);
-    RunUntil([this] { return !game->loadManager->gameObject->ActiveSelf(); }, 10.0f);
-  }
-
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    const double end = world().Time() + seconds;
-    while (!done()) {
-      if (world().Time() > end) return false;
-      world().Frame();
-    }
-    return true;
-  }
-
-  template <class T>
-  std::vector<T*> OnField(Engine::GameObject& container) {
-    std::vector<T*> found;
-    container.GetComponentsInChildren(found);
-    return found;
-  }
-
-  fs::path dataDir;
-  Engine::Runtime runtime;
-  GameManager* game = nullptr;
-
- private:
-  static Engine::RuntimeOptions Options(const fs::path& dir) {
-    Engine::RuntimeOptions options;
-    options.store = std::make_unique<Engine::MemoryStore>();
-    options.dataDir = dir.string();
-    options.seed = 7;
-    return options;
-  }
-};
 
 // Seconds of game time by which every cell of the wave has been placed and has flown in.
 float WaveSeconds(const Qelto::InfoMap& wave) {
@@ -154,7 +56,7 @@ void CheckFormation(Field& field, const Qelto::InfoMap& wave, std::vector<std::s
   const size_t cells = static_cast<size_t>(wave.CellCount());
   field.RunUntil(
       [&] {
-        for (Enemy* bird : field.OnField<Enemy>(*field.loader().gameObject)) {
+        for (Enemy* bird : Field::On<Enemy>(*field.loader().gameObject)) {
           if (!bird->isDone || bird->isMove || bird->isDie) continue;
           const Engine::Vector3 p = bird->transform->Position();
           if (settled.insert(bird).second &&
@@ -174,7 +76,7 @@ void CheckPath(Field& field, const Qelto::InfoMap& wave, std::vector<std::string
   const size_t cells = static_cast<size_t>(wave.CellCount());
   field.RunUntil(
       [&] {
-        for (Enemy* bird : field.OnField<Enemy>(*field.loader().gameObject))
+        for (Enemy* bird : Field::On<Enemy>(*field.loader().gameObject))
           if (bird->transform->localScale.x > 0.0f && InField(bird->transform->Position())) seen.insert(bird);
         return seen.size() >= cells;
       },
@@ -203,7 +105,7 @@ void CheckMeteors(Field& field, const Qelto::InfoMap& wave, std::vector<std::str
   };
   field.RunUntil(
       [&] {
-        for (ThienThach* rock : field.OnField<ThienThach>(*field.loader().trnThienThach)) {
+        for (ThienThach* rock : Field::On<ThienThach>(*field.loader().trnThienThach)) {
           const bool inFlight = rock->goBody && rock->goBody->ActiveSelf();
           auto it = flying.find(rock);
           if (!inFlight) {
@@ -251,7 +153,7 @@ TEST(PlayField, EveryShippedWavePutsItsCellsWhereThePlayerSeesThem) {
   Engine::Log::SetQuiet(true);
   const std::vector<WaveCase> cases = ShippedWaves(false);
   ASSERT_GT(cases.size(), 100u);
-  Field field;
+  Field field(false);
   for (const WaveCase& c : cases) {
     const Qelto::InfoMap& wave =
         Shipped()[static_cast<size_t>(c.level - 1)].lsInfo[static_cast<size_t>(c.wave)];
@@ -273,7 +175,7 @@ TEST(PlayField, EveryBossComesInFromAboveAndFightsAboveTheShip) {
   Engine::Log::SetQuiet(true);
   const std::vector<WaveCase> cases = ShippedWaves(true);
   ASSERT_EQ(cases.size(), 7u);
-  Field field;
+  Field field(false);
   for (const WaveCase& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     field.Play(c.level, c.wave);
