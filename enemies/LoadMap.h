@@ -134,4 +134,5 @@ class LoadMap : public Engine::Component, public LevelLoader {
   std::vector<Carrier> carriers_;
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
+  int bonusDrops_ = 0;  // bought bonuses dropped for this level so far
 };

@@ -33,9 +33,11 @@ class PlayerController : public Engine::Component, public PlayerShip {
   static constexpr float kDeathTime = 1.0f;
   static constexpr float kShieldTime = 1.0f;          // before the loading screen is waited for
   static constexpr float kShieldAfterLoading = 4.0f;  // after it has closed
-  static constexpr float kMaxBulletTime = 5.0f;
+  static constexpr float kMaxBulletTime = 5.0f;       // times the MAX POWER upgrade's value
   static constexpr float kRamDamage = 50.0f;
 
+  // The ship's whole body stays in the field the player sees, between the HUD's strips (the
+  // scene assembly sets them from the HUD); dMinY rises with the ad banner (LowestY).
   float dMinX = -3.5f;
   float dMinY = -5.0f;
   float dMaxX = 3.5f;
@@ -82,6 +84,12 @@ class PlayerController : public Engine::Component, public PlayerShip {
   void ClickRocket();
   Rocket* InstanceRocket();
 
+  // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
+  float LowestY() const;
+  // Whether a finger holds the ship (pressed on it, not yet released).
+  bool Held() const { return held_; }
+  void SettlePace() override;
+
   // Where ordinary shots start: the first gun muzzle, or the ship without one.
   Engine::Vector3 MuzzlePosition() const;
 
@@ -110,5 +118,6 @@ class PlayerController : public Engine::Component, public PlayerShip {
   void PlaceRocketButton();
   bool LoadingShown() const;
 
+  bool held_ = false;
   TypeBullet armed_ = TypeBullet::Bullet1;  // the weapon SetBullet2 last started
 };

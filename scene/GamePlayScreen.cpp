@@ -1,7 +1,9 @@
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
 #include "scene/GameSceneParts.h"
 #include "scene/LevelScreen.h"
@@ -37,6 +39,16 @@ void BuildContainers(GameSceneParts& parts, Engine::GameObject* screen) {
   parts.effects = world.CreateObject("Effects", parts.playField);
 }
 
+// The flash over the field, under the HUD and the panels; the rings among the effects.
+void BuildFeedback(GameSceneParts& parts, Engine::GameObject* screen) {
+  auto* feedback = parts.effects->AddComponent<PlayFeedback>();
+  feedback->rings = parts.effects;
+  Engine::GameObject* flash = parts.world.CreateObject("Flash", screen);
+  flash->AddComponent<Engine::UINode>()->Stretch();
+  feedback->flash = flash->AddComponent<Engine::UIImage>();
+  flash->SetActive(false);
+}
+
 }  // namespace
 
 // The screen itself takes no presses: they must reach the ship's collider behind the UI.
@@ -45,6 +57,7 @@ Engine::Component* BuildGamePlayScreen(GameSceneParts& parts) {
   auto* node = screen->AddComponent<Engine::UINode>();
   node->Stretch();
   BuildContainers(parts, screen);
+  BuildFeedback(parts, screen);
   LevelScreen::Built level = LevelScreen::Build(parts, screen);
   BuildLevelPanels(parts, *level.manager);
   Engine::Component* manager = level.manager;

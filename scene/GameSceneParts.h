@@ -1,8 +1,10 @@
 #pragma once
+#include <vector>
 
 namespace Engine {
 class Component;
 class GameObject;
+class UIButton;
 class World;
 }  // namespace Engine
 
@@ -30,4 +32,9 @@ struct GameSceneParts {
   Engine::GameObject* items = nullptr;            // pickups
   Engine::GameObject* effects = nullptr;          // explosions and sparks
   Engine::GameObject* hud = nullptr;              // the in-level labels and buttons
+
+  // What the back key (Esc) clicks: each screen's builder adds its panels' ways back before
+  // its own. The home screen's question before quitting.
+  std::vector<Engine::UIButton*> backButtons;
+  Engine::GameObject* quitPanel = nullptr;
 };

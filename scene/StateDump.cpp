@@ -1,6 +1,5 @@
 #include "scene/StateDump.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,7 @@
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/World.h"
 #include "platform/engine/Replay.h"
 #include "platform/engine/Services.h"
@@ -191,9 +191,10 @@ nlohmann::json Ship() {
 }  // namespace
 
 std::vector<std::string_view> StateDump::StoreKeyNames() {
-  std::vector<std::string_view> keys = {
-      StoreKeys::kCoin,  StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
-      StoreKeys::kLevel, StoreKeys::kMax,   StoreKeys::kMap,      StoreKeys::kHigh,  StoreKeys::kUserConsent};
+  std::vector<std::string_view> keys = {StoreKeys::kCoin,        StoreKeys::kPower, StoreKeys::kMaxPower,
+                                        StoreKeys::kSound,       StoreKeys::kMusic, StoreKeys::kLevel,
+                                        StoreKeys::kMax,         StoreKeys::kMap,   StoreKeys::kHigh,
+                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed};
   for (std::string_view k : StoreKeys::kBonusKeys) keys.push_back(k);
   return keys;
 }
@@ -213,13 +214,10 @@ std::string StateDump::Json(Engine::World& world) {
 }
 
 bool StateDump::Write(Engine::World& world, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << Json(world);
-  if (!out) {
-    Engine::Log::Error("state dump: cannot write '" + path + "'");
-    return false;
-  }
-  return true;
+  const std::string problem = Engine::OutputFile::Write(path, Json(world));
+  if (problem.empty()) return true;
+  Engine::Log::Error("state dump: cannot write '" + path + "': " + problem);
+  return false;
 }
 
 std::vector<std::string> StateDump::HashNames() {

@@ -30,12 +30,14 @@ TEST(PlayerControllerTest, AFingerAnywhereMovesTheShipByItsOwnMotion) {
   EXPECT_NEAR(now.y, start.y + 1.0f, 1e-3);
 }
 
+// The shipped rectangle keeps the whole ship (1.1 units wide) inside the field's sides
+// (x within 3.6) and between the HUD's strips (inner edges at canvas y 408 and -403).
 TEST(PlayerControllerTest, DragIsClampedToItsRectangleAxisByAxis) {
   struct Case {
     Vector2 from, to, expected;
   };
-  for (const Case& c : {Case{{0, 0}, {10, 10}, {3.5f, 5.5f}}, Case{{0, 2}, {-10, 2}, {-3.5f, 2}},
-                        Case{{0, 0}, {0, -20}, {0, -5.0f}}, Case{{1, 1}, {2, 3}, {2, 3}}}) {
+  for (const Case& c : {Case{{0, 0}, {10, 10}, {3.05f, 4.89f}}, Case{{0, 2}, {-10, 2}, {-3.05f, 2}},
+                        Case{{0, 0}, {0, -20}, {0, -4.8233f}}, Case{{1, 1}, {2, 3}, {2, 3}}}) {
     Level level;
     level.Alive();
     level.world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
@@ -250,6 +252,26 @@ TEST(PlayerControllerTest, MaximumWeaponLastsFiveSecondsAfterTheLastPowerPickup)
   EXPECT_TRUE(level.ship()->isMaxBullet);
   level.world().RunForGameTime(0.6f);
   EXPECT_FALSE(level.ship()->isMaxBullet);
+}
+
+// The shop's MAX POWER line buys a longer maximum-weapon mode: 5 s times the shipped valueMax
+// at the stored "maxpower" level.
+TEST(PlayerControllerTest, TheMaxPowerUpgradeMakesMaximumWeaponLastLonger) {
+  struct Case {
+    int maxpower;
+    float lasts;
+  };
+  for (Case c : {Case{0, 5.0f}, Case{5, 7.5f}, Case{10, 10.0f}}) {
+    Level level;
+    GameManager::Instance(level.world()).config = GameConfig::Load();
+    Engine::Services::Of(level.world()).Store().SetInt("maxpower", c.maxpower);
+    level.Alive();
+    level.manager->OnBullet(TypeBullet::Power);
+    level.world().RunForGameTime(c.lasts - 0.2f);
+    EXPECT_TRUE(level.ship()->isMaxBullet) << c.maxpower;
+    level.world().RunForGameTime(0.4f);
+    EXPECT_FALSE(level.ship()->isMaxBullet) << c.maxpower;
+  }
 }
 
 // A weapon bonus in maximum-weapon mode arms the new weapon at once: the ship is never left

@@ -88,6 +88,9 @@ struct Soak {
     Engine::RuntimeOptions options;
     options.seed = seed;
     options.store = std::make_unique<Engine::MemoryStore>();
+    // The pool bounds were taken from these seeds' runs; a shaking camera moves the pilot's
+    // drags a little and so plays other runs.
+    options.store->SetInt("shake", 1);
     return options;
   }
 
