@@ -42,6 +42,8 @@ constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the f
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
 constexpr float kEscapeRange = 2.4f;  // how far ahead each heading is looked along
 constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
+constexpr float kWallRoom = 0.8f;  // how near a side the ship starts to feel cornered
+constexpr float kWallWeight = 2.0f;
 constexpr float kCalmRange = 1.3f;               // no threat can reach this far round the ship: no search
 constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
 constexpr float kLookAheadWeight = 1.0f;         // a heading's way out against the next step's cost
@@ -674,8 +676,10 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
   auto place = [&](Engine::Vector2 c) {
     // Round a missile the way on the circle is all that counts; else the goal, off the sides.
     if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
-    return 0.6f * std::fabs(c.x - goal.x) + 0.4f * std::fabs(c.y - goal.y) +
-           0.5f * std::max(std::fabs(c.x) - 3.0f, 0.0f);
+    // A ship in a corner has half the ways out: keep off the sides and the bottom.
+    const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
+    const float floor = std::max(pc.dMinY + kWallRoom * 0.5f - c.y, 0.0f);
+    return 0.6f * std::fabs(c.x - goal.x) + 0.4f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
   };
 
   // Far points along each heading: is there a way out beyond the next step?
