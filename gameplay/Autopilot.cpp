@@ -33,7 +33,8 @@ constexpr float kCostRange = 1.1f;   // clearance beyond which a threat costs no
 constexpr float kCrowdedShots = 28;  // shots on screen that call for a rocket
 constexpr float kCrowdedNear = 10;   // or this many within kNearRadius
 constexpr float kNearRadius = 2.2f;
-constexpr float kTrappedDanger = 400.0f;  // no candidate is safer than this: a hit is certain
+constexpr float kTrappedDanger = 250.0f;  // the best next place is struck this hard...
+constexpr float kTrappedEscape = 100.0f;  // ...and so is every place a dodge reaches: a hit is certain
 constexpr float kRocketCalm = 20.0f;      // most danger under which the ship may stand for the tap
 constexpr double kRocketStepTime = 0.06;  // real seconds between the rocket's taps
 constexpr double kRocketWait = 0.6;       // the button acts 0.2 s after its press, the rocket flies 0.3 s
@@ -246,7 +247,7 @@ void Autopilot::Update() {
   const float danger = near_.empty() ? 0.0f : Danger(target);
   const float dangerHere = near_.empty() ? 0.0f : Danger(shipAt);
   // A hit is certain when even the best place a few frames' flight away is struck.
-  bool trapped = danger > kTrappedDanger && escape_ > kTrappedDanger;
+  bool trapped = danger > kTrappedDanger && escape_ > kTrappedEscape;
   // A missile this close turns with every dodge: the rocket's blast is the only way out.
   for (const Threat* t : near_)
     if (t->homingSpeed > 0.0f &&
@@ -708,8 +709,9 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
       chosen = c;
     }
   };
-  // Standing still keeps every way open: its look-ahead is the best of them.
-  consider(ship, *std::min_element(std::begin(ahead), std::end(ahead)));
+  // Standing still keeps every way open, a frame later: the best of them after one more frame
+  // where it stands.
+  consider(ship, *std::min_element(std::begin(ahead), std::end(ahead)) + Danger(ship));
   for (float step : {kMaxStep * 0.3f, kMaxStep * 0.65f, kMaxStep})
     for (int i = 0; i < kDirections; ++i) consider(ship + headings[static_cast<size_t>(i)] * step, ahead[i]);
   return chosen;
