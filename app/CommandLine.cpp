@@ -129,7 +129,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         ok = false;
       }
       cl.ads = v == "on";
-    } else if (name == "--autoplay")
+    } else if (name == "--dev")
+      ok = flag(cl.dev);
+    else if (name == "--autoplay")
       ok = flag(cl.autoplay);
     else if (name == "--continues")
       ok = flag(cl.continues);
@@ -197,6 +199,9 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --dump-every N      ... and every N frames\n"
          "  --record FILE       record seed, options, input and per-frame hashes\n"
          "  --replay FILE       play a recording back headless and check its hashes\n"
+         "\nFor development:\n"
+         "  --dev               developer keys: C +50 coins, Up weapon level +1,\n"
+         "                      1 laser, 2 Bullet4, 3 orb\n\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n"
          "\nHow to play: hold the ship and drag it; it fires on its own. Let go and the game\n"

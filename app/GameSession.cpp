@@ -13,6 +13,7 @@
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Runtime.h"
@@ -41,6 +42,7 @@ std::string NumberedPath(const std::string& path, uint64_t frame) {
 std::vector<std::string> Arguments(const CommandLine& cl) {
   std::vector<std::string> args;
   if (cl.autoplay) args.push_back("--autoplay");
+  if (cl.dev) args.push_back("--dev");
   if (cl.level > 0) args.insert(args.end(), {"--level", std::to_string(cl.level)});
   if (cl.endless) args.push_back("--endless");
   for (const auto& [key, value] : cl.settings)
@@ -48,6 +50,31 @@ std::vector<std::string> Arguments(const CommandLine& cl) {
   if (!cl.start.empty()) args.insert(args.end(), {"--start", cl.start});
   args.insert(args.end(), {"--platform", cl.platform, "--ads", cl.ads ? "on" : "off"});
   return args;
+}
+
+// The first option of a replay that a recording never writes, as a message; empty when there
+// is none. Recorded options only set up the run: none may name a file to write or read.
+std::string NotRecorded(const CommandLine& cl) {
+  const CommandLine plain;
+  const std::pair<bool, const char*> extras[] = {
+      {cl.help, "--help"},
+      {cl.version, "--version"},
+      {cl.headless, "--headless"},
+      {cl.frames != plain.frames, "--frames"},
+      {cl.seedGiven, "--seed"},
+      {cl.fps != plain.fps, "--fps"},
+      {!cl.dataDir.empty(), "--data-dir"},
+      {!cl.saveDir.empty(), "--save-dir"},
+      {!cl.screenshot.empty(), "--screenshot"},
+      {cl.continues, "--continues"},
+      {!cl.dumpState.empty(), "--dump-state"},
+      {cl.dumpEvery != plain.dumpEvery, "--dump-every"},
+      {!cl.record.empty(), "--record"},
+      {!cl.replay.empty(), "--replay"},
+  };
+  for (const auto& [given, name] : extras)
+    if (given) return std::string(name) + " is not an option a recording carries";
+  return {};
 }
 
 // This world's in-level screen (the class-wide Instance may be an earlier world's).
@@ -122,10 +149,11 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   Engine::World& world = runtime_->GetWorld();
   Engine::Services& services = Engine::Services::Of(world);
   services.SetLaunchOption("ads", options_.ads ? "on" : "off");
+  services.SetLaunchOption(GameManager::kDevOption, options_.dev ? "on" : "off");
   feed_ = std::make_unique<Engine::InputFeed>(world);
 
   if (!options_.record.empty()) {
-    recording_.seed = ro.seed;
+    recording_.seed = seed_;
     recording_.arguments = Arguments(options_);
     for (std::string_view key : StateDump::StoreKeyNames())
       if (services.Store().HasKey(key))
@@ -187,6 +215,7 @@ void GameSession::OnFrame() {
       while (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame < frame)
         ++nextExpected_;
       if (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame == frame) {
+        ++checkedFrames_;
         const auto& want = expected_->hashes[nextExpected_].values;
         const auto names = StateDump::HashNames();
         if (expected_->hashNames != names) {
@@ -248,10 +277,9 @@ bool GameSession::Finish() {
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {
     recording_.frames = world.FrameCount();
-    std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
-    if (out) out << Engine::FormatReplay(recording_);
-    if (!out) {
-      Engine::Log::Error("recording: cannot write '" + options_.record + "'");
+    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
+    if (!problem.empty()) {
+      Engine::Log::Error("recording: cannot write '" + options_.record + "': " + problem);
       ok = false;
     }
   }
@@ -291,7 +319,8 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir) {
   }
   std::string error;
   auto options = CommandLine::Parse(parsed.replay->arguments, error);
-  if (!options) {
+  if (options) error = NotRecorded(*options);
+  if (!options || !error.empty()) {
     std::fprintf(stderr, "nebula-flock: %s: recorded options: %s\n", path.c_str(), error.c_str());
     return 1;
   }
@@ -304,7 +333,18 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir) {
     std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
     return 1;
   }
-  std::printf("replay %s: %llu frames match\n", path.c_str(),
-              static_cast<unsigned long long>(parsed.replay->frames));
+  const auto played = static_cast<unsigned long long>(parsed.replay->frames);
+  const auto checked = static_cast<unsigned long long>(session.CheckedFrames());
+  if (checked == 0) {
+    std::fprintf(
+        stderr,
+        "nebula-flock: replay %s: %llu frames played, but it holds no state hashes: nothing was checked\n",
+        path.c_str(), played);
+    return 1;
+  }
+  if (checked == played)
+    std::printf("replay %s: %llu frames match\n", path.c_str(), played);
+  else
+    std::printf("replay %s: %llu frames played, the %llu with hashes match\n", path.c_str(), played, checked);
   return 0;
 }

@@ -44,6 +44,8 @@ class GameSession {
   // differ. True when every frame matched; else `Mismatch()` says where and what.
   bool RunReplay();
   const std::string& Mismatch() const { return mismatch_; }
+  // How many frames of the replay had hashes to compare.
+  uint64_t CheckedFrames() const { return checkedFrames_; }
 
   // Writes the state dump and the recording, as asked. False when a file could not be written.
   bool Finish();
@@ -70,10 +72,13 @@ class GameSession {
   Autopilot* pilot_ = nullptr;
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
+  uint64_t checkedFrames_ = 0;
   std::string mismatch_;
   uint64_t subscription_ = 0;
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome. Exit status: 0 every frame matched, 1 a difference or an unreadable file.
+// outcome. The file may carry only the options a recording writes (no file it could make
+// the game write, no other data). Exit status: 0 every recorded hash matched, 1 a
+// difference, an unreadable or refused file, or a file with no hashes to check.
 int ReplayFromFile(const std::string& path, const std::string& dataDir);

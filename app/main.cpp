@@ -74,8 +74,6 @@ int main(int argc, char** argv) {
   std::filesystem::path saveDir = Engine::SaveDirectory(cl->saveDir);
   GameSession session(*cl, dataDir, Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName));
   Engine::World& world = session.GetWorld();
-  Engine::Services& services = Engine::Services::Of(world);
-  if (!services.Store().CanSave()) Engine::Log::Warning(services.Store().SaveProblem());
   if (!session.LevelExists()) {
     std::fprintf(stderr, "nebula-flock: option --level: there is no level %d (no Maps/Map%d.json in %s)\n",
                  cl->level, cl->level, dataDir.c_str());

@@ -83,13 +83,15 @@ void PanelShop::UnSelect() {
 void PanelShop::RefreshButtons() {
   if (!itemSelect) return;
   if (btnGiam) btnGiam->interactable = itemSelect->Count() > 0;
-  if (btnTang) btnTang->interactable = GameManager::Instance(GetWorld()).coin >= itemSelect->price;
+  if (btnTang)
+    btnTang->interactable = GameManager::Instance(GetWorld()).coin >= itemSelect->price &&
+                            itemSelect->Count() < Qelto::kMaxBonusCount;
 }
 
 void PanelShop::ChangeValue(int v) {
   if (!itemSelect) return;
   const int count = itemSelect->Count();
-  if (count - v < 0) return;
+  if (count - v < 0 || count - v > Qelto::kMaxBonusCount) return;
   GameManager& manager = GameManager::Instance(GetWorld());
   // The coins move first and the count only if they did: a refused payment buys nothing.
   const long long change = static_cast<long long>(v) * itemSelect->price;

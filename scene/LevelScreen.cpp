@@ -25,8 +25,6 @@ namespace {
 
 constexpr Engine::Color kPlayerCyan{0x2FE6FF};
 constexpr Engine::Color kStrip{0x05030F, 0.55f};
-constexpr float kTopY = 445.0f;
-constexpr float kBottomY = -440.0f;
 constexpr float kIcon = 38.0f;
 constexpr int kBackgroundOrder = -100;
 constexpr int kMarkerOrder = 20;
@@ -66,13 +64,14 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   // The bottom of the HUD rises above the ad banner while one shows.
   Engine::GameObject* hud = UiKit::Node(parts.hud, "Bottom", {0, 0}, {540, 960});
   hud->AddComponent<BannerClearance>();
-  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, 74}, kStrip);
-  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, 74}, kStrip);
+  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, kStripHeight}, kStrip);
+  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, kStripHeight}, kStrip);
 
-  Engine::UIImage* mapBack =
-      UiKit::Image(top, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
+  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {124, 44}, 24.0f, kPlayerCyan);
+  // The label's pill is drawn by the label's own node: endless mode hides both at once.
+  auto* mapBack = manager.txtMap->gameObject->AddComponent<Engine::UIImage>();
+  mapBack->color = Engine::Color(0x1B1640);
   mapBack->cornerRadius = 22.0f;
-  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
   UiKit::Image(top, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
   manager.txtScore = UiKit::Label(top, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
   manager.txtScore->align = Engine::TextAlign::Left;
@@ -108,6 +107,7 @@ LoadMap* BuildLoader(GameSceneParts& parts, LevelNotice* notice) {
   Engine::World& world = parts.world;
   auto* loader = parts.levelContainer->AddComponent<LoadMap>();
   loader->trnThienThach = parts.meteorContainer;
+  loader->trnBoss = parts.bossArena;
   loader->notice = notice;
   loader->trnBg = world.CreateObject("Background", parts.playField);
   Engine::GameObject* backdrop = world.CreateObject("Backdrop", loader->trnBg);

@@ -62,7 +62,7 @@ Engine::Component* BuildShopScreen(GameSceneParts& parts) {
 
   auto* upgrades = root->AddComponent<UpgradeManager>();
   Row power = BuildRow(root, "Power", "WEAPON POWER", "every shot hits harder", "shop_power", 140);
-  Row max = BuildRow(root, "Max", "MAX POWER", "a stronger top weapon", "shop_max", -140);
+  Row max = BuildRow(root, "Max", "MAX POWER", "max weapon lasts longer", "shop_max", -140);
   upgrades->btnUpgradePower = power.button;
   upgrades->txtValuePower = power.value;
   upgrades->txtPricePower = power.price;

@@ -34,6 +34,10 @@ class Resources {
   static bool Exists(std::string_view resource) { return Find(resource).value.has_value(); }
 
   static Loaded<std::string> LoadText(std::string_view resource);
+  // An address the device's opener takes: a web address ("https://...") as it is; the path of
+  // a data file ("page/index.html#more") as the file:// address of that file. A path that
+  // names no data file is logged and given as it is.
+  static std::string Address(std::string_view address);
   // Malformed JSON is reported with the file, line and column.
   static Loaded<nlohmann::json> LoadJson(std::string_view resource);
 };

@@ -220,9 +220,10 @@ void InputSystem::OnInput() {
   }
 
   std::vector<bool> focusChanges;
-  std::vector<RawEvent> events;
-  events.swap(queue_);
-  for (const RawEvent& e : events) Apply(e, touchStream, focusChanges);
+  // The two buffers trade places every frame and keep their room: no allocation per frame.
+  applying_.swap(queue_);
+  for (const RawEvent& e : applying_) Apply(e, touchStream, focusChanges);
+  applying_.clear();
 
   const Camera& camera = GetCamera();
   touches_.clear();

@@ -139,6 +139,7 @@ class InputSystem : public System {
   void LoseFocus();
 
   std::vector<RawEvent> queue_;
+  std::vector<RawEvent> applying_;  // last frame's queue while it is applied
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   std::array<Edge, static_cast<size_t>(MouseButton::Count)> buttons_{};
