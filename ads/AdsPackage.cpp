@@ -4,6 +4,7 @@
 
 #include "ads/AdCards.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/store/SettingsStore.h"
@@ -225,7 +226,7 @@ void AdsPackage::CloseCard(bool completed) {
 
 void AdsPackage::OpenStorePage(const HouseAd& ad) {
   if (auto* services = world->GetSystem<Engine::Services>())
-    services->OpenUrl(settings_.storeAddress + ad.storeId);
+    services->OpenUrl(Engine::Resources::Address(settings_.storeAddress + ad.storeId));
 }
 
 // --- On-screen log -------------------------------------------------------------------

@@ -9,5 +9,5 @@ void BannerClearance::Awake() { baseY_ = transform->localPosition.y; }
 void BannerClearance::Update() {
   const AdsPackage* ads = AdsPackage::Of(GetWorld());
   const bool banner = ads && ads->BannerShowing();
-  transform->localPosition.y = baseY_ + (banner ? AdsPackage::kSmartBannerHeight : 0.0f);
+  transform->localPosition.y = baseY_ + (banner ? AdsPackage::kSmartBannerHeight * unitsPerCanvas : 0.0f);
 }

@@ -19,6 +19,7 @@ struct CommandLine {
   std::string screenshot;
   std::string platform = "desktop";
   bool ads = false;  // house ads on (phones show them; the desktop only when asked)
+  bool dev = false;  // the developer keys (coins, weapon levels, weapons); off for players
 
   // Scenarios: where a run starts and what it plays.
   bool autoplay = false;   // the autopilot plays with the same drag and release a person uses

@@ -1,7 +1,9 @@
 #include "app/GameSession.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "enemies/LoadMap.h"
@@ -40,6 +42,7 @@ std::string NumberedPath(const std::string& path, uint64_t frame) {
 std::vector<std::string> Arguments(const CommandLine& cl) {
   std::vector<std::string> args;
   if (cl.autoplay) args.push_back("--autoplay");
+  if (cl.dev) args.push_back("--dev");
   if (cl.level > 0) args.insert(args.end(), {"--level", std::to_string(cl.level)});
   if (cl.endless) args.push_back("--endless");
   for (const auto& [key, value] : cl.settings)
@@ -121,6 +124,15 @@ const ClassWideState& FirstState() {
 
 }  // namespace
 
+uint64_t GameSession::FreshSeed() {
+  // The clock alone would repeat for two copies started in the same tick.
+  const auto ticks =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  std::random_device device;
+  const uint64_t seed = (ticks ^ (static_cast<uint64_t>(device()) << 32 | device())) & INT64_MAX;
+  return seed == 0 ? 1 : seed;
+}
+
 GameSession::GameSession(const CommandLine& options, std::string dataDir,
                          std::unique_ptr<Engine::SettingsStore> store, const Engine::Replay* expected)
     : options_(options), dataDir_(std::move(dataDir)), expected_(expected) {
@@ -128,7 +140,8 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   if (!store) store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : options_.settings) store->SetInt(key, value);
   Engine::RuntimeOptions ro;
-  ro.seed = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : 1);
+  seed_ = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : FreshSeed());
+  ro.seed = seed_;
   ro.dataDir = dataDir_;
   ro.platformName = options_.platform;
   ro.store = std::move(store);
@@ -136,10 +149,11 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   Engine::World& world = runtime_->GetWorld();
   Engine::Services& services = Engine::Services::Of(world);
   services.SetLaunchOption("ads", options_.ads ? "on" : "off");
+  services.SetLaunchOption(GameManager::kDevOption, options_.dev ? "on" : "off");
   feed_ = std::make_unique<Engine::InputFeed>(world);
 
   if (!options_.record.empty()) {
-    recording_.seed = ro.seed;
+    recording_.seed = seed_;
     recording_.arguments = Arguments(options_);
     for (std::string_view key : StateDump::StoreKeyNames())
       if (services.Store().HasKey(key))
@@ -171,7 +185,7 @@ void GameSession::ApplyScenario() {
   if (options_.autoplay) {
     pilot_ = world.CreateObject(kPilotObject)->AddComponent<Autopilot>();
     pilot_->feed = feed_.get();
-    pilot_->seed = options_.seedGiven ? options_.seed : 1;
+    pilot_->seed = seed_;
     if (options_.endless)
       pilot_->menuButtons = {"btnMoreLive", "btnAgain", "btnRestart", "btnRetry", "btnNext"};
     else if (options_.continues)

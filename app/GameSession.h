@@ -29,6 +29,10 @@ class GameSession {
   ~GameSession();
 
   Engine::World& GetWorld();
+  // The seed of the run: --seed, a recording's, or else a fresh one for every launch (at
+  // most INT64_MAX, so that --seed takes it back).
+  uint64_t Seed() const { return seed_; }
+  static uint64_t FreshSeed();
   // Whether --level names a level file that exists.
   bool LevelExists() const;
 
@@ -57,6 +61,7 @@ class GameSession {
   bool RunOver() const;
 
   CommandLine options_;
+  uint64_t seed_ = 1;
   static constexpr uint64_t kContinueFrames = 600;
   mutable uint64_t gameOverSince_ = 0;  // the frame the current game over began, 0: none
   std::string dataDir_;

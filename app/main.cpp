@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DataFolder.h"
 #include "app/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Services.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string dataDir = FindDataDir(*cl, argv[0]);
+  if (std::string problem = DataFolder::Problem(dataDir); !problem.empty()) {
+    std::fprintf(stderr, "nebula-flock: %s%s; give the game's data folder with --data-dir DIR\n",
+                 cl->dataDir.empty() ? "no game data found: " : "option --data-dir: ", problem.c_str());
+    return 1;
+  }
   if (!cl->replay.empty()) return ReplayFromFile(cl->replay, dataDir);  // always headless
 #ifdef NF_HAVE_NATIVE
   std::string why;

@@ -56,6 +56,9 @@ void GamePlayManager::Awake() {
     loading->onLoadingFinished = [this] {
       if (ship) ship->SetDie(false);
     };
+    loading->onLevelStarted = [this] {
+      if (ship) ship->SettlePace();
+    };
   }
 }
 
@@ -141,7 +144,7 @@ int GamePlayManager::LevelCount() const {
   return count;
 }
 
-void GamePlayManager::OpenPanel(Engine::Component* panel) {
+void GamePlayManager::OpenPanel(Engine::Component* panel, float timeScale) {
   Engine::World& world = GetWorld();
   if (InterstitialReady(world)) {
     AdsPackage::Of(world)->ShowInterstitial([panel] {
@@ -149,7 +152,19 @@ void GamePlayManager::OpenPanel(Engine::Component* panel) {
     });
     return;
   }
-  if (panel) Qelto::Extensions::Show(*panel, 1.0f);
+  if (panel) Qelto::Extensions::Show(*panel, timeScale);
+}
+
+bool GamePlayManager::LoadingShown() const {
+  GameManager* manager = GameManager::Registered();
+  LoadingManager* loading = manager ? manager->loadManager : nullptr;
+  return loading && loading->gameObject->ActiveSelf();
+}
+
+void GamePlayManager::ResumePlay() {
+  state = StateGame::PLAY;
+  GetWorld().SetTimeScale(resumeTimeScale_);
+  if (ship) ship->SettlePace();
 }
 
 void GamePlayManager::ChangeState(StateGame next) {
@@ -161,7 +176,11 @@ void GamePlayManager::ChangeState(StateGame next) {
       state = StateGame::LOADING;
       return;
     case StateGame::PAUSE:
-      OpenPanel(panelPause);
+      // Play stands still behind the pause panel (also while an interstitial shows first);
+      // resuming brings back the pace it had.
+      if (state != StateGame::PAUSE) resumeTimeScale_ = GetWorld().TimeScale();
+      GetWorld().SetTimeScale(0.0f);
+      OpenPanel(panelPause, 0.0f);
       state = StateGame::PAUSE;
       return;
     case StateGame::GAMEOVER:
@@ -178,6 +197,10 @@ void GamePlayManager::ChangeState(StateGame next) {
         winRunning_ = true;
         StartRoutine(Win());
       }
+      return;
+    case StateGame::PLAY:
+      // Play begins when the loading bar is full, and not before (the ship's reset asks early).
+      if (!LoadingShown()) state = next;
       return;
     default:
       state = next;
@@ -210,7 +233,7 @@ void GamePlayManager::ClickPause(Engine::UIButton& button) {
 
 void GamePlayManager::Update() {
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
-  if (!input) return;
+  if (!input || !GameManager::DevKeys(GetWorld())) return;
   constexpr std::pair<Engine::Key, TypeBullet> kKeys[] = {
       {Engine::Key::Num1, TypeBullet::BulletLaser},
       {Engine::Key::Num2, TypeBullet::Bullet4},

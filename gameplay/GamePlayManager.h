@@ -67,6 +67,9 @@ class GamePlayManager : public Engine::Component {
   void SetDefault();
   // The pause button: press feedback, then PAUSE.
   void ClickPause(Engine::UIButton& button);
+  // The pause panel's resume: PLAY again at the time scale that was in force when play was
+  // paused, then the ship's pace for the finger as it is now.
+  void ResumePlay();
   // A weapon bonus: the Bullet event's handler.
   void OnBullet(TypeBullet t);
 
@@ -82,9 +85,12 @@ class GamePlayManager : public Engine::Component {
 
  private:
   Engine::Routine Win();
-  void OpenPanel(Engine::Component* panel);
+  // Without an interstitial the panel opens at `timeScale`; after one, frozen.
+  void OpenPanel(Engine::Component* panel, float timeScale = 1.0f);
+  bool LoadingShown() const;
   void FinishWin();
   void ShowCounter(Engine::UIText* label, int& counter, int delta, std::string_view prefix = {});
 
   bool winRunning_ = false;
+  float resumeTimeScale_ = 1.0f;
 };

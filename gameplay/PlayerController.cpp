@@ -2,21 +2,26 @@
 
 #include <algorithm>
 
+#include "ads/AdsPackage.h"
 #include "gameplay/Bullet5.h"
 #include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/Rocket.h"
+#include "gameplay/WeaponPower.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
 #include "shell/LoadingManager.h"
+#include "shell/PlaySettings.h"
 #include "shell/SoundManager.h"
 
 PlayerController* PlayerController::Instance = nullptr;
@@ -26,6 +31,8 @@ namespace {
 
 constexpr const char* kFireBullet = "FireBullet";
 constexpr const char* kCancelMaxBullet = "CancelMaxBullet";
+
+constexpr float kWorldPerCanvas = 2.0f * Engine::Camera::kHalfHeight / Engine::Camera::kCanvasHeight;
 
 bool Playing() { return GamePlayManager::state == StateGame::PLAY; }
 
@@ -96,18 +103,32 @@ void PlayerController::Update() {
     deltaPos = {ship.x - w.x, ship.y - w.y, 0.0f};
   } else if (touch.phase == Engine::TouchPhase::Moved) {
     float x = std::clamp(deltaPos.x + w.x, dMinX, dMaxX);
-    float y = std::clamp(deltaPos.y + w.y, dMinY, dMaxY);
+    float y = std::clamp(deltaPos.y + w.y, LowestY(), dMaxY);
     transform->SetPosition({x, y, 0.0f});
   }
 }
 
 void PlayerController::OnPointerDown(const Engine::PointerEvent& event) { FingerPressed(event.world); }
 
-void PlayerController::OnPointerUp(const Engine::PointerEvent&) { FingerReleased(); }
+void PlayerController::OnPointerUp(const Engine::PointerEvent&) {
+  held_ = false;
+  FingerReleased();
+}
 
 void PlayerController::FingerPressed(Engine::Vector2 world) {
   if (!Playing() || NearButtons(world)) return;
+  held_ = true;
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
+  GetWorld().SetTimeScale(1.0f);
+  SetButtonRocket(false);
+}
+
+void PlayerController::SettlePace() {
+  if (!Playing() || isDie) return;
+  if (!held_) {
+    FingerReleased();
+    return;
+  }
   GetWorld().SetTimeScale(1.0f);
   SetButtonRocket(false);
 }
@@ -151,8 +172,15 @@ void PlayerController::OnInit() {
   gameObject->SetActive(true);
   transform->SetPosition({0.0f, kSpawnY, 0.0f});
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
-    tweens->MoveY(*gameObject, kEntryY, {.duration = kEntryTime});
+    tweens->MoveY(*gameObject, std::max(kEntryY, LowestY()), {.duration = kEntryTime});
   SetBullet2();
+  // Back in play after a restart or a continue: the finger is off the ship.
+  SettlePace();
+}
+
+float PlayerController::LowestY() const {
+  const AdsPackage* ads = AdsPackage::Of(GetWorld());
+  return dMinY + (ads && ads->BannerShowing() ? AdsPackage::kSmartBannerHeight * kWorldPerCanvas : 0.0f);
 }
 
 void PlayerController::OnHit() {
@@ -160,6 +188,7 @@ void PlayerController::OnHit() {
   if (GamePlayManager* manager = GamePlayManager::Instance) manager->SetHealth(-1);
   GetWorld().SetTimeScale(1.0f);
   dxDie = transform->Position().x;
+  if (PlayFeedback::Instance) PlayFeedback::Instance->ShipHit(transform->Position());
   SetObjectActive(btnRocket, false);
   isDie = true;
   StartRoutine(PlayerDie());
@@ -178,7 +207,16 @@ Engine::Routine PlayerController::PlayerDie() {
     effDie->Play();
   }
   co_await Engine::Wait(kDeathTime);
-  if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::GAMEOVER);
+  GamePlayManager* manager = GamePlayManager::Instance;
+  // Relaxed play: the ship comes back with its spawn shield while hearts remain.
+  if (manager && manager->health > 0 && PlaySettings::Relaxed(GetWorld())) {
+    OnInit();
+    StartRoutine(SetSafe());  // the ship never went off, so switching it on starts no shield
+    auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+    if (!input || input->TouchCount() == 0) FingerReleased();
+    co_return;
+  }
+  if (manager) manager->ChangeState(StateGame::GAMEOVER);
   // Parked before switching off: switching the ship off ends this routine.
   transform->SetPosition({dxDie, dyInit, 0.0f});
   gameObject->SetActive(false);
@@ -208,6 +246,7 @@ void PlayerController::FireBullet() {
 void PlayerController::SetBullet2() {
   CancelInvoke(kFireBullet);
   TypeBullet weapon = CurrentWeapon();
+  armed_ = weapon;
   bool isLaser = weapon == TypeBullet::BulletLaser;
   bool isOrb = weapon == TypeBullet::Bullet5;
   if (laser) laser->SetActive(isLaser);
@@ -215,10 +254,16 @@ void PlayerController::SetBullet2() {
   if (!isLaser && !isOrb) InvokeRepeating(kFireBullet, 0.0f, FireInterval(weapon), [this] { FireBullet(); });
 }
 
+// In maximum-weapon mode a new weapon kind is armed at once too: left as it was, a laser or
+// orb bonus would leave the timer firing volleys the beam has no pattern for, and the ship
+// unarmed until the next bonus after the mode.
 void PlayerController::SetBullet() {
   if (isMaxBullet) {
     CancelInvoke(kCancelMaxBullet);
-    Invoke(kCancelMaxBullet, kMaxBulletTime, [this] { CancelMaxBullet(); });
+    // The shop's MAX POWER upgrade makes the mode last longer.
+    Invoke(kCancelMaxBullet, kMaxBulletTime * WeaponPower::MaxModeMultiplier(GetWorld()),
+           [this] { CancelMaxBullet(); });
+    if (CurrentWeapon() != armed_) SetBullet2();
   } else {
     CancelInvoke(kFireBullet);
     SetBullet2();

@@ -33,9 +33,11 @@ class PlayerController : public Engine::Component, public PlayerShip {
   static constexpr float kDeathTime = 1.0f;
   static constexpr float kShieldTime = 1.0f;          // before the loading screen is waited for
   static constexpr float kShieldAfterLoading = 4.0f;  // after it has closed
-  static constexpr float kMaxBulletTime = 5.0f;
+  static constexpr float kMaxBulletTime = 5.0f;       // times the MAX POWER upgrade's value
   static constexpr float kRamDamage = 50.0f;
 
+  // The ship's whole body stays in the field the player sees, between the HUD's strips (the
+  // scene assembly sets them from the HUD); dMinY rises with the ad banner (LowestY).
   float dMinX = -3.5f;
   float dMinY = -5.0f;
   float dMaxX = 3.5f;
@@ -72,7 +74,8 @@ class PlayerController : public Engine::Component, public PlayerShip {
   void FireBullet();
   // Restarts the current weapon: the laser, the orb, or the fire timer at its interval.
   void SetBullet2();
-  // After a weapon pickup: in maximum-weapon mode the mode's 5 s start over; else SetBullet2.
+  // After a weapon pickup: SetBullet2, but in maximum-weapon mode only for a new weapon kind,
+  // and the mode's 5 s start over.
   void SetBullet() override;
   void CancelMaxBullet();
   // Shows or hides the rocket and pause buttons (only in PLAY).
@@ -80,6 +83,12 @@ class PlayerController : public Engine::Component, public PlayerShip {
   // The rocket button: one rocket, if any are left.
   void ClickRocket();
   Rocket* InstanceRocket();
+
+  // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
+  float LowestY() const;
+  // Whether a finger holds the ship (pressed on it, not yet released).
+  bool Held() const { return held_; }
+  void SettlePace() override;
 
   // Where ordinary shots start: the first gun muzzle, or the ship without one.
   Engine::Vector3 MuzzlePosition() const;
@@ -108,4 +117,7 @@ class PlayerController : public Engine::Component, public PlayerShip {
   Engine::Vector2 PauseButtonWorld() const;
   void PlaceRocketButton();
   bool LoadingShown() const;
+
+  bool held_ = false;
+  TypeBullet armed_ = TypeBullet::Bullet1;  // the weapon SetBullet2 last started
 };

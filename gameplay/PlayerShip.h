@@ -18,6 +18,9 @@ class PlayerShip {
   // The ship's dead flag: set by its death sequence, cleared when a level is entered.
   virtual bool IsDie() const = 0;
   virtual void SetDie(bool dead) = 0;
+  // The pace of play for the finger as it is now: full speed while the ship is held, slow
+  // motion with the rocket and pause buttons while it is not. Only in PLAY, never while dying.
+  virtual void SettlePace() = 0;
   // The object the win sequence flies to the centre of the field.
   virtual Engine::GameObject& Body() = 0;
 };

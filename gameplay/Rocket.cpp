@@ -1,25 +1,38 @@
 #include "gameplay/Rocket.h"
 
+#include <algorithm>
+
 #include "enemies/BulletEnemy12.h"
 #include "gameplay/Item.h"
+#include "gameplay/PlayFeedback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/tween/TweenSystem.h"
+#include "platform/tween/Ease.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
 
 void Rocket::Init() {
-  auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
-  if (!tweens) {
-    GoOff();
-    return;
-  }
-  tweens->Move(*gameObject, {0.0f, 0.0f},
-               {.duration = kFlightTime, .unscaled = true, .onComplete = [this] { GoOff(); }});
+  flightStart_ = transform->Position();
+  flown_ = 0.0f;
+  flying_ = true;
+}
+
+void Rocket::Update() {
+  if (!flying_) return;
+  Engine::World& world = GetWorld();
+  // Real time, so that slow motion does not slow the flight; but nothing of play moves while
+  // it is frozen behind the pause panel.
+  if (world.TimeScale() <= 0.0f) return;
+  flown_ = std::min(flown_ + world.UnscaledDeltaTime(), kFlightTime);
+  const float t = Engine::EaseValue(Engine::Ease::OutQuad, flown_ / kFlightTime);
+  transform->SetPosition({flightStart_.x * (1.0f - t), flightStart_.y * (1.0f - t), flightStart_.z});
+  if (flown_ < kFlightTime) return;
+  flying_ = false;
+  GoOff();
 }
 
 void Rocket::GoOff() {
@@ -30,6 +43,7 @@ void Rocket::GoOff() {
   if (goEff1) goEff1->Stop();
   if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(false);
   GetWorld().Destroy(gameObject, kLifetime);
+  if (PlayFeedback::Instance) PlayFeedback::Instance->RocketBlast(transform->Position());
 
   // What is on screen is taken before the clearing event, which switches the enemy bombs off:
   // they still get their blast below.

@@ -11,8 +11,9 @@ class GameObject;
 class ParticleEmitter;
 }  // namespace Engine
 
-// The screen-clearing bomb: flies to the middle of the field on real time, then every enemy
-// on screen takes kDamage and the enemy bombs and missiles on screen are wiped out.
+// The screen-clearing bomb: flies to the middle of the field on real time (standing still
+// while play is frozen), then every enemy on screen takes kDamage and the enemy bombs and
+// missiles on screen are wiped out.
 class Rocket : public Engine::Component {
  public:
   static constexpr float kFlightTime = 0.3f;  // real seconds: slow motion does not slow it
@@ -28,9 +29,16 @@ class Rocket : public Engine::Component {
   // Starts the flight from where the rocket was placed.
   void Init();
 
+ protected:
+  void Update() override;
+
  private:
   void GoOff();
   void SmallBlast(Engine::Vector3 position);
   // The enemy bomb, shot or missile that owns the collider's object, or nullptr.
   static Engine::GameObject* ClearShot(Engine::GameObject& object);
+
+  Engine::Vector3 flightStart_;
+  float flown_ = 0.0f;
+  bool flying_ = false;
 };

@@ -1,6 +1,7 @@
 #include "menus/HomeManager.h"
 
 #include "menus/PanelSetting.h"
+#include "platform/core/Resources.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UIText.h"
 #include "shell/EventDispatcherExtension.h"
@@ -35,7 +36,8 @@ void HomeManager::OnClickSetting() {
 }
 
 void HomeManager::OnClickRate() {
-  Engine::Services::Of(GetWorld()).OpenUrl(GameManager::Instance(GetWorld()).StoreUrl());
+  Engine::Services::Of(GetWorld())
+      .OpenUrl(Engine::Resources::Address(GameManager::Instance(GetWorld()).gamePage));
 }
 
 void HomeManager::OnClickMoreGame() { OnClickRate(); }

@@ -21,8 +21,11 @@ void PanelPause::OnEnable() {
 
 void PanelPause::ClickResume(Engine::UIButton& pressed) {
   Qelto::Extensions::Click(pressed, [this] {
-    GamePlayManager::state = StateGame::PLAY;
     Qelto::Extensions::Hide(*this);
+    if (GamePlayManager::Instance)
+      GamePlayManager::Instance->ResumePlay();
+    else
+      GamePlayManager::state = StateGame::PLAY;
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "menus/BonusInfo.h"
 #include "menus/ItemShop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Pointer.h"
@@ -61,6 +62,9 @@ void PanelShop::SetSelect(ItemShop& item) {
   }
   item.gameObject->SetAsLastSibling();
   if (trnSelect) trnSelect->gameObject->SetActive(true);
+  const BonusInfo& info = BonusInfo::Of(item.type);
+  if (txtName) txtName->SetText(info.name);
+  if (txtAbout) txtAbout->SetText(info.about);
   itemSelect = &item;
   RefreshButtons();
   item.SetPlay();

@@ -28,6 +28,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/shots/BulletPool.h"
 #include "platform/shots/ShotController.h"
+#include "scene/EnemyScene.h"
 #include "scene/GameSceneParts.h"
 
 namespace {
@@ -295,9 +296,9 @@ Engine::GameObject* BuildBoss(Engine::World& world, Engine::GameObject* parent, 
 
   Engine::GameObject* body = world.CreateObject("Body", root);
   body->tag = "Enemy";
+  body->layer = EnemyScene::kEnemyLayer;
   body->AddComponent<Engine::SpriteRenderer>(entry.art, entry.size)->sortingOrder = kBossOrder;
-  auto* coll =
-      body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = entry.hitBox, .isTrigger = true});
+  auto* coll = body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = entry.hitBox});
 
   std::vector<Engine::GameObject*> shots;
   for (size_t i = 0; i < entry.settings.patterns.size(); ++i) {

@@ -25,13 +25,13 @@ namespace {
 
 constexpr Engine::Color kPlayerCyan{0x2FE6FF};
 constexpr Engine::Color kStrip{0x05030F, 0.55f};
-constexpr float kTopY = 445.0f;
-constexpr float kBottomY = -440.0f;
 constexpr float kIcon = 38.0f;
 constexpr int kBackgroundOrder = -100;
 constexpr int kMarkerOrder = 20;
 constexpr Engine::Vector2 kMarkerSize{1.3f, 1.3f};
 constexpr Engine::Vector2 kFieldSize{7.2f, 12.8f};
+// The backdrop reaches past the field's edges, so that a shaking camera shows no edge.
+constexpr Engine::Vector2 kBackdropSize = kFieldSize + Engine::Vector2{0.8f, 0.8f};
 constexpr int kNoticeSortOrder = 900;  // over every screen, under the ads
 
 void RegisterMarker(Engine::World& world, const char* name, const char* art) {
@@ -64,13 +64,14 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   // The bottom of the HUD rises above the ad banner while one shows.
   Engine::GameObject* hud = UiKit::Node(parts.hud, "Bottom", {0, 0}, {540, 960});
   hud->AddComponent<BannerClearance>();
-  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, 74}, kStrip);
-  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, 74}, kStrip);
+  UiKit::Image(top, "TopStrip", "", {0, kTopY}, {540, kStripHeight}, kStrip);
+  UiKit::Image(hud, "BottomStrip", "", {0, kBottomY}, {540, kStripHeight}, kStrip);
 
-  Engine::UIImage* mapBack =
-      UiKit::Image(top, "MapBack", "", {-200, kTopY}, {124, 44}, Engine::Color(0x1B1640));
+  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {124, 44}, 24.0f, kPlayerCyan);
+  // The label's pill is drawn by the label's own node: endless mode hides both at once.
+  auto* mapBack = manager.txtMap->gameObject->AddComponent<Engine::UIImage>();
+  mapBack->color = Engine::Color(0x1B1640);
   mapBack->cornerRadius = 22.0f;
-  manager.txtMap = UiKit::Label(top, "txtMap", "Map: 1", {-200, kTopY}, {120, 44}, 24.0f, kPlayerCyan);
   UiKit::Image(top, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
   manager.txtScore = UiKit::Label(top, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
   manager.txtScore->align = Engine::TextAlign::Left;
@@ -106,10 +107,12 @@ LoadMap* BuildLoader(GameSceneParts& parts, LevelNotice* notice) {
   Engine::World& world = parts.world;
   auto* loader = parts.levelContainer->AddComponent<LoadMap>();
   loader->trnThienThach = parts.meteorContainer;
+  loader->trnBoss = parts.bossArena;
   loader->notice = notice;
   loader->trnBg = world.CreateObject("Background", parts.playField);
   Engine::GameObject* backdrop = world.CreateObject("Backdrop", loader->trnBg);
-  backdrop->AddComponent<Engine::SpriteRenderer>("background", kFieldSize)->sortingOrder = kBackgroundOrder;
+  backdrop->AddComponent<Engine::SpriteRenderer>("background", kBackdropSize)->sortingOrder =
+      kBackgroundOrder;
   loader->trnBg->SetAsFirstSibling();
   loader->matsBg = {"background"};
   return loader;

@@ -15,6 +15,14 @@ struct GameSceneParts;
 namespace LevelScreen {
 
 inline constexpr const char* kSafeMarker = "SafeMarker";
+
+// The HUD's strips at the top and the bottom of the canvas: the field a player sees lies
+// between their inner edges (the bottom one higher while the ad banner shows).
+inline constexpr float kTopY = 445.0f;
+inline constexpr float kBottomY = -440.0f;
+inline constexpr float kStripHeight = 74.0f;
+inline constexpr float kHudTopEdge = kTopY - kStripHeight / 2;
+inline constexpr float kHudBottomEdge = kBottomY + kStripHeight / 2;
 inline constexpr const char* kDangerMarker = "DangerMarker";
 
 struct Built {

@@ -1,5 +1,6 @@
 #include "scene/PlayerScene.h"
 
+#include "ads/BannerClearance.h"
 #include "gameplay/Bullet.h"
 #include "gameplay/Bullet4.h"
 #include "gameplay/Bullet5.h"
@@ -12,10 +13,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UIButton.h"
 #include "scene/EnemyScene.h"
+#include "scene/LevelScreen.h"
 #include "shell/Extensions.h"
 
 namespace PlayerScene {
@@ -27,6 +30,18 @@ constexpr int kShotOrder = 5;
 constexpr int kShipOrder = 10;
 // The rocket button's place on the HUD, in world units (canvas (180, -360)).
 constexpr Engine::Vector3 kRocketAnchor{2.4f, -4.8f, 0.0f};
+constexpr float kShipSize = 1.1f;
+constexpr float kWorldPerCanvas = 2.0f * Engine::Camera::kHalfHeight / Engine::Camera::kCanvasHeight;
+
+// The whole ship stays in the field the player sees: inside its sides and between the HUD's
+// strips, so nothing that can hit it is drawn under the HUD.
+void BoundShip(PlayerController& ship) {
+  constexpr float half = kShipSize / 2;
+  ship.dMinX = -Engine::Camera::HalfWidth() + half;
+  ship.dMaxX = Engine::Camera::HalfWidth() - half;
+  ship.dMinY = LevelScreen::kHudBottomEdge * kWorldPerCanvas + half;
+  ship.dMaxY = LevelScreen::kHudTopEdge * kWorldPerCanvas - half;
+}
 
 Engine::GameObject* Child(Engine::World& world, Engine::GameObject* parent, const char* name,
                           Engine::Vector3 at, int layer) {
@@ -145,7 +160,8 @@ void BuildOrb(Engine::World& world, PlayerController& ship) {
   });
   auto* orb = o->AddComponent<Bullet5>();
   orb->effBullet = emitter;
-  orb->collisionMask = kWeaponMask;
+  // Like the beam, the orbs pass the pickups.
+  orb->collisionMask = kWeaponMask & ~Engine::LayerBit(EnemyScene::kItemLayer);
   o->SetActive(false);
   ship.bullet5 = orb;
 }
@@ -154,12 +170,13 @@ PlayerController* BuildShip(Engine::World& world, const Links& links) {
   Engine::GameObject* o =
       Child(world, links.playField, "Player", {0.0f, PlayerController::kSpawnY, 0.0f}, kPlayerLayer);
   o->tag = "Player";
-  Sprite(o, "ship", {1.1f, 1.1f}, kShipOrder);
+  Sprite(o, "ship", {kShipSize, kShipSize}, kShipOrder);
   o->AddComponent<Engine::Collider>(Engine::ColliderDef{
       .shape = Engine::ColliderShape::Polygon,
       .points = {{0.0f, 0.5f}, {0.5f, -0.25f}, {0.35f, -0.5f}, {-0.35f, -0.5f}, {-0.5f, -0.25f}},
   });
   auto* ship = o->AddComponent<PlayerController>();
+  BoundShip(*ship);
   ship->btnRocket = links.btnRocket;
   ship->btnPause = links.btnPause;
   ship->goRocket = kRocket;
@@ -168,6 +185,8 @@ PlayerController* BuildShip(Engine::World& world, const Links& links) {
   ship->arrGun1.push_back(&Child(world, o, "Gun", {0.0f, 0.5f, 0.0f}, kPlayerLayer)->transform);
   Engine::GameObject* anchor = Child(world, links.playField, "RocketAnchor", kRocketAnchor, kPlayerLayer);
   ship->trRocket = &anchor->transform;
+  // The button rises with the HUD above the ad banner: so does its anchor.
+  anchor->AddComponent<BannerClearance>()->unitsPerCanvas = kWorldPerCanvas;
 
   Engine::GameObject* flame = Child(world, o, "Flame", {0.0f, -0.5f, 0.0f}, kPlayerLayer);
   ship->eff.push_back(flame->AddComponent<Engine::ParticleEmitter>(Engine::ParticleSettings{

@@ -14,11 +14,13 @@
 namespace Qelto {
 
 void Extensions::Show(Engine::Component& screen, float timeScale) {
+  ++screenChanges_;
   screen.GetWorld().SetTimeScale(timeScale);
   screen.gameObject->SetActive(true);
 }
 
 void Extensions::Hide(Engine::Component& screen) {
+  ++screenChanges_;
   screen.GetWorld().SetTimeScale(1.0f);
   screen.gameObject->SetActive(false);
 }
@@ -34,29 +36,30 @@ void Extensions::ShowCoin(Engine::Component& /*self*/, Engine::UIText& label) {
 }
 
 void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
-  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayClickButton();
   auto* tweens = button.GetWorld().GetSystem<Engine::TweenSystem>();
+  // A second press while the press animation runs is a double tap: it would run the action
+  // twice (two levels on, two payments), so it is ignored.
+  if (tweens && tweens->IsTweening(&button)) return;
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayClickButton();
   if (!tweens) {
     if (action) action();
     return;
   }
-  Engine::GameObject& object = *button.gameObject;
-  if (tweens->IsTweening(&object)) {
-    // A second press during the animation: another yo-yo would start from the enlarged
-    // scale and leave the button big, so only the action waits its 0.2 s.
-    tweens->Value(&button, 0.0f, 1.0f, [](float) {},
-                  {.duration = 2 * kPressHalfTime,
-                   .ease = Engine::Ease::Linear,
-                   .unscaled = true,
-                   .onComplete = std::move(action)});
-    return;
-  }
-  tweens->Scale(object, kPressScale,
+  // The animation's own mark, apart from other tweens of the object (a level button pulses).
+  tweens->Value(&button, 0.0f, 1.0f, [](float) {},
+                {.duration = 2 * kPressHalfTime, .ease = Engine::Ease::Linear, .unscaled = true});
+  const uint64_t screens = screenChanges_;
+  tweens->Scale(*button.gameObject, kPressScale,
                 {.duration = kPressHalfTime,
                  .loops = 2,
                  .loopType = Engine::LoopType::Yoyo,
                  .unscaled = true,
-                 .onComplete = std::move(action)});
+                 .onComplete = [&button, screens, action = std::move(action)] {
+                   // A screen or panel closed meanwhile and took the button with it: the
+                   // press was on the screen being left.
+                   if (screens != screenChanges_ && !button.gameObject->ActiveInHierarchy()) return;
+                   if (action) action();
+                 }});
 }
 
 void Extensions::BindClick(Engine::UIButton& button, std::function<void()> action) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ class Extensions {
   // The label shows the game manager's coin balance.
   static void ShowCoin(Engine::Component& self, Engine::UIText& label);
   // Click sound and press animation (on real time, so it answers while play is frozen); the
-  // action runs when the animation ends, 0.2 s after the press.
+  // action runs when the animation ends, 0.2 s after the press. A press while the button's
+  // animation runs is ignored, and so is the action of a button whose screen or panel was
+  // closed meanwhile.
   static void Click(Engine::UIButton& button, std::function<void()> action);
   // Makes every click of the button run Click with the action.
   static void BindClick(Engine::UIButton& button, std::function<void()> action);
@@ -48,6 +51,10 @@ class Extensions {
     Engine::GameObject* copy = InstanceObject(parent, templateName);
     return copy ? copy->GetComponent<T>() : nullptr;
   }
+
+ private:
+  // Counts every Show and Hide (of any world): a press sees whether screens changed under it.
+  static inline uint64_t screenChanges_ = 0;
 };
 
 }  // namespace Qelto

@@ -1,10 +1,15 @@
 #include "shell/GameManager.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
@@ -21,6 +26,7 @@
 namespace {
 
 constexpr int kDeveloperCoins = 50;
+constexpr const char* kLinksResource = "Links";
 
 Engine::SettingsStore& Store(Engine::World& world) { return Engine::Services::Of(world).Store(); }
 
@@ -77,9 +83,21 @@ void GameManager::Init() {
   ApplySound();
   ApplyMusic();
   ChangeCoin(0);
+  LoadLinks();
   // A bare manager (the start-up one, or the accessor's guard) has no screens to open and
   // must not start the music.
   if (homeManager) ChangeState(Scene::HOME);
+}
+
+void GameManager::LoadLinks() {
+  Engine::Loaded<nlohmann::json> document = Engine::Resources::LoadJson(kLinksResource);
+  if (!document) {
+    Engine::Log::Warning(std::string(kLinksResource) + ": RATE and MORE GAMES open " + gamePage);
+    return;
+  }
+  std::vector<std::string> errors;
+  gamePage = Engine::JsonReader(*document, document.file, errors).String("gamePage", gamePage);
+  for (const std::string& error : errors) Engine::Log::Error(error);
 }
 
 void GameManager::ChangeCoin(int delta) {
@@ -143,12 +161,15 @@ void GameManager::ChangeState(Scene next) {
   }
 }
 
+bool GameManager::DevKeys(Engine::World& world) {
+  auto* services = world.GetSystem<Engine::Services>();
+  return services && services->LaunchOption(kDevOption) == "on";
+}
+
 void GameManager::Update() {
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
-  if (!input) return;
-  // The coin key is for development on the desktop only; phones never see it.
-  if (input->GetKeyDown(Engine::Key::C) && Engine::Services::Of(GetWorld()).PlatformName() == "desktop")
-    ChangeCoin(kDeveloperCoins);
+  if (!input || !DevKeys(GetWorld())) return;
+  if (input->GetKeyDown(Engine::Key::C)) ChangeCoin(kDeveloperCoins);
   if (input->GetKeyDown(Engine::Key::Up))
     Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Bullet, TypeBullet::BulletAll);
 }

@@ -36,12 +36,13 @@ class GameManager : public Engine::Component {
   bool isEndless = false;
   // The in-level screen's wave presenter, shown just before the in-level screen.
   Engine::Component* wavePresenter = nullptr;
-  // The game's page in the app store: the store's web address and our package identifier.
-  std::string storeHost = "https://play.google.com";
-  std::string applicationIdentifier = "com.qelto.nebulaflock";
+  // The game's own page, which RATE and MORE GAMES open: "gamePage" of data/Links.json, a web
+  // address or the path of a data file (Engine::Resources::Address).
+  std::string gamePage = "page/index.html";
 
-  static constexpr const char* kStorePagePath = "/store/apps/details?id=";
-  std::string StoreUrl() const { return storeHost + kStorePagePath + applicationIdentifier; }
+  // The launch option ("on" or "off") that turns the developer keys on: --dev.
+  static constexpr const char* kDevOption = "dev";
+  static bool DevKeys(Engine::World& world);
 
   static Scene scene;  // the screen shown now
 
@@ -67,6 +68,7 @@ class GameManager : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  void LoadLinks();
   void ApplySound() const;
   void ApplyMusic() const;
   void Register();

@@ -133,6 +133,7 @@ Engine::Routine LoadingManager::Progress() {
   }
   if (onLoadingFinished) onLoadingFinished();
   if (loadMap) loadMap->Init();
+  if (onLevelStarted) onLevelStarted();
   // Last: switching the screen off ends this routine.
   gameObject->SetActive(false);
 }

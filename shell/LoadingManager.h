@@ -30,6 +30,8 @@ class LoadingManager : public Engine::Component {
   // ship's dead flag is cleared just before the loader runs.
   std::function<void()> onLoadingStarted;
   std::function<void()> onLoadingFinished;
+  // ... and play takes up its pace once the loader has started the level.
+  std::function<void()> onLevelStarted;
 
   // Switches the screen on, sets the time scale to 1 and starts filling the bar.
   void Init();

@@ -23,7 +23,7 @@ class SoundManager : public Engine::Component {
   std::string clipEnemyHit = "enemy_hit";
   std::string clipEnemyDie = "enemy_death";
   std::string clipSoundBgMenu = "music_home";
-  std::string clipSoundBgLevel = "music_home";
+  std::string clipSoundBgLevel = "music_map";
   std::string clipSoundBgGamePlay = "music_play";
   std::string clipPlayerDie = "ship_death";
   std::string clipBonusBullet = "bonus";

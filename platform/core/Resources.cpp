@@ -93,6 +93,22 @@ Loaded<std::string> Resources::LoadText(std::string_view resource) {
   return {std::move(text), {}, found.file};
 }
 
+std::string Resources::Address(std::string_view address) {
+  if (address.find("://") != std::string_view::npos) return std::string(address);
+  const size_t hash = address.find('#');
+  const std::string_view path = address.substr(0, hash);
+  const std::string_view fragment =
+      hash == std::string_view::npos ? std::string_view{} : address.substr(hash);
+  Loaded<fs::path> found = Find(path);
+  if (!found) {
+    Log::Warning(std::string(address) + ": " + found.error);
+    return std::string(address);
+  }
+  std::error_code ec;
+  fs::path file = fs::weakly_canonical(fs::absolute(DataDir() / *found, ec), ec);
+  return "file://" + file.generic_string() + std::string(fragment);
+}
+
 Loaded<nlohmann::json> Resources::LoadJson(std::string_view resource) {
   Loaded<std::string> text = LoadText(resource);
   if (!text) return {std::nullopt, text.error, text.file};

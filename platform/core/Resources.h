@@ -41,6 +41,10 @@ class Resources {
   // is about 35 kB): a file beyond it is refused before it is read.
   static constexpr uintmax_t kMaxFileBytes = 4u << 20;
   static Loaded<std::string> LoadText(std::string_view resource);
+  // An address the device's opener takes: a web address ("https://...") as it is; the path of
+  // a data file ("page/index.html#more") as the file:// address of that file. A path that
+  // names no data file is logged and given as it is.
+  static std::string Address(std::string_view address);
   // Malformed JSON is reported with the file, line and column.
   static Loaded<nlohmann::json> LoadJson(std::string_view resource);
 };

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
 #include "platform/core/World.h"
+#include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/SdlAudio.h"
@@ -156,6 +157,12 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
   }
   if (audio)
     if (auto device = SdlAudio::Open()) audio->SetBackend(std::move(device));
+  auto* services = world.GetSystem<Services>();
+  if (services)
+    services->SetUrlOpener([](const std::string& address) {
+      Log::Info("open address: " + address);
+      if (SDL_OpenURL(address.c_str()) != 0) Log::Warning("cannot open " + address + ": " + SDL_GetError());
+    });
 
   bool fullscreen = false;
   bool running = true;
@@ -201,6 +208,11 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
             input->FeedMouseMotion(
                 render->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
           break;
+        case SDL_MOUSEWHEEL:
+          if (input && e.wheel.which != SDL_TOUCH_MOUSEID)
+            input->FeedMouseWheel(
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -226,6 +238,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     last = now;
     world.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
     if (input && input->QuitRequested()) running = false;
+    if (auto* services = world.GetSystem<Services>(); services && services->QuitRequested()) running = false;
     bool lastFrame = options.frames > 0 && frame >= options.frames;
     if (lastFrame) running = false;
     if (!running && !options.screenshot.empty() && render) {
@@ -243,6 +256,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
 
   if (render) render->SetBackend(nullptr);
   if (audio) audio->SetBackend(nullptr);
+  if (services) services->SetUrlOpener(nullptr);
   drawer.reset();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

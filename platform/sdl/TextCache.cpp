@@ -54,8 +54,11 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, i
   TTF_Font* font = Font(pixelSize, outlinePixels);
   if (!font) return label;
   SDL_Color white{255, 255, 255, 255};
+  // An outline widens every line by itself on both sides: the stroke of a wrapped label gets
+  // that much more room, so that it breaks at the same words as its fill.
+  const int wrapLength = wrapWidth + 2 * outlinePixels;
   SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                                                  static_cast<Uint32>(wrapWidth))
+                                                                  static_cast<Uint32>(wrapLength))
                                  : TTF_RenderUTF8_Blended(font, text.c_str(), white);
   if (!s) return label;
   label.width = s->w;

@@ -25,7 +25,8 @@ class TextCache {
   ~TextCache();
 
   // White text (tinted when drawn); nullptr texture if the font is missing.
-  // With wrapWidth > 0 the text is broken into lines at most that many pixels wide.
+  // With wrapWidth > 0 the text is broken into lines at most that many pixels wide (plus the
+  // outline on each side: a stroke breaks where its fill does).
   const Label& Get(const std::string& text, int pixelSize, int outlinePixels, int wrapWidth = 0);
   // Called once per frame: frees labels not drawn for `maxAge` frames.
   void EndFrame(uint64_t maxAge = 120);

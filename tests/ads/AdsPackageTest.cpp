@@ -246,6 +246,9 @@ TEST(AdsSettingsTest, ShippedFileLoadsCleanly) {
   for (const HouseAd& ad : settings.houseAds) {
     EXPECT_FALSE(ad.game.empty());
     EXPECT_TRUE(Engine::Resources::Exists("art/" + ad.art + ".svg")) << ad.art;
+    // PLAY opens the game's own page (its section on the advertised game), shipped in data/.
+    EXPECT_EQ(Engine::Resources::Address(settings.storeAddress + ad.storeId).rfind("file://", 0), 0u)
+        << ad.art;
   }
 }
 

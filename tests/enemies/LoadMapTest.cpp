@@ -90,10 +90,15 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 2.1f));
   Engine::GameObject* boss = game.loader().clsBoss;
   EXPECT_EQ(boss->name, "Boss2");
-  EXPECT_EQ(boss->Parent(), &game.levelContainer());
+  // In the arena apart from the formation, whose origin above the field puts the end of the
+  // slide in the field's upper half.
+  ASSERT_NE(game.loader().trnBoss, nullptr);
+  EXPECT_EQ(boss->Parent(), game.loader().trnBoss);
   EXPECT_NEAR(boss->transform.Position().y, 8.0f, 0.2f);
   game.world().RunForGameTime(3.1f);
   EXPECT_FLOAT_EQ(boss->transform.localPosition.y, LoadMap::kBossSlotY);
+  EXPECT_GT(boss->transform.Position().y, 1.5f);
+  EXPECT_LT(boss->transform.Position().y, 4.0f);
 
   boss->SendMessage("OnHit", 5000.0f);
   const double died = game.world().Time();
@@ -265,11 +270,10 @@ TEST(LoadMapPlay, PreLevelBonusesAreHandedOutOnceAndCleared) {
   EXPECT_EQ(drops[0].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[1].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[2].second, TypeBullet::Power);
-  for (const auto& [at, weapon] : drops) {
-    EXPECT_GE(at.x, -3.2f);
-    EXPECT_LE(at.x, 3.2f);
-    EXPECT_GE(at.y, 6.8f);
-    EXPECT_LE(at.y, 7.5f);
+  // In a column over the ship's x (no ship here: the middle), one above the other.
+  for (size_t i = 0; i < drops.size(); ++i) {
+    EXPECT_FLOAT_EQ(drops[i].first.x, 0.0f);
+    EXPECT_NEAR(drops[i].first.y, 6.8f + 0.9f * static_cast<float>(i), 1e-4f);
   }
   Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
   for (const char* key : {"Bullet2", "Rocket", "Upgrade", "Bullet1"})

@@ -2,12 +2,14 @@
 
 #include "ads/AdsPackage.h"
 #include "gameplay/GamePlayManager.h"
+#include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
 #include "shell/EventDispatcher.h"
+#include "shell/GameManager.h"
 #include "tests/gameplay/LevelFixture.h"
 
 namespace {
@@ -111,6 +113,7 @@ TEST_F(InLevel, WeaponBonusesArriveAsBulletEvents) {
 }
 
 TEST_F(InLevel, DeveloperKeysPickWeapons) {
+  Engine::Services::Of(game.world()).SetLaunchOption(GameManager::kDevOption, "on");
   auto* input = game.world().GetSystem<Engine::InputSystem>();
   const std::pair<Engine::Key, TypeBullet> keys[] = {{Engine::Key::Num1, TypeBullet::BulletLaser},
                                                      {Engine::Key::Num2, TypeBullet::Bullet4},
@@ -128,13 +131,14 @@ TEST_F(InLevel, PauseAndGameOverOpenTheirPanelsAtOnceWithoutAnInterstitial) {
   struct Case {
     StateGame state;
     Engine::Component* GamePlayManager::*panel;
+    float timeScale;  // the pause panel freezes play; behind the game-over panel it goes on
   };
-  for (Case c : {Case{StateGame::PAUSE, &GamePlayManager::panelPause},
-                 Case{StateGame::GAMEOVER, &GamePlayManager::panelGameOver}}) {
+  for (Case c : {Case{StateGame::PAUSE, &GamePlayManager::panelPause, 0.0f},
+                 Case{StateGame::GAMEOVER, &GamePlayManager::panelGameOver, 1.0f}}) {
     manager().ChangeState(c.state);
     EXPECT_EQ(GamePlayManager::state, c.state);
     EXPECT_TRUE(Shown(manager().*c.panel));
-    EXPECT_FLOAT_EQ(game.world().TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(game.world().TimeScale(), c.timeScale);
     // Entering LOADING clears the level and hides every panel.
     manager().ChangeState(StateGame::LOADING);
     EXPECT_EQ(GamePlayManager::state, StateGame::LOADING);

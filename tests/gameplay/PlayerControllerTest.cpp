@@ -30,12 +30,14 @@ TEST(PlayerControllerTest, AFingerAnywhereMovesTheShipByItsOwnMotion) {
   EXPECT_NEAR(now.y, start.y + 1.0f, 1e-3);
 }
 
+// The shipped rectangle keeps the whole ship (1.1 units wide) inside the field's sides
+// (x within 3.6) and between the HUD's strips (inner edges at canvas y 408 and -403).
 TEST(PlayerControllerTest, DragIsClampedToItsRectangleAxisByAxis) {
   struct Case {
     Vector2 from, to, expected;
   };
-  for (const Case& c : {Case{{0, 0}, {10, 10}, {3.5f, 5.5f}}, Case{{0, 2}, {-10, 2}, {-3.5f, 2}},
-                        Case{{0, 0}, {0, -20}, {0, -5.0f}}, Case{{1, 1}, {2, 3}, {2, 3}}}) {
+  for (const Case& c : {Case{{0, 0}, {10, 10}, {3.05f, 4.89f}}, Case{{0, 2}, {-10, 2}, {-3.05f, 2}},
+                        Case{{0, 0}, {0, -20}, {0, -4.8233f}}, Case{{1, 1}, {2, 3}, {2, 3}}}) {
     Level level;
     level.Alive();
     level.world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
@@ -252,18 +254,55 @@ TEST(PlayerControllerTest, MaximumWeaponLastsFiveSecondsAfterTheLastPowerPickup)
   EXPECT_FALSE(level.ship()->isMaxBullet);
 }
 
-TEST(PlayerControllerTest, AWeaponChangeInMaximumModeKeepsTheRunningWeapon) {
-  Level level;
-  level.Alive();
-  level.manager->OnBullet(TypeBullet::Power);
-  level.manager->OnBullet(TypeBullet::BulletLaser);
-  EXPECT_EQ(level.manager->typeBullet, TypeBullet::BulletLaser);
-  EXPECT_FALSE(level.ship()->laser->ActiveSelf());
-  EXPECT_TRUE(level.ship()->IsInvoking("FireBullet"));
-  level.world().RunForGameTime(5.1f);
-  level.manager->OnBullet(TypeBullet::BulletLaser);
-  EXPECT_TRUE(level.ship()->laser->ActiveSelf());
-  EXPECT_FALSE(level.ship()->IsInvoking("FireBullet"));
+// The shop's MAX POWER line buys a longer maximum-weapon mode: 5 s times the shipped valueMax
+// at the stored "maxpower" level.
+TEST(PlayerControllerTest, TheMaxPowerUpgradeMakesMaximumWeaponLastLonger) {
+  struct Case {
+    int maxpower;
+    float lasts;
+  };
+  for (Case c : {Case{0, 5.0f}, Case{5, 7.5f}, Case{10, 10.0f}}) {
+    Level level;
+    GameManager::Instance(level.world()).config = GameConfig::Load();
+    Engine::Services::Of(level.world()).Store().SetInt("maxpower", c.maxpower);
+    level.Alive();
+    level.manager->OnBullet(TypeBullet::Power);
+    level.world().RunForGameTime(c.lasts - 0.2f);
+    EXPECT_TRUE(level.ship()->isMaxBullet) << c.maxpower;
+    level.world().RunForGameTime(0.4f);
+    EXPECT_FALSE(level.ship()->isMaxBullet) << c.maxpower;
+  }
+}
+
+// A weapon bonus in maximum-weapon mode arms the new weapon at once: the ship is never left
+// with a fire timer and no pattern, nor without its beam or orbs.
+TEST(PlayerControllerTest, AWeaponChangeInMaximumModeArmsTheNewWeapon) {
+  struct Case {
+    TypeBullet bonus;
+    bool laser, orb, timer;
+  };
+  for (Case c :
+       {Case{TypeBullet::BulletLaser, true, false, false}, Case{TypeBullet::Bullet5, false, true, false},
+        Case{TypeBullet::Bullet4, false, false, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.bonus));
+    Level level;
+    level.Alive();
+    level.manager->OnBullet(TypeBullet::Power);
+    level.manager->OnBullet(c.bonus);
+    EXPECT_TRUE(level.ship()->isMaxBullet);
+    EXPECT_EQ(level.manager->typeBullet, c.bonus);
+    EXPECT_EQ(level.ship()->laser->ActiveSelf(), c.laser);
+    EXPECT_EQ(level.ship()->bullet5->gameObject->ActiveSelf(), c.orb);
+    EXPECT_EQ(level.ship()->IsInvoking("FireBullet"), c.timer);
+    // The mode's 5 s started over with the bonus; after them the weapon is still armed.
+    level.world().RunForGameTime(PlayerController::kMaxBulletTime - 0.5f);
+    EXPECT_TRUE(level.ship()->isMaxBullet);
+    level.world().RunForGameTime(1.0f);
+    EXPECT_FALSE(level.ship()->isMaxBullet);
+    EXPECT_EQ(level.ship()->laser->ActiveSelf(), c.laser);
+    EXPECT_EQ(level.ship()->bullet5->gameObject->ActiveSelf(), c.orb);
+    EXPECT_EQ(level.ship()->IsInvoking("FireBullet"), c.timer);
+  }
 }
 
 TEST(PlayerControllerTest, RocketButtonSpendsARocketAndLaunchesIt) {

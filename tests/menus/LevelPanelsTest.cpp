@@ -2,6 +2,7 @@
 
 #include "ads/AdsPackage.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
 #include "menus/PanelComplete.h"
 #include "menus/PanelGameOver.h"
 #include "menus/PanelMoreLive.h"
@@ -65,11 +66,11 @@ TEST(LevelPanels, PauseShowsTheSwitchesAndResumes) {
   ASSERT_TRUE(l.Showing(l.pause));
   EXPECT_EQ(l.pause->checkSound->sprite, l.game.manager->checks[1]);
   EXPECT_EQ(l.pause->checkMusic->sprite, l.game.manager->checks[0]);
-  l.game.world.SetTimeScale(0.0f);
+  EXPECT_FLOAT_EQ(l.game.world.TimeScale(), 0.0f);
   l.Press(l.pause, "btnResume");  // the press animation runs on real time
   EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
   EXPECT_FALSE(l.Showing(l.pause));
-  EXPECT_FLOAT_EQ(l.game.world.TimeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(l.game.world.TimeScale(), PlayerController::kSlowMotion) << "no finger on the ship";
 }
 
 TEST(LevelPanels, PauseSwitchesAnswerAtOnce) {
@@ -114,7 +115,8 @@ TEST(LevelPanels, RestartPlaysTheSameLevelAgainFromEveryPanel) {
     EXPECT_EQ(l.game.manager->level, 3) << which;
     EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY) << which;
     EXPECT_EQ(GamePlayManager::state, StateGame::PLAY) << which;
-    EXPECT_FLOAT_EQ(l.game.world.TimeScale(), 1.0f) << which;
+    EXPECT_FLOAT_EQ(l.game.world.TimeScale(), PlayerController::kSlowMotion)
+        << which << ": no finger on the ship";
   }
 }
 

@@ -42,7 +42,7 @@ TEST_F(Helpers, ClickRunsTheActionAfterTheUnscaledPressEvenWhileFrozen) {
   }
 }
 
-TEST_F(Helpers, APressDuringThePressAnimationRunsBothActionsAndLeavesTheButtonAtRest) {
+TEST_F(Helpers, APressDuringThePressAnimationIsIgnoredAndLeavesTheButtonAtRest) {
   Engine::GameObject* object = world.CreateObject("Button");
   object->AddComponent<Engine::UINode>();
   auto* button = object->AddComponent<Engine::UIButton>();
@@ -51,8 +51,23 @@ TEST_F(Helpers, APressDuringThePressAnimationRunsBothActionsAndLeavesTheButtonAt
   world.RunFrames(4);
   Extensions::Click(*button, [&] { order += "2"; });
   world.RunFrames(2 * kPressFrames);
-  EXPECT_EQ(order, "12");
+  EXPECT_EQ(order, "1");
   EXPECT_FLOAT_EQ(object->transform.localScale.x, 1.0f);
+  Extensions::Click(*button, [&] { order += "3"; });
+  world.RunFrames(kPressFrames);
+  EXPECT_EQ(order, "13") << "after the animation the button answers again";
+}
+
+TEST_F(Helpers, APulsingButtonStillAnswersAPress) {
+  Engine::GameObject* object = world.CreateObject("Button");
+  object->AddComponent<Engine::UINode>();
+  auto* button = object->AddComponent<Engine::UIButton>();
+  world.GetSystem<Engine::TweenSystem>()->Scale(*object, 1.2f,
+                                                {.loops = -1, .loopType = Engine::LoopType::Yoyo});
+  int runs = 0;
+  Extensions::Click(*button, [&] { ++runs; });
+  world.RunFrames(kPressFrames);
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(Helpers, ShowSetsTheTimeScaleAndHideRestoresIt) {

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Services.h"
 #include "platform/ui/UIImage.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
@@ -182,14 +183,16 @@ TEST(GameManager, TheAccessorMakesABareManagerThatOpensNothing) {
   EXPECT_EQ(&GameManager::Instance(w), &manager);
 }
 
-TEST(GameManager, DeveloperKeys) {
+TEST(GameManager, DeveloperKeysAnswerOnlyWithTheDevOption) {
   struct Case {
-    const char* platform;
+    const char* dev;
     int coinsAfterC;
+    std::vector<int> bullets;
   };
-  for (Case c : {Case{"desktop", 50}, Case{"android", 0}}) {
-    Shell shell({}, c.platform);
+  for (const Case& c : {Case{"off", 0, {}}, Case{"on", 50, {static_cast<int>(TypeBullet::BulletAll)}}}) {
+    Shell shell({}, "desktop");
     Engine::World& w = shell.game.world();
+    Engine::Services::Of(w).SetLaunchOption(GameManager::kDevOption, c.dev);
     std::vector<int> bullets;
     Qelto::EventDispatcher::Instance(w).RegisterListener(Qelto::EventID::Bullet, [&](const std::any& p) {
       TypeBullet t = TypeBullet::None;
@@ -203,7 +206,7 @@ TEST(GameManager, DeveloperKeys) {
     input->FeedKey(Engine::Key::C, false);
     input->FeedKey(Engine::Key::Up, false);
     w.Frame();
-    EXPECT_EQ(shell.manager->coin, c.coinsAfterC) << c.platform;
-    EXPECT_EQ(bullets, std::vector<int>{static_cast<int>(TypeBullet::BulletAll)}) << c.platform;
+    EXPECT_EQ(shell.manager->coin, c.coinsAfterC) << c.dev;
+    EXPECT_EQ(bullets, c.bullets) << c.dev;
   }
 }

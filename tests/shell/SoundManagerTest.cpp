@@ -77,7 +77,7 @@ TEST_F(Sounds, MusicPerScreenWithItsVolume) {
     const char* clip;
     float volume;
   };
-  for (Case c : {Case{Scene::HOME, "music_home", 0.6f}, Case{Scene::SELECTLEVEL, "music_home", 0.4f},
+  for (Case c : {Case{Scene::HOME, "music_home", 0.6f}, Case{Scene::SELECTLEVEL, "music_map", 0.4f},
                  Case{Scene::GAMEPLAY, "music_play", 0.3f}}) {
     manager->PlaySoundBg(c.screen);
     EXPECT_EQ(manager->SoundBG->ClipName(), c.clip);

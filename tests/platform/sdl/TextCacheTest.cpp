@@ -124,3 +124,20 @@ TEST(TextWrap, ALongWrappedLabelBreaksIntoLinesNoWiderThanItsBox) {
   EXPECT_GE(wrapped.height, 2 * lineHeight - 2);
   EXPECT_EQ(cache.Renders(), 2) << "wrapped and single-line labels are kept apart";
 }
+
+// The stroke of a wrapped label is the fill grown by the outline on every side: broken at the
+// same words, or a word would show twice (once in the fill's line, once in the stroke's).
+TEST_F(TextCacheTest, AWrappedOutlineBreaksAtTheSameWordsAsItsFill) {
+  const std::string tips[] = {"TIPS:LET GO OF THE SHIP AND THE WHOLE GAME SLOWS DOWN WHILE YOU PICK YOUR WAY",
+                              "TIPS:A ROCKET CLEARS EVERY ENEMY SHOT ON SCREEN AND HITS EVERY BIRD",
+                              "TIPS:COINS BUY WEAPON POWER AND A LONGER MAXIMUM WEAPON IN THE SHOP",
+                              "TIPS:BOSSES CHANGE THEIR ATTACK WHEN THEIR HEALTH RUNS LOW: KEEP MOVING"};
+  for (const std::string& tip : tips)
+    for (int width : {300, 380, 460, 500})
+      for (int outline : {1, 2, 3}) {
+        const TextCache::Label& fill = renderer.Text().Get(tip, 26, 0, width);
+        const TextCache::Label& stroke = renderer.Text().Get(tip, 26, outline, width);
+        EXPECT_EQ(stroke.height, fill.height + 2 * outline) << tip << " at " << width << ", " << outline;
+        EXPECT_EQ(stroke.width, fill.width + 2 * outline) << tip << " at " << width << ", " << outline;
+      }
+}
