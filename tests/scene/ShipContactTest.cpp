@@ -37,6 +37,12 @@ Engine::GameObject* SettledBird(Field& field) {
   return nullptr;
 }
 
+// The first bird placed, wherever it is.
+Engine::GameObject* FirstBird(Field& field) {
+  const std::vector<Enemy*> birds = Field::On<Enemy>(*field.loader().gameObject);
+  return birds.empty() ? nullptr : birds.front()->gameObject;
+}
+
 Engine::GameObject* RockInView(Field& field) {
   for (ThienThach* rock : Field::On<ThienThach>(*field.loader().trnThienThach))
     if (rock->goBody->ActiveSelf() && InView(rock->transform->Position())) return rock->gameObject;
@@ -73,16 +79,11 @@ TEST(ShipContact, RammingCostsTheShipAHitAndTheRammedOneFifty) {
     bool shielded;
   };
   const int bossWave = shippedfield::Shipped()[kBossLevel - 1].WaveCount() - 1;
-  for (const Case& c : {Case{"a formation bird", kCoinFlock, kCoinFlockWave, SettledBird, false},
-                        Case{"a falling rock", kFallingRocks, kFallingWave, RockInView, false},
-                        Case{"the boss", kBossLevel, bossWave, BossInView, false},
-                        Case{"a bird, shielded", kCoinFlock, kCoinFlockWave,
-                             [](Field& f) {
-                               return Field::On<Enemy>(*f.loader().gameObject).empty()
-                                          ? nullptr
-                                          : Field::On<Enemy>(*f.loader().gameObject)[0]->gameObject;
-                             },
-                             true}}) {
+  for (const Case& c :
+       {Case{"a formation bird", kCoinFlock, kCoinFlockWave, SettledBird, false},
+        Case{"a falling rock", kFallingRocks, kFallingWave, RockInView, false},
+        Case{"the boss", kBossLevel, bossWave, BossInView, false},
+        Case{"a bird on its way in, shielded", kCoinFlock, kCoinFlockWave, FirstBird, true}}) {
     SCOPED_TRACE(c.what);
     Field field(true);
     field.Play(c.level, c.wave);
