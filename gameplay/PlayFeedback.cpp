@@ -87,7 +87,8 @@ int PlayFeedback::RingsShown() const {
 
 void PlayFeedback::Update() {
   Engine::World& world = GetWorld();
-  const float real = world.UnscaledDeltaTime();
+  // Real time, but a pause (time scale 0) freezes them with the rest of play.
+  const float real = world.TimeScale() > 0.0f ? world.UnscaledDeltaTime() : 0.0f;
   const float game = world.DeltaTime();
   for (RingState& r : rings_) {
     if (r.seconds <= 0.0f) continue;

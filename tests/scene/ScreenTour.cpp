@@ -202,8 +202,8 @@ TEST(WaveTour, EveryWaveOfTheListedLevelsInMidPlay) {
     for (int wave = 0; wave < map.WaveCount(); ++wave) {
       shippedfield::Field field(true);
       field.Play(level, wave);
-      field.ship().SetDie(true);
-      field.ship().collider->SetEnabled(false);
+      field.playerShip().SetDie(true);
+      field.playerShip().collider->SetEnabled(false);
       field.world().RunForGameTime(MidWave(map.lsInfo[static_cast<size_t>(wave)], map.KindOfWave(wave)));
       const std::string name = std::string(dir) + "/tour_level" + std::to_string(level) + "_wave" +
                                std::to_string(wave + 1) + ".png";
