@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,5 +71,7 @@ class GameSession {
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome. Exit status: 0 every frame matched, 1 a difference or an unreadable file.
-int ReplayFromFile(const std::string& path, const std::string& dataDir);
+// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one.
+// Exit status: 0 every frame matched and `atEnd` succeeded, 1 otherwise or an unreadable file.
+int ReplayFromFile(const std::string& path, const std::string& dataDir,
+                   const std::function<bool(Engine::World&)>& atEnd = {});

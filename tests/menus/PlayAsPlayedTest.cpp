@@ -183,6 +183,21 @@ TEST(PlayAsPlayed, AfterARestartOrAContinuePlayIsInSlowMotionWithThePauseButton)
          p.game.Press("GamePlay/PanelGameOver/Frame/btnMoreLive");
          p.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin");
        }},
+      {"hit while held, CONTINUE, buy",
+       [](Player& p) {
+         auto* input = p.world().GetSystem<Engine::InputSystem>();
+         Engine::Vector2 at = input->GetCamera().WorldToScreen(p.ship().transform->Position());
+         input->FeedMouseButton(Engine::MouseButton::Left, true, at);
+         p.world().Frame();
+         p.ship().goSafe->SetActive(false);
+         p.ship().OnHit();
+         p.RunUntil([] { return GamePlayManager::state == StateGame::GAMEOVER; });
+         p.world().Frame();
+         input->FeedMouseButton(Engine::MouseButton::Left, false, at);  // the ship is gone by then
+         p.world().Frame();
+         p.game.Press("GamePlay/PanelGameOver/Frame/btnMoreLive");
+         p.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
