@@ -16,7 +16,8 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
 bool KnownStoreKey(std::string_view key) {
   for (std::string_view k :
        {StoreKeys::kCoin, StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
-        StoreKeys::kLevel, StoreKeys::kMax, StoreKeys::kMap, StoreKeys::kHigh, StoreKeys::kUserConsent})
+        StoreKeys::kLevel, StoreKeys::kMax, StoreKeys::kMap, StoreKeys::kHigh, StoreKeys::kUserConsent,
+        StoreKeys::kShake, StoreKeys::kRelaxed})
     if (k == key) return true;
   for (std::string_view k : StoreKeys::kBonusKeys)
     if (k == key) return true;
@@ -34,7 +35,8 @@ bool ParseSetting(const std::string& text, std::pair<std::string, int32_t>& out,
   if (!KnownStoreKey(key)) {
     error = "option --set: '" + key +
             "' is not a settings key of the game (coin, power, maxpower, sound, music, "
-            "level, max, map, high, UserConsent, Bullet1, Bullet2, Bullet3, BulletAll, Upgrade, Bullet5, "
+            "level, max, map, high, UserConsent, shake, relaxed, Bullet1, Bullet2, Bullet3, BulletAll, "
+            "Upgrade, Bullet5, "
             "Bullet6, Bullet7, Rocket)";
     return false;
   }
@@ -201,5 +203,10 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --dev               developer keys: C +50 coins, Up weapon level +1,\n"
          "                      1 laser, 2 Bullet4, 3 orb\n\n"
          "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n";
+         "  --version           show the version and exit\n"
+         "\nHow to play: hold the ship and drag it; it fires on its own. Let go and the game\n"
+         "slows down while you think, and the rocket and pause buttons appear: a rocket clears\n"
+         "the enemy shots and hits every bird. Catch what the birds drop: weapons, mana, coins.\n"
+         "\nIn the window: F11 fullscreen; Esc pauses a level and goes back in the menus (on the\n"
+         "home screen it asks to quit); the mouse wheel and the arrow keys scroll the level map.\n";
 }

@@ -1,7 +1,9 @@
 #include "app/GameSession.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "enemies/LoadMap.h"
@@ -11,6 +13,7 @@
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Runtime.h"
@@ -47,6 +50,31 @@ std::vector<std::string> Arguments(const CommandLine& cl) {
   if (!cl.start.empty()) args.insert(args.end(), {"--start", cl.start});
   args.insert(args.end(), {"--platform", cl.platform, "--ads", cl.ads ? "on" : "off"});
   return args;
+}
+
+// The first option of a replay that a recording never writes, as a message; empty when there
+// is none. Recorded options only set up the run: none may name a file to write or read.
+std::string NotRecorded(const CommandLine& cl) {
+  const CommandLine plain;
+  const std::pair<bool, const char*> extras[] = {
+      {cl.help, "--help"},
+      {cl.version, "--version"},
+      {cl.headless, "--headless"},
+      {cl.frames != plain.frames, "--frames"},
+      {cl.seedGiven, "--seed"},
+      {cl.fps != plain.fps, "--fps"},
+      {!cl.dataDir.empty(), "--data-dir"},
+      {!cl.saveDir.empty(), "--save-dir"},
+      {!cl.screenshot.empty(), "--screenshot"},
+      {cl.continues, "--continues"},
+      {!cl.dumpState.empty(), "--dump-state"},
+      {cl.dumpEvery != plain.dumpEvery, "--dump-every"},
+      {!cl.record.empty(), "--record"},
+      {!cl.replay.empty(), "--replay"},
+  };
+  for (const auto& [given, name] : extras)
+    if (given) return std::string(name) + " is not an option a recording carries";
+  return {};
 }
 
 // This world's in-level screen (the class-wide Instance may be an earlier world's).
@@ -96,15 +124,24 @@ const ClassWideState& FirstState() {
 
 }  // namespace
 
+uint64_t GameSession::FreshSeed() {
+  // The clock alone would repeat for two copies started in the same tick.
+  const auto ticks =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  std::random_device device;
+  const uint64_t seed = (ticks ^ (static_cast<uint64_t>(device()) << 32 | device())) & INT64_MAX;
+  return seed == 0 ? 1 : seed;
+}
+
 GameSession::GameSession(const CommandLine& options, std::string dataDir,
                          std::unique_ptr<Engine::SettingsStore> store, const Engine::Replay* expected)
     : options_(options), dataDir_(std::move(dataDir)), expected_(expected) {
   FirstState().Restore();
   if (!store) store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : options_.settings) store->SetInt(key, value);
-  const uint64_t seed = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : 1);
   Engine::RuntimeOptions ro;
-  ro.seed = seed;
+  seed_ = expected_ ? expected_->seed : (options_.seedGiven ? options_.seed : FreshSeed());
+  ro.seed = seed_;
   ro.dataDir = dataDir_;
   ro.platformName = options_.platform;
   ro.store = std::move(store);
@@ -116,7 +153,7 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   feed_ = std::make_unique<Engine::InputFeed>(world);
 
   if (!options_.record.empty()) {
-    recording_.seed = seed;  // `ro` has been moved into the runtime
+    recording_.seed = seed_;
     recording_.arguments = Arguments(options_);
     for (std::string_view key : StateDump::StoreKeyNames())
       if (services.Store().HasKey(key))
@@ -148,7 +185,7 @@ void GameSession::ApplyScenario() {
   if (options_.autoplay) {
     pilot_ = world.CreateObject(kPilotObject)->AddComponent<Autopilot>();
     pilot_->feed = feed_.get();
-    pilot_->seed = options_.seedGiven ? options_.seed : 1;
+    pilot_->seed = seed_;
     if (options_.endless)
       pilot_->menuButtons = {"btnMoreLive", "btnAgain", "btnRestart", "btnRetry", "btnNext"};
     else if (options_.continues)
@@ -178,6 +215,7 @@ void GameSession::OnFrame() {
       while (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame < frame)
         ++nextExpected_;
       if (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame == frame) {
+        ++checkedFrames_;
         const auto& want = expected_->hashes[nextExpected_].values;
         const auto names = StateDump::HashNames();
         if (expected_->hashNames != names) {
@@ -239,10 +277,9 @@ bool GameSession::Finish() {
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {
     recording_.frames = world.FrameCount();
-    std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
-    if (out) out << Engine::FormatReplay(recording_);
-    if (!out) {
-      Engine::Log::Error("recording: cannot write '" + options_.record + "'");
+    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
+    if (!problem.empty()) {
+      Engine::Log::Error("recording: cannot write '" + options_.record + "': " + problem);
       ok = false;
     }
   }
@@ -283,7 +320,8 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
   }
   std::string error;
   auto options = CommandLine::Parse(parsed.replay->arguments, error);
-  if (!options) {
+  if (options) error = NotRecorded(*options);
+  if (!options || !error.empty()) {
     std::fprintf(stderr, "nebula-flock: %s: recorded options: %s\n", path.c_str(), error.c_str());
     return 1;
   }
@@ -299,7 +337,18 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
     return 1;
   }
   if (!ended) return 1;
-  std::printf("replay %s: %llu frames match\n", path.c_str(),
-              static_cast<unsigned long long>(parsed.replay->frames));
+  const auto played = static_cast<unsigned long long>(parsed.replay->frames);
+  const auto checked = static_cast<unsigned long long>(session.CheckedFrames());
+  if (checked == 0) {
+    std::fprintf(
+        stderr,
+        "nebula-flock: replay %s: %llu frames played, but it holds no state hashes: nothing was checked\n",
+        path.c_str(), played);
+    return 1;
+  }
+  if (checked == played)
+    std::printf("replay %s: %llu frames match\n", path.c_str(), played);
+  else
+    std::printf("replay %s: %llu frames played, the %llu with hashes match\n", path.c_str(), played, checked);
   return 0;
 }

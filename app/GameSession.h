@@ -30,6 +30,10 @@ class GameSession {
   ~GameSession();
 
   Engine::World& GetWorld();
+  // The seed of the run: --seed, a recording's, or else a fresh one for every launch (at
+  // most INT64_MAX, so that --seed takes it back).
+  uint64_t Seed() const { return seed_; }
+  static uint64_t FreshSeed();
   // Whether --level names a level file that exists.
   bool LevelExists() const;
 
@@ -41,6 +45,8 @@ class GameSession {
   // differ. True when every frame matched; else `Mismatch()` says where and what.
   bool RunReplay();
   const std::string& Mismatch() const { return mismatch_; }
+  // How many frames of the replay had hashes to compare.
+  uint64_t CheckedFrames() const { return checkedFrames_; }
 
   // Writes the state dump and the recording, as asked. False when a file could not be written.
   bool Finish();
@@ -56,6 +62,7 @@ class GameSession {
   bool RunOver() const;
 
   CommandLine options_;
+  uint64_t seed_ = 1;
   static constexpr uint64_t kContinueFrames = 600;
   mutable uint64_t gameOverSince_ = 0;  // the frame the current game over began, 0: none
   std::string dataDir_;
@@ -66,12 +73,15 @@ class GameSession {
   Autopilot* pilot_ = nullptr;
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
+  uint64_t checkedFrames_ = 0;
   std::string mismatch_;
   uint64_t subscription_ = 0;
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one.
-// Exit status: 0 every frame matched and `atEnd` succeeded, 1 otherwise or an unreadable file.
+// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one. The
+// file may carry only the options a recording writes (no file it could make the game write,
+// no other data). Exit status: 0 every recorded hash matched and `atEnd` succeeded, 1 a
+// difference, an unreadable or refused file, a file with no hashes to check, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd = {});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DataFolder.h"
 #include "app/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Services.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string dataDir = FindDataDir(*cl, argv[0]);
+  if (std::string problem = DataFolder::Problem(dataDir); !problem.empty()) {
+    std::fprintf(stderr, "nebula-flock: %s%s; give the game's data folder with --data-dir DIR\n",
+                 cl->dataDir.empty() ? "no game data found: " : "option --data-dir: ", problem.c_str());
+    return 1;
+  }
   if (!cl->replay.empty())  // always headless
     return ReplayFromFile(cl->replay, dataDir, [&](Engine::World& world) {
       if (cl->screenshot.empty()) return true;
@@ -78,8 +84,6 @@ int main(int argc, char** argv) {
   std::filesystem::path saveDir = Engine::SaveDirectory(cl->saveDir);
   GameSession session(*cl, dataDir, Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName));
   Engine::World& world = session.GetWorld();
-  Engine::Services& services = Engine::Services::Of(world);
-  if (!services.Store().CanSave()) Engine::Log::Warning(services.Store().SaveProblem());
   if (!session.LevelExists()) {
     std::fprintf(stderr, "nebula-flock: option --level: there is no level %d (no Maps/Map%d.json in %s)\n",
                  cl->level, cl->level, dataDir.c_str());

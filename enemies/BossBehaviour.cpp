@@ -28,8 +28,10 @@ namespace {
 Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive, float wait) {
   co_await Engine::Wait(wait);
   if (!*alive) co_return;
-  Engine::GameObject* container = boss->Parent();
-  const LoadMap* loader = container ? container->GetComponent<LoadMap>() : nullptr;
+  // The loader of the boss's level: on its container, or the in-level screen's when the boss
+  // lives in an arena of its own.
+  const LoadMap* loader = boss->GetComponentInParent<LoadMap>();
+  if (!loader && GamePlayManager::Instance) loader = GamePlayManager::Instance->loadMap;
   if (!loader || loader->clsBoss == boss) LoadMap::isDone = true;
   boss->SetActive(false);
 }

@@ -1,11 +1,13 @@
 #include "enemies/Enemy.h"
 
 #include <algorithm>
+#include <span>
 
 #include "enemies/EnemyManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -190,10 +192,9 @@ void Enemy::OnHit(float damage) {
 
   DropAt(TypeItem::BonusBullet, idBonus);
   Die();
-  const std::vector<TypeItem> food =
-      Qelto::IsCoinKind(typeEnemy)
-          ? std::vector<TypeItem>{TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa}
-          : std::vector<TypeItem>{TypeItem::DuiGa, TypeItem::ThitGa1, TypeItem::ThitGa2};
+  static constexpr TypeItem kCoins[] = {TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa};
+  static constexpr TypeItem kFood[] = {TypeItem::DuiGa, TypeItem::ThitGa1, TypeItem::ThitGa2};
+  const std::span<const TypeItem> food = Qelto::IsCoinKind(typeEnemy) ? kCoins : kFood;
   if (EnemyManager::Instance)
     if (Item* item = EnemyManager::Instance->InstanceItem(food))
       item->Init(transform->Position(), TypeBullet::Bullet1);
@@ -209,6 +210,9 @@ void Enemy::Die() {
     Eff->gameObject->SetActive(true);
     Eff->Play();
   }
+  if (PlayFeedback::Instance)
+    PlayFeedback::Instance->BirdBurst(transform->Position(),
+                                      Eff ? Eff->settings.startColor : Engine::Color::White());
   Disable();
 }
 

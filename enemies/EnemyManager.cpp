@@ -100,6 +100,14 @@ const std::string& EnemyManager::TemplateOf(TypeItem kind) const {
 }
 
 Item* EnemyManager::InstanceItem(const std::vector<TypeItem>& kinds) {
+  return InstanceItem(std::span<const TypeItem>(kinds));
+}
+
+Item* EnemyManager::InstanceItem(std::initializer_list<TypeItem> kinds) {
+  return InstanceItem(std::span<const TypeItem>(kinds.begin(), kinds.size()));
+}
+
+Item* EnemyManager::InstanceItem(std::span<const TypeItem> kinds) {
   if (kinds.empty()) return nullptr;
   Engine::Random& rng = GetWorld().Rng();
   if (!checkRandomItem() && kinds.front() != TypeItem::BonusBullet && rng.Range(0, 2) == 0) return nullptr;

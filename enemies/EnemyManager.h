@@ -1,4 +1,6 @@
 #pragma once
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ class EnemyManager : public Engine::Component {
   // is declined (half the time, unless the list starts with BonusBullet or checkRandomItem).
   // The caller places and starts it with Item::Init.
   Item* InstanceItem(const std::vector<TypeItem>& kinds);
+  // The same from a list written at the call, without building a vector on every kill.
+  Item* InstanceItem(std::initializer_list<TypeItem> kinds);
+  Item* InstanceItem(std::span<const TypeItem> kinds);
   // A pooled copy of the template with its typeItem set; nullptr when the template is unknown.
   Item* GetPool(TypeItem kind, const std::string& templateName);
   // Launches a homing missile at the world position.

@@ -51,8 +51,11 @@ constexpr std::array<std::pair<TypeBonus, TypeBullet>, 9> kPreLevelBonuses{{
     {TypeBonus::Rocket, TypeBullet::None},
 }};
 
+// Bought bonuses fall in a column straight above the ship, one after another, so that a ship
+// that has not moved yet takes every one.
 constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
-constexpr float kBonusMinY = 6.8f, kBonusMaxY = 7.5f;
+constexpr float kBonusTopY = 6.8f;
+constexpr float kBonusGap = 0.9f;
 
 float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
 
@@ -118,6 +121,17 @@ bool LoadMap::LoadDataMap() {
   }
   countWave = data->WaveCount();
   idBoss = data->haveBoss ? static_cast<int>(data->typeBoss) : -1;
+  // Without its boss a boss level would end as if the boss had been beaten.
+  if (idBoss >= 0) {
+    const size_t boss = static_cast<size_t>(idBoss);
+    const std::string name = boss < arrBoss.size() ? arrBoss[boss] : std::string();
+    if (name.empty() || !GetWorld().HasTemplate(name)) {
+      FailLevel(Qelto::MapResourcePath(idMap) + ": level " + std::to_string(idMap) + " ends with boss " +
+                std::to_string(idBoss + 1) + ", but no boss template \"" + name +
+                "\" was built (see the errors on Bosses.json above); back to the level map");
+      return false;
+    }
+  }
   LoadWave();
   return true;
 }
@@ -330,8 +344,9 @@ Engine::GameObject* LoadMap::TakeFromPool(Engine::GameObject& container, const s
 }
 
 bool LoadMap::FieldBusy() const {
-  for (const Engine::GameObject* container : {static_cast<const Engine::GameObject*>(gameObject),
-                                              static_cast<const Engine::GameObject*>(trnThienThach)}) {
+  for (const Engine::GameObject* container :
+       {static_cast<const Engine::GameObject*>(gameObject), static_cast<const Engine::GameObject*>(trnBoss),
+        static_cast<const Engine::GameObject*>(trnThienThach)}) {
     if (!container) continue;
     for (size_t i = 0; i < container->ChildCount(); ++i)
       if (container->Child(i)->ActiveSelf()) return true;
@@ -365,13 +380,14 @@ Engine::Routine LoadMap::CheckTurn() {
 
 void LoadMap::LoadBoss() {
   const std::string* name = TemplateOf(arrBoss, idBoss, "boss");
-  clsBoss = name ? GetWorld().Instantiate(*name, gameObject) : nullptr;
+  Engine::GameObject& parent = BossParent();
+  clsBoss = name ? GetWorld().Instantiate(*name, &parent) : nullptr;
   if (!clsBoss) {
     isDone = true;  // no boss to fight: the wave ends as if it had been beaten
     return;
   }
   clsBoss->SendMessage("Init");
-  clsBoss->SetParent(gameObject);
+  clsBoss->SetParent(&parent);
   clsBoss->transform.SetPosition(kBossStart);
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) {
     Engine::GameObject* boss = clsBoss;
@@ -393,6 +409,7 @@ void LoadMap::Move(bool left) {
 // --- Pre-level bonuses ---
 
 void LoadMap::InitBonus() {
+  bonusDrops_ = 0;
   for (const auto& [kind, weapon] : kPreLevelBonuses) SetBonus(kind, weapon);
 }
 
@@ -400,20 +417,27 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
   Engine::World& world = GetWorld();
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
   const std::string_view key = Qelto::TypeBonusName(kind);
-  const int count = store.GetInt(key);
+  const int stored = store.GetInt(key);
+  const int count = std::clamp(stored, 0, Qelto::kMaxBonusCount);
+  if (count != stored)
+    Engine::Log::Warning("settings key \"" + std::string(key) + "\" holds " + std::to_string(stored) +
+                         ", outside what the shop sells (0 to " + std::to_string(Qelto::kMaxBonusCount) +
+                         "); handing out " + std::to_string(count));
+  // Spent before it is handed out: a start killed halfway must not hand it out again.
+  store.SetInt(key, 0);
   if (weapon == TypeBullet::None) {
     if (GamePlayManager::Instance) GamePlayManager::Instance->SetRocket(count);
   } else {
     for (int i = 0; i < count; ++i) {
-      Engine::Vector3 at{world.Rng().Range(kBonusMinX, kBonusMaxX), world.Rng().Range(kBonusMinY, kBonusMaxY),
-                         0};
+      PlayerShip* ship = GamePlayManager::Instance ? GamePlayManager::Instance->ship : nullptr;
+      const float x = ship ? ship->Body().transform.Position().x : 0.0f;
+      Engine::Vector3 at{std::clamp(x, kBonusMinX, kBonusMaxX), kBonusTopY + kBonusGap * bonusDrops_++, 0};
       if (dropBonus)
         dropBonus(at, weapon);
       else
         Qelto::EventDispatcher::Instance(world).PostEvent(Qelto::EventID::Bullet, weapon);
     }
   }
-  store.SetInt(key, 0);
 }
 
 // --- Endless mode and reset ---

@@ -54,6 +54,10 @@ class LoadMap : public Engine::Component, public LevelLoader {
   std::vector<std::string> arrBoss;
   Engine::GameObject* clsBoss = nullptr;
   Engine::GameObject* trnThienThach = nullptr;  // the meteor container, from the wave presenter
+  // The boss's parent, placed so that the boss's entry slide ends high in the field; apart
+  // from the level container, whose pool scan and dives must not meet it. None: the level
+  // container itself.
+  Engine::GameObject* trnBoss = nullptr;
   std::optional<Qelto::MapData> data;
   std::vector<Engine::Vector3> Grid;
   float disMove = 0.5f;                 // sway distance, world units
@@ -100,7 +104,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   // The pool scan: a switched-off copy of the template ahead of every switched-on child of
   // the container, or a new copy. nullptr only when the template is unknown.
   static Engine::GameObject* TakeFromPool(Engine::GameObject& container, const std::string& templateName);
-  // Whether any enemy (child of the level container) or meteor is still switched on.
+  // Whether any enemy (child of the level container), boss or meteor is still switched on.
   bool FieldBusy() const;
 
  protected:
@@ -121,6 +125,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   Engine::Routine CheckTurn();
   const std::string* TemplateOf(const std::vector<std::string>& templates, int index, const char* what) const;
   void Place(Engine::GameObject& object, int counter, Engine::GameObject& container);
+  Engine::GameObject& BossParent() const { return trnBoss ? *trnBoss : *gameObject; }
 
   struct Carrier {
     int counter;
@@ -129,4 +134,5 @@ class LoadMap : public Engine::Component, public LevelLoader {
   std::vector<Carrier> carriers_;
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
+  int bonusDrops_ = 0;  // bought bonuses dropped for this level so far
 };

@@ -19,6 +19,9 @@ enum class TypeBonus : int32_t {
 };
 
 inline constexpr int kTypeBonusCount = 9;
+// The most of one kind the shop sells for the next level. A stored count is never trusted
+// beyond it: each one becomes a pickup (or a rocket) when the level starts.
+inline constexpr int kMaxBonusCount = 20;
 
 // The name of a kind, which is also its settings-store key.
 constexpr std::string_view TypeBonusName(TypeBonus bonus) {

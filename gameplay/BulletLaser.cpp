@@ -41,22 +41,29 @@ float BulletLaser::GetDamage() {
   return (max ? 6.0f : level / 10.0f + 0.7f) * WeaponPower::Multiplier(GetWorld());
 }
 
-void BulletLaser::Update() {
-  if (GetWorld().DeltaTime() <= 0.0f) return;  // frozen play: the beam holds still and hurts nobody
+void BulletLaser::Update() { Cast(); }
+
+// Damage goes by game time, once per physics step, so that the beam burns as hard on any
+// display, in slow motion and headless.
+void BulletLaser::FixedUpdate() {
+  const Engine::GameObject* target = Cast();
+  if (!target) return;
+  damage = GetDamage();
+  if (target->tag != "Enemy") return;
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
+  if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage("OnHit", damage);
+}
+
+const Engine::GameObject* BulletLaser::Cast() {
   auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>();
   Engine::Vector3 origin = transform->Position();
   hit = physics ? physics->Raycast(origin, {0.0f, 1.0f}, kRange, layerMask) : std::nullopt;
   if (!hit) {
     if (trnRender) trnRender->localScale = Engine::Vector3::One();
     if (goEff) goEff->SetActive(false);
-    return;
+    return nullptr;
   }
-  damage = GetDamage();
-  Engine::GameObject* target = hit->collider->gameObject;
-  if (target->tag == "Enemy") {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
-    if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage("OnHit", damage);
-  }
+  const Engine::GameObject* target = hit->collider->gameObject;
   float hitY = target->transform.Position().y;
   // A big target's centre can lie below the beam's start; the beam then has no length.
   float length = std::max(0.0f, (hitY - kFlashInset - origin.y) / kRange);
@@ -66,4 +73,5 @@ void BulletLaser::Update() {
     goEff->transform.SetPosition({body.x, hitY, body.z});
     goEff->SetActive(true);
   }
+  return target;
 }

@@ -12,7 +12,7 @@ class Transform;
 }  // namespace Engine
 
 // The laser weapon: a beam from the ship straight up that stops at the first collider of
-// `layerMask` within kRange and burns it every frame it is an enemy.
+// `layerMask` within kRange and burns it at every physics step while it is an enemy.
 class BulletLaser : public Engine::Component {
  public:
   static constexpr float kRange = 12.0f;      // the beam body at y scale 1
@@ -22,15 +22,20 @@ class BulletLaser : public Engine::Component {
   Engine::GameObject* goEff = nullptr;  // the flash where the beam hits
   uint32_t layerMask = Engine::kAllLayers;
   std::optional<Engine::RaycastHit> hit;     // this frame's beam test
-  float damage = 5.0f;                       // per frame
+  float damage = 5.0f;                       // per physics step
   Engine::SpriteRenderer* render = nullptr;  // the beam's art; its texture scrolls
   Engine::Transform* trnRender = nullptr;    // y scale: the beam's length
   Engine::Transform* trnBullet = nullptr;    // x scale: the beam's width
 
-  // Sets the beam's width for the weapon level and returns the damage per frame.
+  // Sets the beam's width for the weapon level and returns the damage per physics step.
   float GetDamage();
 
  protected:
   void Awake() override;
   void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  // The beam test: sizes the beam and places its flash; returns what it hits first, if any.
+  const Engine::GameObject* Cast();
 };

@@ -19,9 +19,10 @@ TypeBullet CurrentWeapon() {
   return GamePlayManager::Instance ? GamePlayManager::Instance->typeBullet : TypeBullet::Bullet1;
 }
 
+// Fills `slots` (a buffer kept from volley to volley, so firing allocates nothing).
 template <class Shot>
-std::vector<Shot*> Gather(Engine::GameObject& pool, const std::string& templateName, int n) {
-  std::vector<Shot*> slots(static_cast<size_t>(n), nullptr);
+void Gather(Engine::GameObject& pool, const std::string& templateName, int n, std::vector<Shot*>& slots) {
+  slots.assign(static_cast<size_t>(n), nullptr);
   int slot = n - 1;
   // Each child is looked at once: a taken shot stays off until launched, and would
   // otherwise come round to the front again.
@@ -45,7 +46,6 @@ std::vector<Shot*> Gather(Engine::GameObject& pool, const std::string& templateN
     copy->SetAsLastSibling();
     slots[i] = shot;
   }
-  return slots;
 }
 
 // Launches the pattern's entries with the gathered shots, in table order. Gathered shots the
@@ -74,17 +74,30 @@ void BulletManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-std::vector<Bullet*> BulletManager::GatherBullets(int n) {
+void BulletManager::GatherInto(int n, std::vector<Bullet*>& out) {
   static const std::string kNone;
-  return Gather<Bullet>(*gameObject, prbBullet.empty() ? kNone : prbBullet.front(), n);
+  Gather<Bullet>(*gameObject, prbBullet.empty() ? kNone : prbBullet.front(), n, out);
+}
+
+void BulletManager::GatherInto(int n, std::vector<Bullet4*>& out) {
+  out.clear();
+  if (!trnBullet4Manager) {
+    Engine::Log::Error("BulletManager: trnBullet4Manager is not set");
+    return;
+  }
+  Gather<Bullet4>(*trnBullet4Manager->gameObject, prbBullet4, n, out);
+}
+
+std::vector<Bullet*> BulletManager::GatherBullets(int n) {
+  std::vector<Bullet*> shots;
+  GatherInto(n, shots);
+  return shots;
 }
 
 std::vector<Bullet4*> BulletManager::GatherBullets4(int n) {
-  if (!trnBullet4Manager) {
-    Engine::Log::Error("BulletManager: trnBullet4Manager is not set");
-    return {};
-  }
-  return Gather<Bullet4>(*trnBullet4Manager->gameObject, prbBullet4, n);
+  std::vector<Bullet4*> shots;
+  GatherInto(n, shots);
+  return shots;
 }
 
 void BulletManager::AddBullet() {
@@ -93,11 +106,11 @@ void BulletManager::AddBullet() {
   int level = GamePlayManager::Instance ? GamePlayManager::Instance->bullet : 1;
   int n = WeaponPatterns::VolleySize(level, max);
   if (CurrentWeapon() == TypeBullet::Bullet4) {
-    std::vector<Bullet4*> shots = GatherBullets4(n);
-    Fire3(shots);
+    GatherInto(n, volley4_);
+    Fire3(volley4_);
   } else {
-    std::vector<Bullet*> shots = GatherBullets(n);
-    IntanceBullet(shots);
+    GatherInto(n, volley_);
+    IntanceBullet(volley_);
   }
 }
 

@@ -39,6 +39,12 @@ class BulletManager : public Engine::Component {
   std::vector<Bullet*> GatherBullets(int n);
   std::vector<Bullet4*> GatherBullets4(int n);
 
+ private:
+  void GatherInto(int n, std::vector<Bullet*>& out);
+  void GatherInto(int n, std::vector<Bullet4*>& out);
+  std::vector<Bullet*> volley_;  // kept from volley to volley
+  std::vector<Bullet4*> volley4_;
+
  protected:
   void Awake() override;
   void OnDestroy() override;

@@ -7,6 +7,7 @@
 #include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/Rocket.h"
 #include "gameplay/WeaponPower.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
 #include "shell/LoadingManager.h"
+#include "shell/PlaySettings.h"
 #include "shell/SoundManager.h"
 
 PlayerController* PlayerController::Instance = nullptr;
@@ -189,6 +191,7 @@ void PlayerController::OnHit() {
   if (GamePlayManager* manager = GamePlayManager::Instance) manager->SetHealth(-1);
   GetWorld().SetTimeScale(1.0f);
   dxDie = transform->Position().x;
+  if (PlayFeedback::Instance) PlayFeedback::Instance->ShipHit(transform->Position());
   SetObjectActive(btnRocket, false);
   isDie = true;
   StartRoutine(PlayerDie());
@@ -207,7 +210,16 @@ Engine::Routine PlayerController::PlayerDie() {
     effDie->Play();
   }
   co_await Engine::Wait(kDeathTime);
-  if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::GAMEOVER);
+  GamePlayManager* manager = GamePlayManager::Instance;
+  // Relaxed play: the ship comes back with its spawn shield while hearts remain.
+  if (manager && manager->health > 0 && PlaySettings::Relaxed(GetWorld())) {
+    OnInit();
+    StartRoutine(SetSafe());  // the ship never went off, so switching it on starts no shield
+    auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+    if (!input || input->TouchCount() == 0) FingerReleased();
+    co_return;
+  }
+  if (manager) manager->ChangeState(StateGame::GAMEOVER);
   // Parked before switching off: switching the ship off ends this routine.
   transform->SetPosition({dxDie, dyInit, 0.0f});
   gameObject->SetActive(false);
@@ -237,6 +249,7 @@ void PlayerController::FireBullet() {
 void PlayerController::SetBullet2() {
   CancelInvoke(kFireBullet);
   TypeBullet weapon = CurrentWeapon();
+  armed_ = weapon;
   bool isLaser = weapon == TypeBullet::BulletLaser;
   bool isOrb = weapon == TypeBullet::Bullet5;
   if (laser) laser->SetActive(isLaser);
@@ -244,12 +257,16 @@ void PlayerController::SetBullet2() {
   if (!isLaser && !isOrb) InvokeRepeating(kFireBullet, 0.0f, FireInterval(weapon), [this] { FireBullet(); });
 }
 
+// In maximum-weapon mode a new weapon kind is armed at once too: left as it was, a laser or
+// orb bonus would leave the timer firing volleys the beam has no pattern for, and the ship
+// unarmed until the next bonus after the mode.
 void PlayerController::SetBullet() {
   if (isMaxBullet) {
     CancelInvoke(kCancelMaxBullet);
     // The shop's MAX POWER upgrade makes the mode last longer.
     Invoke(kCancelMaxBullet, kMaxBulletTime * WeaponPower::MaxModeMultiplier(GetWorld()),
            [this] { CancelMaxBullet(); });
+    if (CurrentWeapon() != armed_) SetBullet2();
   } else {
     CancelInvoke(kFireBullet);
     SetBullet2();

@@ -74,7 +74,8 @@ class PlayerController : public Engine::Component, public PlayerShip {
   void FireBullet();
   // Restarts the current weapon: the laser, the orb, or the fire timer at its interval.
   void SetBullet2();
-  // After a weapon pickup: in maximum-weapon mode the mode's 5 s start over; else SetBullet2.
+  // After a weapon pickup: SetBullet2, but in maximum-weapon mode only for a new weapon kind,
+  // and the mode's 5 s start over.
   void SetBullet() override;
   void CancelMaxBullet();
   // Shows or hides the rocket and pause buttons (only in PLAY).
@@ -119,4 +120,5 @@ class PlayerController : public Engine::Component, public PlayerShip {
   bool LoadingShown() const;
 
   bool held_ = false;
+  TypeBullet armed_ = TypeBullet::Bullet1;  // the weapon SetBullet2 last started
 };

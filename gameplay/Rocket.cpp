@@ -4,6 +4,7 @@
 
 #include "enemies/BulletEnemy12.h"
 #include "gameplay/Item.h"
+#include "gameplay/PlayFeedback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -42,6 +43,7 @@ void Rocket::GoOff() {
   if (goEff1) goEff1->Stop();
   if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(false);
   GetWorld().Destroy(gameObject, kLifetime);
+  if (PlayFeedback::Instance) PlayFeedback::Instance->RocketBlast(transform->Position());
 
   // What is on screen is taken before the clearing event, which switches the enemy bombs off:
   // they still get their blast below.

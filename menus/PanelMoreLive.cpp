@@ -10,12 +10,25 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/UIText.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/PlaySettings.h"
 
 void PanelMoreLive::ShowPanel() {
   gameObject->SetActive(true);
   if (btnBuyCoin) btnBuyCoin->interactable = GameManager::Instance(GetWorld()).coin >= price;
+  RefreshHint();
+}
+
+void PanelMoreLive::RefreshHint() {
+  if (!txtHint) return;
+  const bool coins = GameManager::Instance(GetWorld()).coin >= price;
+  const bool video = btnShowVideo && btnShowVideo->interactable;
+  const std::string needed = std::to_string(price) + " coins needed";
+  txtHint->SetText(coins   ? kHintOffer
+                   : video ? needed + ", or watch a video"
+                           : needed + "; no video to watch now");
 }
 
 void PanelMoreLive::Continues() {
@@ -37,6 +50,8 @@ void PanelMoreLive::Revive() {
   GamePlayManager* play = GamePlayManager::Instance;
   if (!play) return;
   play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
+  // Relaxed play ends when the hearts are gone: a continue brings one back with the ship.
+  if (PlaySettings::Relaxed(GetWorld()) && play->health < 1) play->SetHealth(1 - play->health);
   if (play->ship) play->ship->OnInit();
 }
 
@@ -56,11 +71,19 @@ void PanelMoreLive::ClickShowVideo(Engine::UIButton& pressed) {
   });
 }
 
+void PanelMoreLive::ClickNoThanks(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] { gameObject->SetActive(false); });
+}
+
 void PanelMoreLive::WatchVideo() {
   if (videoWatch_) return;
   Engine::World& world = GetWorld();
   videoWatch_ = world.SubscribeFrame([this, &world] {
-    if (btnShowVideo) btnShowVideo->interactable = AdsManager::RewardedVideoAvailable(world);
+    if (!btnShowVideo) return;
+    const bool available = AdsManager::RewardedVideoAvailable(world);
+    if (available == btnShowVideo->interactable) return;
+    btnShowVideo->interactable = available;
+    RefreshHint();
   });
 }
 

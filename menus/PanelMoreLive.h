@@ -6,13 +6,15 @@
 namespace Engine {
 class GameObject;
 class UIButton;
+class UIText;
 struct PointerEvent;
 }  // namespace Engine
 
 class PanelGameOver;
 
 // The continue panel, over the game-over panel: the ship comes back for `price` coins or for
-// a rewarded video. A tap on the dim background closes it.
+// a rewarded video. "No thanks" or a tap on the dim background closes it. Its hint says why
+// the ship cannot come back when neither can be had.
 class PanelMoreLive : public Engine::Component {
  public:
   static constexpr int kWeaponLossEndless = -3;
@@ -21,7 +23,10 @@ class PanelMoreLive : public Engine::Component {
   Engine::UIButton* btnBuyCoin = nullptr;
   Engine::UIButton* btnShowVideo = nullptr;
   PanelGameOver* panelGameOver = nullptr;
+  Engine::UIText* txtHint = nullptr;
   int price = 500;
+
+  static constexpr const char* kHintOffer = "bring the ship back";
 
   // Switches the panel on; buying is offered only when the balance covers the price.
   void ShowPanel();
@@ -34,6 +39,10 @@ class PanelMoreLive : public Engine::Component {
   void ClickBuyCoin(Engine::UIButton& pressed);
   // On Android a rewarded video, when one is available; elsewhere the revive at once.
   void ClickShowVideo(Engine::UIButton& pressed);
+  // After the press animation: the panel closes; the game-over panel stays.
+  void ClickNoThanks(Engine::UIButton& pressed);
+  // The hint: the offer, or what is missing ("500 coins needed") when the coins fall short.
+  void RefreshHint();
 
   // From now on, every frame (also while hidden), btnShowVideo can be pressed exactly when
   // a rewarded video is available. Called once by the scene assembly; ends with the panel.

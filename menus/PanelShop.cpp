@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "menus/BonusInfo.h"
 #include "menus/ItemShop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Pointer.h"
@@ -61,6 +62,9 @@ void PanelShop::SetSelect(ItemShop& item) {
   }
   item.gameObject->SetAsLastSibling();
   if (trnSelect) trnSelect->gameObject->SetActive(true);
+  const BonusInfo& info = BonusInfo::Of(item.type);
+  if (txtName) txtName->SetText(info.name);
+  if (txtAbout) txtAbout->SetText(info.about);
   itemSelect = &item;
   RefreshButtons();
   item.SetPlay();
@@ -79,13 +83,15 @@ void PanelShop::UnSelect() {
 void PanelShop::RefreshButtons() {
   if (!itemSelect) return;
   if (btnGiam) btnGiam->interactable = itemSelect->Count() > 0;
-  if (btnTang) btnTang->interactable = GameManager::Instance(GetWorld()).coin >= itemSelect->price;
+  if (btnTang)
+    btnTang->interactable = GameManager::Instance(GetWorld()).coin >= itemSelect->price &&
+                            itemSelect->Count() < Qelto::kMaxBonusCount;
 }
 
 void PanelShop::ChangeValue(int v) {
   if (!itemSelect) return;
   const int count = itemSelect->Count();
-  if (count - v < 0) return;
+  if (count - v < 0 || count - v > Qelto::kMaxBonusCount) return;
   GameManager& manager = GameManager::Instance(GetWorld());
   // The coins move first and the count only if they did: a refused payment buys nothing.
   const long long change = static_cast<long long>(v) * itemSelect->price;

@@ -29,6 +29,9 @@ class PanelShop : public Engine::Component {
   Engine::Transform* trnSelect = nullptr;
   Engine::UIButton* btnGiam = nullptr;  // sell back
   Engine::UIButton* btnTang = nullptr;  // buy
+  // Shown with the buy and sell controls: the selected bonus's name and what it does.
+  Engine::UIText* txtName = nullptr;
+  Engine::UIText* txtAbout = nullptr;
 
   // Selects the entry, or clears the selection when it is the selected one.
   void SetSelect(ItemShop& item);

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
+#include "platform/input/InputSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
@@ -133,4 +134,14 @@ void SelectLevelManager::OnClickButton(Engine::UIButton& button) {
 
 void SelectLevelManager::ClickBack(Engine::UIButton& pressed) {
   Qelto::Extensions::Click(pressed, [this] { GameManager::Instance(GetWorld()).ChangeState(Scene::HOME); });
+}
+
+void SelectLevelManager::Update() {
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!scroll || !input || (panelShop && panelShop->gameObject->ActiveSelf())) return;
+  // Up shows the levels further up the path: the content moves down.
+  float keys =
+      (input->GetKey(Engine::Key::Up) ? 1.0f : 0.0f) - (input->GetKey(Engine::Key::Down) ? 1.0f : 0.0f);
+  float move = input->MouseWheel() * kWheelStep + keys * kKeySpeed * GetWorld().UnscaledDeltaTime();
+  if (move != 0.0f) scroll->ScrollBy({0, -move});
 }

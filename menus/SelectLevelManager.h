@@ -28,8 +28,11 @@ class SelectLevelManager : public Engine::Component {
   Engine::Transform* trnContent = nullptr;
   Engine::GameObject* goEff = nullptr;
   Lines* lines = nullptr;
-  // The map's scroll view: every showing centres it on the highest unlocked level.
+  // The map's scroll view: every showing centres it on the highest unlocked level. The mouse
+  // wheel and the Up and Down keys scroll it too, while no panel is over it.
   Engine::UIScrollView* scroll = nullptr;
+  static constexpr float kWheelStep = 120.0f;  // canvas units per notch
+  static constexpr float kKeySpeed = 900.0f;   // canvas units per real second
   // Art of a level button, unlocked and locked.
   const char* spriteOpen = "map_level_open";
   const char* spriteLocked = "map_level_locked";
@@ -54,6 +57,7 @@ class SelectLevelManager : public Engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
 
  private:
   void Highlight(int index);

@@ -1,7 +1,7 @@
 #include "menus/UpgradeManager.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cstdio>
 
 #include "menus/ShopManager.h"
 #include "platform/core/GameObject.h"
@@ -17,9 +17,18 @@
 #include "shell/StoreKeys.h"
 
 std::string UpgradeManager::ValueText(float value) {
-  std::ostringstream text;
-  text << '+' << value;
-  return text.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string digits = text;
+  if (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return "x" + digits;
+}
+
+int UpgradeManager::FilledSegments(int m, int lowest, int top) {
+  if (top <= lowest || m >= top) return kBarSegments;
+  if (m <= lowest) return 0;
+  // A first purchase shows, and only the top level reads full.
+  return std::clamp((m - lowest) * kBarSegments / (top - lowest), 1, kBarSegments - 1);
 }
 
 void UpgradeManager::Awake() {
@@ -43,14 +52,14 @@ void UpgradeManager::OnEnable() {
 
 UpgradeManager::Line UpgradeManager::PowerLine() {
   const DataGame& data = GameManager::Instance(GetWorld()).config.dataGame;
-  return {StoreKeys::kPower, 1,           data.pricePower, data.valuePower, btnUpgradePower, txtValuePower,
-          txtPricePower,     trnPerPower, pricePower_,     valuePower_};
+  return {StoreKeys::kPower, 1,         data.pricePower, data.valuePower, btnUpgradePower, txtValuePower,
+          txtPricePower,     coinPower, trnPerPower,     pricePower_,     valuePower_};
 }
 
 UpgradeManager::Line UpgradeManager::MaxLine() {
   const DataGame& data = GameManager::Instance(GetWorld()).config.dataGame;
-  return {StoreKeys::kMaxPower, 0,           data.priceMax, data.valueMax, btnUpgradeMax,
-          txtValueMax,          txtPriceMax, trnPerMax,     priceMax_,     valueMax_};
+  return {StoreKeys::kMaxPower, 0,       data.priceMax, data.valueMax, btnUpgradeMax, txtValueMax,
+          txtPriceMax,          coinMax, trnPerMax,     priceMax_,     valueMax_};
 }
 
 void UpgradeManager::LoadPower() { Load(PowerLine()); }
@@ -61,12 +70,16 @@ void UpgradeManager::Load(const Line& line) {
   const int top = std::max(length - 1, 0);
   // Above the table is damage (logged and stored back); at its end is the top level.
   const int m = ReadStoredInt(GetWorld(), line.key, std::min(line.lowest, top), top, line.lowest);
+  const int lowest = std::min(line.lowest, top);
+  DrawBar(line, FilledSegments(m, lowest, top));
+  if (line.coin) line.coin->SetActive(m < top);
+  if (line.button) line.button->gameObject->SetActive(m < top);
   if (m >= top) {
     if (line.button) line.button->interactable = false;
-    if (line.txtValue) line.txtValue->SetText("");
-    if (line.txtPrice) line.txtPrice->SetText("");
+    if (line.txtValue)
+      line.txtValue->SetText(length > 0 ? ValueText(line.values[static_cast<size_t>(top)]) : "");
+    if (line.txtPrice) line.txtPrice->SetText(kTopText);
     Engine::Services::Of(GetWorld()).Store().SetInt(line.key, top);
-    DrawBar(line, kBarSegments);  // a finished line reads full, even on the first showing
     return;
   }
   if (m >= static_cast<int>(line.prices.size())) {
@@ -78,9 +91,10 @@ void UpgradeManager::Load(const Line& line) {
   line.value = line.values[m];
   line.price = line.prices[m];
   if (line.txtPrice) line.txtPrice->SetText(std::to_string(line.price));
-  if (line.txtValue) line.txtValue->SetText(ValueText(line.value));
+  if (line.txtValue)
+    line.txtValue->SetText(ValueText(line.value) + " -> " +
+                           ValueText(line.values[static_cast<size_t>(m) + 1]));
   if (line.button) line.button->interactable = line.price <= GameManager::Instance(GetWorld()).coin;
-  DrawBar(line, length == 0 ? 0 : m * kBarSegments / length);
 }
 
 void UpgradeManager::DrawBar(const Line& line, int filled) {

@@ -7,14 +7,17 @@
 #include "platform/core/Component.h"
 
 namespace Engine {
+class GameObject;
 class Transform;
 class UIButton;
 class UIText;
 }  // namespace Engine
 
 // The two permanent upgrade lines of the shop screen. A line at level m (stored under its
-// key) offers the step to m + 1 for price[m] and shows value[m]; its bar fills m * 10 / L of
-// ten segments, L being the length of its value table, and L - 1 is its top level.
+// key) offers the step to m + 1 for price[m] and shows value[m] and value[m + 1] ("x1.2 ->
+// x1.4"); L - 1 is its top level, L being the length of its value table, where it shows
+// "MAX" and its last value. Its bar of ten segments fills with the purchases made: the first
+// one already shows, and the top level fills it.
 class UpgradeManager : public Engine::Component {
  public:
   static constexpr int kBarSegments = 10;
@@ -25,6 +28,8 @@ class UpgradeManager : public Engine::Component {
   Engine::UIText* txtValuePower = nullptr;
   Engine::UIText* txtPriceMax = nullptr;
   Engine::UIText* txtPricePower = nullptr;
+  Engine::GameObject* coinMax = nullptr;  // the coin beside the price, hidden at the top
+  Engine::GameObject* coinPower = nullptr;
   Engine::Transform* trnPerPower = nullptr;
   Engine::Transform* trnPerMax = nullptr;
   std::array<std::string, 2> spritePer{"shop_bar_empty", "shop_bar_full"};
@@ -42,8 +47,11 @@ class UpgradeManager : public Engine::Component {
   float ValuePower() const { return valuePower_; }
   float ValueMax() const { return valueMax_; }
 
-  // "+" followed by the value in its shortest form ("+1.2", "+2").
+  static constexpr const char* kTopText = "MAX";
+  // "x" followed by the value with one or two decimals ("x1.2", "x2.0", "x1.25").
   static std::string ValueText(float value);
+  // Segments filled at level m of a line running from `lowest` to `top`.
+  static int FilledSegments(int m, int lowest, int top);
 
  protected:
   void Awake() override;
@@ -59,6 +67,7 @@ class UpgradeManager : public Engine::Component {
     Engine::UIButton* button;
     Engine::UIText* txtValue;
     Engine::UIText* txtPrice;
+    Engine::GameObject* coin;
     Engine::Transform* bar;
     int& price;
     float& value;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 #include "enemies/Boss.h"
 #include "enemies/Boss1.h"
@@ -27,6 +28,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/shots/BulletPool.h"
 #include "platform/shots/ShotController.h"
+#include "scene/EnemyScene.h"
 #include "scene/GameSceneParts.h"
 
 namespace {
@@ -106,6 +108,14 @@ Engine::Vector2 ReadPair(const Engine::JsonReader& parent, std::string_view fiel
   return {pair[0].AsFloat(fallback.x), pair[1].AsFloat(fallback.y)};
 }
 
+// A box of no size is never hit: the enemy could not be shot down.
+Engine::Vector2 ReadHitBox(const Engine::JsonReader& parent, Engine::Vector2 fallback) {
+  Engine::Vector2 box = ReadPair(parent, "hitBox", fallback);
+  if (box.x > 0.0f && box.y > 0.0f && box.x < 100.0f && box.y < 100.0f) return box;
+  parent.FieldError("hitBox", "both sides must be above 0 and below 100");
+  return fallback;
+}
+
 BossRange ReadRange(const Engine::JsonReader& parent, std::string_view field, BossRange fallback) {
   Engine::Vector2 v = ReadPair(parent, field, {fallback.min, fallback.max});
   if (v.x > v.y) {
@@ -138,13 +148,25 @@ bool WeaponByName(const std::string& name, TypeBullet& weapon) {
   return false;
 }
 
+// More than the player's weapons can take from a boss in one level: the basic weapon at the
+// first power level deals about 20 a second, the toughest shipped boss has 3200.
+constexpr float kMaxBossHealth = 20000.0f;
+
 void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
+  const BossSettings defaults = s;
   s.health = r.OptionalFloat("health", s.health);
   s.maxHealth = r.OptionalFloat("maxHealth", r.Has("health") ? s.health : s.maxHealth);
   if (s.maxHealth <= 0.0f) {
     r.FieldError("maxHealth", "must be above 0");
     s.maxHealth = 1.0f;
   }
+  for (auto [name, value, fallback] : {std::tuple{"health", &s.health, defaults.health},
+                                       std::tuple{"maxHealth", &s.maxHealth, defaults.maxHealth}})
+    if (!(*value <= kMaxBossHealth)) {
+      r.FieldError(name, "is more than any weapon can take in a level (at most " +
+                             std::to_string(static_cast<int>(kMaxBossHealth)) + ")");
+      *value = fallback;
+    }
   s.firstMove = ReadRange(r, "firstMove", s.firstMove);
   s.firstMoveWhole = r.OptionalBool("firstMoveWhole", s.firstMoveWhole);
   s.wanderX = ReadRange(r, "wanderX", s.wanderX);
@@ -196,7 +218,7 @@ bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
   entry.behaviour = r.String("behaviour");
   entry.art = r.String("art");
   entry.size = ReadPair(r, "size", entry.size);
-  entry.hitBox = ReadPair(r, "hitBox", entry.hitBox);
+  entry.hitBox = ReadHitBox(r, entry.hitBox);
   const std::string colour = r.OptionalString("explosion", "");
   if (!colour.empty()) {
     uint32_t rgb = 0;
@@ -274,9 +296,9 @@ Engine::GameObject* BuildBoss(Engine::World& world, Engine::GameObject* parent, 
 
   Engine::GameObject* body = world.CreateObject("Body", root);
   body->tag = "Enemy";
+  body->layer = EnemyScene::kEnemyLayer;
   body->AddComponent<Engine::SpriteRenderer>(entry.art, entry.size)->sortingOrder = kBossOrder;
-  auto* coll =
-      body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = entry.hitBox, .isTrigger = true});
+  auto* coll = body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = entry.hitBox});
 
   std::vector<Engine::GameObject*> shots;
   for (size_t i = 0; i < entry.settings.patterns.size(); ++i) {

@@ -61,7 +61,12 @@ void ReadEnemy(const Engine::JsonReader& node, EnemyValues& e) {
   e.sprite = node.String("sprite", e.sprite);
   e.sprites = Strings(node, "sprites");
   e.size = Pair(node, "size", e.size);
-  e.hitBox = Pair(node, "hitBox", e.hitBox);
+  const Engine::Vector2 hitBox = Pair(node, "hitBox", e.hitBox);
+  // A box of no size is never hit: the enemy could not be shot down.
+  if (hitBox.x > 0.0f && hitBox.y > 0.0f && hitBox.x < 100.0f && hitBox.y < 100.0f)
+    e.hitBox = hitBox;
+  else
+    node.FieldError("hitBox", "both sides must be above 0 and below 100");
   e.effect = ColorOf(node, "effect", e.effect);
   e.doubleShot = node.OptionalBool("doubleShot", false);
 }

@@ -89,9 +89,10 @@ Engine::GameObject* BuildEnemy(Engine::World& world, Engine::GameObject* parent,
   Engine::GameObject* root = world.CreateObject(values.name, parent);
   Engine::GameObject* body = world.CreateObject("Body", root);
   body->tag = "Enemy";
+  body->layer = kEnemyLayer;
   auto* sprite = body->AddComponent<Engine::SpriteRenderer>(values.sprite, values.size);
   sprite->sortingOrder = kEnemyOrder;
-  body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = values.hitBox, .isTrigger = true});
+  body->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = values.hitBox});
   Engine::GameObject* flash = world.CreateObject("Flash", body);
   auto* flashSprite = flash->AddComponent<Engine::SpriteRenderer>(data.hitFlash, values.size * 1.1f);
   flashSprite->sortingOrder = kEnemyOrder + 1;
@@ -136,6 +137,8 @@ EnemyManager* Build(Engine::World& world, const Links& links, const EnemyData& d
   if (auto* physics = world.GetSystem<Engine::PhysicsSystem>()) {
     physics->SetLayerCollision(kItemLayer, PlayerScene::kShotLayer, false);
     physics->SetLayerCollision(kItemLayer, kItemLayer, false);
+    physics->SetLayerCollision(kEnemyLayer, kItemLayer, false);
+    physics->SetLayerCollision(kEnemyLayer, kEnemyLayer, false);
   }
 
   Engine::GameObject* items = links.items ? links.items : world.CreateObject("Items", links.playField);

@@ -16,6 +16,9 @@ struct GameSceneParts;
 namespace EnemyScene {
 
 inline constexpr int kItemLayer = 10;  // pickups and enemy bombs: the ship's shots pass them
+// The bodies of enemies, meteors and bosses: solid, so that the ship rams them, and apart from
+// the pickups, which pass them as they always have.
+inline constexpr int kEnemyLayer = 11;
 inline constexpr const char* kFloor = "NenDuoi";
 inline constexpr int kEnemyOrder = 8;
 inline constexpr int kItemOrder = 12;

@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsPackage.h"
+#include "menus/BackKey.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UICanvas.h"
@@ -44,6 +45,9 @@ void BuildScreens(GameSceneParts& parts) {
   manager.gamePlayManager = BuildGamePlayScreen(parts);
   manager.shopManager = BuildShopScreen(parts);
   manager.loadManager = BuildLoadingScreen(parts);
+  auto* back = parts.world.CreateObject("BackKey")->AddComponent<BackKey>();
+  back->targets = parts.backButtons;
+  back->quitPanel = parts.quitPanel;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "menus/HomeManager.h"
 #include "menus/PanelSetting.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Services.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
@@ -29,7 +30,7 @@ void BuildCoinCounter(HomeManager& home) {
   home.txtCoin->align = Engine::TextAlign::Left;
 }
 
-void BuildMenuButtons(HomeManager& home) {
+void BuildMenuButtons(HomeManager& home, bool desktop) {
   Engine::GameObject* root = home.gameObject;
   Extensions::BindClick(*UiKit::Button(root, "btnStart", "PLAY", {0, -50}, {320, 100}, 44.0f),
                         [&home] { home.OnClickStart(); });
@@ -37,36 +38,76 @@ void BuildMenuButtons(HomeManager& home) {
                         [&home] { home.OnClickEndless(); });
   Extensions::BindClick(*UiKit::Button(root, "btnShop", "SHOP", {0, -262}, {320, 90}),
                         [&home] { home.OnClickShop(); });
-  Extensions::BindClick(*UiKit::Button(root, "btnRate", "RATE", {-115, -360}, {200, 70}, 28.0f),
+  // A desktop program is left through its own Quit; a phone's app is not.
+  const float side = desktop ? 180.0f : 115.0f;
+  const Engine::Vector2 small = desktop ? Engine::Vector2{150, 70} : Engine::Vector2{200, 70};
+  Extensions::BindClick(*UiKit::Button(root, "btnRate", "RATE", {-side, -360}, small, 26.0f),
                         [&home] { home.OnClickRate(); });
-  Extensions::BindClick(*UiKit::Button(root, "btnMoreGame", "MORE GAMES", {115, -360}, {200, 70}, 28.0f),
-                        [&home] { home.OnClickMoreGame(); });
+  Extensions::BindClick(
+      *UiKit::Button(root, "btnMoreGame", "MORE GAMES", {desktop ? 0.0f : side, -360}, {200, 70}, 26.0f),
+      [&home] { home.OnClickMoreGame(); });
+  if (desktop)
+    Extensions::BindClick(*UiKit::Button(root, "btnQuit", "QUIT", {side, -360}, small, 26.0f),
+                          [&home] { Engine::Services::Of(home.GetWorld()).RequestQuit(); });
   Extensions::BindClick(*UiKit::Button(root, "btnSetting", "SETTINGS", {-165, 430}, {180, 64}, 26.0f),
                         [&home] { home.OnClickSetting(); });
 }
 
-// One row of the settings panel: a caption and its switch, which answers at once.
+// One row of the settings panel: a caption and its switch, which answers at once, and a line
+// on what it does.
 Engine::UIButton* BuildSwitchRow(Engine::GameObject* frame, std::string name, std::string_view caption,
-                                 float y) {
-  UiKit::Label(frame, name + "Caption", caption, {-80, y}, {200, 60}, 36.0f)->align = Engine::TextAlign::Left;
+                                 float y, std::string_view hint = {}) {
+  UiKit::Label(frame, name + "Caption", caption, {-80, y}, {200, 60}, 34.0f)->align = Engine::TextAlign::Left;
+  if (!hint.empty())
+    UiKit::Label(frame, name + "Hint", hint, {0, y - 42}, {380, 30}, 20.0f)->align = Engine::TextAlign::Left;
   return UiKit::PictureButton(frame, std::move(name), "switch_on", {110, y}, {128, 64});
 }
 
-PanelSetting* BuildSettingsPanel(HomeManager& home) {
+PanelSetting* BuildSettingsPanel(HomeManager& home, GameSceneParts& parts) {
   Engine::GameObject* root = UiKit::Screen(home.gameObject, "PanelSetting", {}, UiKit::kDimColor);
   auto* panel = root->AddComponent<PanelSetting>();
-  Engine::GameObject* frame = UiKit::Frame(root, "Frame", {0, 0}, {440, 440})->gameObject;
-  UiKit::Label(frame, "Title", "SETTINGS", {0, 150}, {400, 70}, 48.0f, UiKit::kAccentColor);
-  Engine::UIButton* sound = BuildSwitchRow(frame, "checkSound", "SOUND", 50);
-  Engine::UIButton* music = BuildSwitchRow(frame, "checkMusic", "MUSIC", -50);
-  panel->checkSound = sound->gameObject->GetComponent<Engine::UIImage>();
-  panel->checkMusic = music->gameObject->GetComponent<Engine::UIImage>();
-  sound->AddListener([panel, sound] { panel->ClickSound(*sound); });
-  music->AddListener([panel, music] { panel->ClickMusic(*music); });
-  Engine::UIButton* exit = UiKit::Button(frame, "btnExit", "CLOSE", {0, -155}, {220, 80});
+  Engine::GameObject* frame = UiKit::Frame(root, "Frame", {0, 0}, {440, 640})->gameObject;
+  UiKit::Label(frame, "Title", "SETTINGS", {0, 255}, {400, 70}, 48.0f, UiKit::kAccentColor);
+  struct Row {
+    const char* name;
+    const char* caption;
+    float y;
+    const char* hint;
+    Engine::UIImage** check;
+    void (PanelSetting::*click)(Engine::UIButton&);
+  };
+  const Row rows[] = {
+      {"checkSound", "SOUND", 165, "", &panel->checkSound, &PanelSetting::ClickSound},
+      {"checkMusic", "MUSIC", 80, "", &panel->checkMusic, &PanelSetting::ClickMusic},
+      {"checkShake", "SHAKE", -5, "the screen shakes when a rocket goes off", &panel->checkShake,
+       &PanelSetting::ClickShake},
+      {"checkRelaxed", "RELAXED", -115, "a hit costs one heart, not the game", &panel->checkRelaxed,
+       &PanelSetting::ClickRelaxed},
+  };
+  for (const Row& row : rows) {
+    Engine::UIButton* button = BuildSwitchRow(frame, row.name, row.caption, row.y, row.hint);
+    *row.check = button->gameObject->GetComponent<Engine::UIImage>();
+    button->AddListener([panel, button, click = row.click] { (panel->*click)(*button); });
+  }
+  Engine::UIButton* exit = UiKit::Button(frame, "btnExit", "CLOSE", {0, -250}, {220, 80});
   exit->AddListener([panel, exit] { panel->ClickExit(*exit); });
+  parts.backButtons.push_back(exit);
   root->SetActive(false);
   return panel;
+}
+
+// Asked before the game ends on the back key; the desktop's Quit button does not ask.
+void BuildQuitPanel(HomeManager& home, GameSceneParts& parts) {
+  Engine::GameObject* root = UiKit::Screen(home.gameObject, "PanelQuit", {}, UiKit::kDimColor);
+  Engine::GameObject* frame = UiKit::Frame(root, "Frame", {0, 0}, {440, 300})->gameObject;
+  UiKit::Label(frame, "Title", "QUIT THE GAME?", {0, 70}, {400, 70}, 40.0f, UiKit::kAccentColor);
+  Engine::UIButton* stay = UiKit::Button(frame, "btnNo", "STAY", {-100, -50}, {170, 74}, 30.0f);
+  Extensions::BindClick(*stay, [root] { root->SetActive(false); });
+  Engine::UIButton* quit = UiKit::Button(frame, "btnYes", "QUIT", {100, -50}, {170, 74}, 30.0f);
+  Extensions::BindClick(*quit, [&home] { Engine::Services::Of(home.GetWorld()).RequestQuit(); });
+  parts.backButtons.push_back(stay);
+  parts.quitPanel = root;
+  root->SetActive(false);
 }
 
 }  // namespace
@@ -76,7 +117,8 @@ Engine::Component* BuildHomeScreen(GameSceneParts& parts) {
   auto* home = root->AddComponent<HomeManager>();
   BuildTitle(*home);
   BuildCoinCounter(*home);
-  BuildMenuButtons(*home);
-  home->panelSetting = BuildSettingsPanel(*home);
+  BuildMenuButtons(*home, Engine::Services::Of(parts.world).PlatformName() == "desktop");
+  BuildQuitPanel(*home, parts);
+  home->panelSetting = BuildSettingsPanel(*home, parts);
   return home;
 }

@@ -30,6 +30,8 @@ constexpr int kBackgroundOrder = -100;
 constexpr int kMarkerOrder = 20;
 constexpr Engine::Vector2 kMarkerSize{1.3f, 1.3f};
 constexpr Engine::Vector2 kFieldSize{7.2f, 12.8f};
+// The backdrop reaches past the field's edges, so that a shaking camera shows no edge.
+constexpr Engine::Vector2 kBackdropSize = kFieldSize + Engine::Vector2{0.8f, 0.8f};
 constexpr int kNoticeSortOrder = 900;  // over every screen, under the ads
 
 void RegisterMarker(Engine::World& world, const char* name, const char* art) {
@@ -105,10 +107,12 @@ LoadMap* BuildLoader(GameSceneParts& parts, LevelNotice* notice) {
   Engine::World& world = parts.world;
   auto* loader = parts.levelContainer->AddComponent<LoadMap>();
   loader->trnThienThach = parts.meteorContainer;
+  loader->trnBoss = parts.bossArena;
   loader->notice = notice;
   loader->trnBg = world.CreateObject("Background", parts.playField);
   Engine::GameObject* backdrop = world.CreateObject("Backdrop", loader->trnBg);
-  backdrop->AddComponent<Engine::SpriteRenderer>("background", kFieldSize)->sortingOrder = kBackgroundOrder;
+  backdrop->AddComponent<Engine::SpriteRenderer>("background", kBackdropSize)->sortingOrder =
+      kBackgroundOrder;
   loader->trnBg->SetAsFirstSibling();
   loader->matsBg = {"background"};
   return loader;

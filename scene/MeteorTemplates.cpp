@@ -17,11 +17,12 @@ Engine::GameObject* BuildMeteor(Engine::World& world, Engine::GameObject* parent
   auto* meteor = root->AddComponent<ThienThach>();
   meteor->goBody = world.CreateObject("Body", root);
   meteor->goBody->tag = "Enemy";
+  meteor->goBody->layer = kEnemyLayer;
   meteor->goBody
       ->AddComponent<Engine::SpriteRenderer>(values.sprite, Engine::Vector2{values.size, values.size})
       ->sortingOrder = kEnemyOrder;
-  meteor->goBody->AddComponent<Engine::Collider>(Engine::ColliderDef{
-      .shape = Engine::ColliderShape::Circle, .radius = values.hitRadius, .isTrigger = true});
+  meteor->goBody->AddComponent<Engine::Collider>(
+      Engine::ColliderDef{.shape = Engine::ColliderShape::Circle, .radius = values.hitRadius});
   Engine::GameObject* explosion = world.CreateObject("Explosion", root);
   meteor->effExplode = explosion->AddComponent<Engine::ParticleEmitter>(Engine::ParticleSettings{
       .sprite = spark,

@@ -53,7 +53,7 @@ Engine::UIText* Line(Engine::GameObject* frame, const char* name, float y, float
   return UiKit::Label(frame, name, "", {0, y}, {400, 50}, fontSize, color);
 }
 
-PanelPause* BuildPause(Engine::GameObject* screen) {
+PanelPause* BuildPause(Engine::GameObject* screen, GameSceneParts& parts) {
   Panel card = Card(screen, "PanelPause", "PAUSED", "panel_pause");
   auto* pause = card.root->AddComponent<PanelPause>();
   Engine::GameObject* f = card.frame;
@@ -65,8 +65,8 @@ PanelPause* BuildPause(Engine::GameObject* screen) {
   pause->checkMusic = music->gameObject->GetComponent<Engine::UIImage>();
   sound->AddListener([pause, sound] { pause->ClickSound(*sound); });
   music->AddListener([pause, music] { pause->ClickMusic(*music); });
-  Action(f, "btnResume", "RESUME", {0, -70}, kWideButton,
-         [pause](Engine::UIButton& b) { pause->ClickResume(b); });
+  parts.backButtons.push_back(Action(f, "btnResume", "RESUME", {0, -70}, kWideButton,
+                                     [pause](Engine::UIButton& b) { pause->ClickResume(b); }));
   Action(f, "btnAgain", "RESTART", {-95, -180}, kSmallButton,
          [pause](Engine::UIButton& b) { pause->ClickAgain(b); });
   Action(f, "btnMenu", "HOME", {95, -180}, kSmallButton,
@@ -81,7 +81,7 @@ void Stars(Engine::GameObject* frame) {
   UiKit::Image(frame, "StarRight", "panel_star", {100, 115}, {72, 72});
 }
 
-PanelComplete* BuildComplete(Engine::GameObject* screen) {
+PanelComplete* BuildComplete(Engine::GameObject* screen, GameSceneParts& parts) {
   Panel card = Card(screen, "PanelComplete", "LEVEL COMPLETE", "panel_trophy");
   auto* complete = card.root->AddComponent<PanelComplete>();
   Engine::GameObject* f = card.frame;
@@ -94,33 +94,35 @@ PanelComplete* BuildComplete(Engine::GameObject* screen) {
          [complete](Engine::UIButton& b) { complete->ClickNext(b); });
   Action(f, "btnRestart", "RESTART", {-95, -210}, kSmallButton,
          [complete](Engine::UIButton& b) { complete->ClickRestart(b); });
-  Action(f, "btnHome", "HOME", {95, -210}, kSmallButton,
-         [complete](Engine::UIButton& b) { complete->ClickHome(b); });
+  parts.backButtons.push_back(Action(f, "btnHome", "HOME", {95, -210}, kSmallButton,
+                                     [complete](Engine::UIButton& b) { complete->ClickHome(b); }));
   return complete;
 }
 
-PanelMoreLive* BuildMoreLive(Engine::GameObject* parent, int price) {
+PanelMoreLive* BuildMoreLive(Engine::GameObject* parent, int price, GameSceneParts& parts) {
   // The game-over card's size, so that it hides that card's ribbon and emblem behind it.
   Panel card = Card(parent, "PanelMoreLive", "CONTINUE?", "panel_heart");
   auto* more = card.root->AddComponent<PanelMoreLive>();
   more->goBg = card.root;
   more->price = price;
   Engine::GameObject* f = card.frame;
-  UiKit::Label(f, "Hint", "bring the ship back", {0, 110}, {380, 40}, 28.0f);
-  more->btnBuyCoin = Action(f, "btnBuyCoin", "", {0, 10}, kWideButton,
+  more->txtHint = UiKit::Label(f, "Hint", PanelMoreLive::kHintOffer, {0, 110}, {400, 40}, 24.0f);
+  more->btnBuyCoin = Action(f, "btnBuyCoin", "", {0, 20}, kWideButton,
                             [more](Engine::UIButton& b) { more->ClickBuyCoin(b); });
   UiKit::Image(more->btnBuyCoin->gameObject, "CoinIcon", "coin", {-50, 0}, {44, 44});
   UiKit::Label(more->btnBuyCoin->gameObject, "Price", std::to_string(price), {25, 0}, {120, 50}, 34.0f,
                UiKit::kAccentColor);
-  more->btnShowVideo = Action(f, "btnShowVideo", "", {0, -110}, kWideButton,
+  more->btnShowVideo = Action(f, "btnShowVideo", "", {0, -85}, kWideButton,
                               [more](Engine::UIButton& b) { more->ClickShowVideo(b); });
   UiKit::Image(more->btnShowVideo->gameObject, "VideoIcon", "panel_video", {-95, 0}, {52, 52});
   UiKit::Label(more->btnShowVideo->gameObject, "Caption", "WATCH", {30, 0}, {160, 50}, 32.0f);
+  parts.backButtons.push_back(Action(f, "btnNoThanks", "No thanks", {0, -190}, kSmallButton,
+                                     [more](Engine::UIButton& b) { more->ClickNoThanks(b); }));
   card.root->SetActive(false);
   return more;
 }
 
-PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice) {
+PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice, GameSceneParts& parts) {
   Panel card = Card(screen, "PanelGameOver", "GAME OVER", "panel_wreck");
   auto* over = card.root->AddComponent<PanelGameOver>();
   Engine::GameObject* f = card.frame;
@@ -130,9 +132,11 @@ PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice) {
                              [over](Engine::UIButton& b) { over->ClickContinues(b); });
   Action(f, "btnRestart", "RESTART", {-95, -175}, kSmallButton,
          [over](Engine::UIButton& b) { over->ClickRestart(b); });
-  Action(f, "btnHome", "HOME", {95, -175}, kSmallButton, [over](Engine::UIButton& b) { over->ClickHome(b); });
+  Engine::UIButton* home = Action(f, "btnHome", "HOME", {95, -175}, kSmallButton,
+                                  [over](Engine::UIButton& b) { over->ClickHome(b); });
   // Above the game-over card, which stays up behind it.
-  over->moreLive = BuildMoreLive(card.root, revivePrice);
+  over->moreLive = BuildMoreLive(card.root, revivePrice, parts);
+  parts.backButtons.push_back(home);
   over->moreLive->panelGameOver = over;
   return over;
 }
@@ -148,9 +152,9 @@ void Replace(Engine::World& world, Engine::Component*& slot, Engine::Component* 
 void BuildLevelPanels(GameSceneParts& parts, GamePlayManager& manager) {
   Engine::World& world = parts.world;
   Engine::GameObject* screen = manager.gameObject;
-  PanelPause* pause = BuildPause(screen);
-  PanelComplete* complete = BuildComplete(screen);
-  PanelGameOver* over = BuildGameOver(screen, ShopPrices::Load().revive);
+  PanelPause* pause = BuildPause(screen, parts);
+  PanelComplete* complete = BuildComplete(screen, parts);
+  PanelGameOver* over = BuildGameOver(screen, ShopPrices::Load().revive, parts);
   Replace(world, manager.panelPause, pause);
   Replace(world, manager.panelComplete, complete);
   Replace(world, manager.panelGameOver, over);

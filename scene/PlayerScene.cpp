@@ -160,7 +160,8 @@ void BuildOrb(Engine::World& world, PlayerController& ship) {
   });
   auto* orb = o->AddComponent<Bullet5>();
   orb->effBullet = emitter;
-  orb->collisionMask = kWeaponMask;
+  // Like the beam, the orbs pass the pickups.
+  orb->collisionMask = kWeaponMask & ~Engine::LayerBit(EnemyScene::kItemLayer);
   o->SetActive(false);
   ship.bullet5 = orb;
 }

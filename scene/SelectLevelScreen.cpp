@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICover.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
 #include "platform/ui/UIScrollView.h"
@@ -28,7 +29,8 @@ constexpr float kContentHeight = (kLevels - 1) * kLevelSpacing + 2 * kMapMargin;
 constexpr float kSwing = 150.0f;   // the path winds this far either side of the middle
 constexpr int kPointsPerGap = 20;  // line points from one level to the next: a segment every 4
 constexpr float kButtonSize = 96.0f;
-constexpr float kGridTop = 30.0f;  // how far the bonus shop's frame and grid sit above the centre
+constexpr float kGridTop = 30.0f;    // how far the bonus shop's frame and grid sit above the centre
+constexpr float kSelectY = -255.0f;  // the buy and sell controls
 constexpr Engine::Vector2 kViewportCentre{0, 35};
 constexpr Engine::Vector2 kViewportSize{540, 690};
 
@@ -132,13 +134,14 @@ ItemShop* BuildEntry(Engine::GameObject* grid, Qelto::TypeBonus type, int price,
   return item;
 }
 
-PanelShop* BuildPanelShop(Engine::GameObject* root) {
+PanelShop* BuildPanelShop(Engine::GameObject* root, GameSceneParts& parts) {
   ShopPrices prices = ShopPrices::Load();
   Engine::GameObject* panelRoot = UiKit::Screen(root, "PanelShop", {}, UiKit::kDimColor);
   auto* panel = panelRoot->AddComponent<PanelShop>();
   // Everything sits above the bottom 80 units, where the ad banner may show.
-  UiKit::Label(panelRoot, "Title", "BONUSES", {0, 360}, {400, 70}, 52.0f, UiKit::kAccentColor);
-  UiKit::Label(panelRoot, "Hint", "for the next level only", {0, 310}, {420, 40}, 24.0f);
+  UiKit::Label(panelRoot, "Title", "BONUSES", {0, 372}, {400, 70}, 52.0f, UiKit::kAccentColor);
+  Engine::GameObject* hint =
+      UiKit::Label(panelRoot, "Hint", "for the next level only", {0, 310}, {420, 40}, 24.0f)->gameObject;
   Engine::GameObject* coins = UiKit::Node(panelRoot, "Coins", {180, 430}, {170, 60});
   UiKit::Image(coins, "Icon", "coin", {-55, 0}, {44, 44});
   panel->txtCoin = UiKit::Label(coins, "txtCoin", "0", {30, 0}, {110, 56}, 34.0f, UiKit::kAccentColor);
@@ -155,10 +158,15 @@ PanelShop* BuildPanelShop(Engine::GameObject* root) {
                {-145.0f + 145.0f * (i % 3), kGridTop + 148.0f - 148.0f * (i / 3)});
   }
 
-  Engine::GameObject* select = UiKit::Node(panelRoot, "trnSelect", {0, -255}, {450, 80});
+  Engine::GameObject* select = UiKit::Node(panelRoot, "trnSelect", {0, kSelectY}, {450, 80});
   panel->btnGiam = UiKit::Button(select, "btnGiam", "SELL", {-115, 0}, {200, 74}, 30.0f);
   panel->btnTang = UiKit::Button(select, "btnTang", "BUY", {115, 0}, {200, 74}, 30.0f);
   panel->trnSelect = &select->transform;
+  // In the hint's place above the grid, over the dim that covers the rest.
+  panel->txtName =
+      UiKit::Label(select, "txtName", "", {0, 322 - kSelectY}, {440, 36}, 28.0f, UiKit::kAccentColor);
+  panel->txtAbout = UiKit::Label(select, "txtAbout", "", {0, 290 - kSelectY}, {460, 28}, 22.0f);
+  select->AddComponent<Engine::UICover>()->hides = {hint};
 
   Engine::UIButton* start = UiKit::Button(panelRoot, "btnStart", "START", {0, -350}, {300, 84}, 40.0f);
   start->AddListener([panel, start] { panel->ClickStart(*start); });
@@ -166,6 +174,7 @@ PanelShop* BuildPanelShop(Engine::GameObject* root) {
   Engine::UIButton* close =
       UiKit::PictureButton(panelRoot, "btnClose", "shop_close", {232, kGridTop + 246}, {64, 64});
   close->AddListener([panel, close] { panel->ClickClose(*close); });
+  parts.backButtons.push_back(close);
   panelRoot->SetActive(false);
   return panel;
 }
@@ -179,7 +188,11 @@ Engine::Component* BuildSelectLevelScreen(GameSceneParts& parts) {
   BuildTopBar(root, *map);
   Engine::UIButton* back = UiKit::Button(root, "btnBack", "BACK", {-160, -355}, {180, 70}, 28.0f);
   back->AddListener([map, back] { map->ClickBack(*back); });
-  map->panelShop = BuildPanelShop(root);
+  map->panelShop = BuildPanelShop(root, parts);
+  // The panel shows the balance itself, a little apart from the map's counter.
+  map->panelShop->gameObject->AddComponent<Engine::UICover>()->hides = {root->Find("Coins"),
+                                                                        back->gameObject};
+  parts.backButtons.push_back(back);
   root->SetActive(false);
   return map;
 }

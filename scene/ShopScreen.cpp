@@ -20,10 +20,11 @@ struct Row {
   Engine::UIText* value = nullptr;
   Engine::UIText* price = nullptr;
   Engine::Transform* bar = nullptr;
+  Engine::GameObject* coin = nullptr;
 };
 
-// One upgrade line: its name and icon, a bar of ten segments, the value of the next step,
-// and its price on the buy button's side.
+// One upgrade line: its name and icon, the value now and after the next step, a bar of ten
+// segments, and the step's price beside the buy button.
 Row BuildRow(Engine::GameObject* root, const char* name, const char* caption, const char* hint,
              const char* icon, float y) {
   Engine::GameObject* frame = UiKit::Frame(root, name, {0, y}, {480, 250})->gameObject;
@@ -33,17 +34,18 @@ Row BuildRow(Engine::GameObject* root, const char* name, const char* caption, co
   auto* about = UiKit::Label(frame, "Hint", hint, {40, 38}, {300, 34}, 22.0f);
   about->align = Engine::TextAlign::Left;
   Row row;
-  Engine::GameObject* bar = UiKit::Node(frame, "Bar", {0, -18}, {400, 24});
+  row.value = UiKit::Label(frame, "txtValue", "", {40, 2}, {300, 36}, 28.0f);
+  row.value->align = Engine::TextAlign::Left;
+  Engine::GameObject* bar = UiKit::Node(frame, "Bar", {0, -40}, {400, 24});
   for (int j = 0; j < UpgradeManager::kBarSegments; ++j) {
     float x = (j - (UpgradeManager::kBarSegments - 1) / 2.0f) * (kSegmentWidth + kSegmentGap);
     UiKit::Image(bar, "Per" + std::to_string(j), "shop_bar_empty", {x, 0}, {kSegmentWidth, 22});
   }
   row.bar = &bar->transform;
-  row.value = UiKit::Label(frame, "txtValue", "", {-150, -78}, {130, 50}, 36.0f);
-  UiKit::Image(frame, "CoinIcon", "coin", {-60, -78}, {36, 36});
-  row.price = UiKit::Label(frame, "txtPrice", "", {5, -78}, {90, 46}, 30.0f, UiKit::kAccentColor);
+  row.coin = UiKit::Image(frame, "CoinIcon", "coin", {-175, -88}, {36, 36})->gameObject;
+  row.price = UiKit::Label(frame, "txtPrice", "", {-90, -88}, {130, 46}, 30.0f, UiKit::kAccentColor);
   row.price->align = Engine::TextAlign::Left;
-  row.button = UiKit::Button(frame, "btnUpgrade", "UPGRADE", {140, -78}, {170, 66}, 26.0f);
+  row.button = UiKit::Button(frame, "btnUpgrade", "UPGRADE", {130, -88}, {190, 62}, 26.0f);
   return row;
 }
 
@@ -65,13 +67,16 @@ Engine::Component* BuildShopScreen(GameSceneParts& parts) {
   upgrades->txtValuePower = power.value;
   upgrades->txtPricePower = power.price;
   upgrades->trnPerPower = power.bar;
+  upgrades->coinPower = power.coin;
   upgrades->btnUpgradeMax = max.button;
   upgrades->txtValueMax = max.value;
   upgrades->txtPriceMax = max.price;
   upgrades->trnPerMax = max.bar;
+  upgrades->coinMax = max.coin;
 
   Engine::UIButton* back = UiKit::Button(root, "btnBack", "BACK", {-160, -355}, {180, 70}, 28.0f);
   back->AddListener([shop, back] { shop->ClickBack(*back); });
+  parts.backButtons.push_back(back);
   root->SetActive(false);
   return shop;
 }

@@ -1,14 +1,20 @@
 #include "scene/StateDump.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "enemies/BossBehaviour.h"
+#include "enemies/BulletBoss.h"
+#include "enemies/BulletEnemy12.h"
+#include "enemies/Enemy.h"
 #include "enemies/LoadMap.h"
+#include "enemies/ThienThach.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/World.h"
 #include "platform/engine/Replay.h"
 #include "platform/engine/Services.h"
@@ -78,6 +84,23 @@ void CountTemplates(Engine::World& world, const Engine::GameObject& o, std::map<
   if (!o.ActiveSelf()) return;
   if (world.HasTemplate(o.name)) ++counts[o.name];
   for (size_t i = 0; i < o.ChildCount(); ++i) CountTemplates(world, *o.Child(i), counts);
+}
+
+// The things in play, where a test from outside can see them: every switched-on copy of an
+// enemy, meteor, boss, enemy projectile or pickup template, in scene order.
+void ListObjects(Engine::World& world, const Engine::GameObject& o, nlohmann::json& out) {
+  if (!o.ActiveSelf()) return;
+  if (world.HasTemplate(o.name)) {
+    const auto* boss = o.GetComponent<BossBehaviour>();
+    if (boss || o.GetComponent<Enemy>() || o.GetComponent<ThienThach>() || o.GetComponent<Item>() ||
+        o.GetComponent<BulletBoss>() || o.GetComponent<BulletEnemy12>()) {
+      const Engine::Vector3 p = o.transform.Position();
+      nlohmann::json entry = {{"template", o.name}, {"x", p.x}, {"y", p.y}};
+      if (boss) entry["health"] = boss->Health;
+      out.push_back(std::move(entry));
+    }
+  }
+  for (size_t i = 0; i < o.ChildCount(); ++i) ListObjects(world, *o.Child(i), out);
 }
 
 // The in-level screen of this world while it is shown. Class-wide pointers are not used:
@@ -168,30 +191,33 @@ nlohmann::json Ship() {
 }  // namespace
 
 std::vector<std::string_view> StateDump::StoreKeyNames() {
-  std::vector<std::string_view> keys = {
-      StoreKeys::kCoin,  StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
-      StoreKeys::kLevel, StoreKeys::kMax,   StoreKeys::kMap,      StoreKeys::kHigh,  StoreKeys::kUserConsent};
+  std::vector<std::string_view> keys = {StoreKeys::kCoin,        StoreKeys::kPower, StoreKeys::kMaxPower,
+                                        StoreKeys::kSound,       StoreKeys::kMusic, StoreKeys::kLevel,
+                                        StoreKeys::kMax,         StoreKeys::kMap,   StoreKeys::kHigh,
+                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed};
   for (std::string_view k : StoreKeys::kBonusKeys) keys.push_back(k);
   return keys;
 }
 
 std::string StateDump::Json(Engine::World& world) {
   std::map<std::string, int> counts;
-  for (size_t i = 0; i < world.RootCount(); ++i) CountTemplates(world, *world.Root(i), counts);
+  nlohmann::json objects = nlohmann::json::array();
+  for (size_t i = 0; i < world.RootCount(); ++i) {
+    CountTemplates(world, *world.Root(i), counts);
+    ListObjects(world, *world.Root(i), objects);
+  }
   nlohmann::json j = {{"frame", world.FrameCount()}, {"time", world.Time()}, {"timeScale", world.TimeScale()},
                       {"gameManager", Manager()},    {"level", Level()},     {"loader", Loader()},
-                      {"store", Store(world)},       {"ship", Ship()},       {"activeObjects", counts}};
+                      {"store", Store(world)},       {"ship", Ship()},       {"activeObjects", counts},
+                      {"objects", objects}};
   return j.dump(2) + "\n";
 }
 
 bool StateDump::Write(Engine::World& world, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << Json(world);
-  if (!out) {
-    Engine::Log::Error("state dump: cannot write '" + path + "'");
-    return false;
-  }
-  return true;
+  const std::string problem = Engine::OutputFile::Write(path, Json(world));
+  if (problem.empty()) return true;
+  Engine::Log::Error("state dump: cannot write '" + path + "': " + problem);
+  return false;
 }
 
 std::vector<std::string> StateDump::HashNames() {

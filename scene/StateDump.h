@@ -9,8 +9,9 @@ class World;
 }
 
 // The game's state as an outside tool sees it: a JSON document of the game manager, the level
-// and its counters, the level loader's class-wide fields, the settings store, the ship and
-// the switched-on copies of each template; and named hashes of the same state for replays.
+// and its counters, the level loader's class-wide fields, the settings store, the ship, the
+// switched-on copies of each template, and where each enemy, meteor, boss, enemy projectile
+// and pickup in play is; and named hashes of the same state for replays.
 class StateDump {
  public:
   // Every settings-store key the game knows, in the order of shell/StoreKeys.h.

@@ -15,6 +15,8 @@ inline constexpr std::string_view kMax = "max";            // highest unlocked l
 inline constexpr std::string_view kMap = "map";            // always 1 once a level was loaded
 inline constexpr std::string_view kHigh = "high";          // best score
 inline constexpr std::string_view kUserConsent = "UserConsent";
+inline constexpr std::string_view kShake = "shake";      // screen shake: 0 on, 1 off
+inline constexpr std::string_view kRelaxed = "relaxed";  // relaxed play: 1 on, 0 off
 
 // Pre-level bonuses bought in the shop, one count per bonus kind (named like its kind).
 inline constexpr std::string_view kBonusKeys[] = {"Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade",

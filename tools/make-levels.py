@@ -54,9 +54,40 @@ SHAPES = {
 # Distance per grid width keeps every slot within |x| <= 3 while the container sways.
 SPACING = {5: 0.9, 7: 0.8, 8: 0.75, 9: 0.66}
 
+# Where the scene puts things (world units; the field shows y from -6.4 to 6.4). The level
+# container holds the formation's top row at y 4.6: entry curves 1 and 2 start beside it, half a
+# unit higher, and curve 0 starts from a world point at that height. Meteors start above the
+# meteor container, which sits just above the top edge.
+CURVE_START = {0: [-5.0, 5.1], 1: [-5.0, 0.5], 2: [-5.0, 0.5], 3: [-5.0, 0.5]}
+METEOR_CONTAINER_Y = 7.2
+FIELD_TOP = 6.4
+# A meteor from the side starts 12 units out from its column and falls 6.4 units for every 3
+# it moves across. Side waves are 12 columns wide, so their first columns start only 6 units
+# out, and each meteor is placed high enough to meet the top edge (or the side edge, high up)
+# between these x: from the right it crosses the field toward the lower left, from the left
+# toward the lower right. Its rows are this far apart.
+SIDE_WIDTH = 12
+SIDE_ENTRY_X = (0.6, 5.0)
+SIDE_METEOR_ROW = 2.0
+
 
 def r(value, digits=3):
     return round(float(value), digits)
+
+
+def side_meteor_start(direction, lane):
+    """Cell (dx, dy) of a meteor from the right (direction 2) or the left (any other) that
+    enters the field at the lane'th of seven points spread over SIDE_ENTRY_X (mirrored for the
+    left), from a column near its own side so that it has little way to go out of sight."""
+    low, high = SIDE_ENTRY_X
+    entry = low + (high - low) * lane / 6
+    dx = lane % 3
+    if direction != 2:
+        entry, dx = -entry, SIDE_WIDTH - 1 - dx
+    start_x = (12 if direction == 2 else -12) + dx - SIDE_WIDTH // 2  # the loader's x for the cell
+    fall = abs(start_x - entry) * 6.4 / 3  # from the start down to the top edge
+    dy = round((FIELD_TOP + fall - METEOR_CONTAINER_Y) / SIDE_METEOR_ROW)
+    return dx, max(0, min(15, dy))
 
 
 class Level:
@@ -149,10 +180,9 @@ class Level:
 
     def formation(self, text, shape, curve, safe=(), danger=()):
         width = len(SHAPES[shape][0])
-        # Curve 0 starts from a world point beside the screen's top; the others from a point
+        # Curve 0 starts from a world point beside the field's top; the others from a point
         # beside the grid in container coordinates.
-        start = [-5.0, 6.0] if curve == 0 else [-5.0, 2.0]
-        self.wave(text, width, self.cells_of(shape, 0.0), TypeSort=curve, posStart=start,
+        self.wave(text, width, self.cells_of(shape, 0.0), TypeSort=curve, posStart=CURVE_START[curve],
                   posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
 
     def path(self, text, shape, path, alternative="", loop=False, rotation=False):
@@ -170,9 +200,13 @@ class Level:
             if i % 7 == 0:
                 self.rng.shuffle(columns)
             kind = kinds[i % len(kinds)]
-            cells.append({"Type": kind, "Health": hp[kind], "dx": columns[i % 7], "dy": 0,
+            dx, dy = columns[i % 7], 0
+            if direction != 1:
+                dx, dy = side_meteor_start(direction, columns[i % 7])
+            cells.append({"Type": kind, "Health": hp[kind], "dx": dx, "dy": dy,
                           "Delay": r(i * (0.6 - 0.3 * self.d), 2), "Speed": 1.0, "Arrow": 1})
-        self.wave(text, 7, [{"listEnemy": cells}], idThienThach=direction, Distance=1.0,
+        self.wave(text, 7 if direction == 1 else SIDE_WIDTH, [{"listEnemy": cells}], idThienThach=direction,
+                  Distance=1.0 if direction == 1 else SIDE_METEOR_ROW,
                   Speed=r(self.meteor_speed, 2), posStart=[0.0, 0.0], row=1,
                   posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
 
@@ -189,7 +223,8 @@ class Level:
         return {"haveBoss": boss is not None, "typeBoss": boss or "Boss1", "lsInfo": self.waves}
 
 
-# Marker spots: the lower corners, where a ship can wait out a side shower.
+# Marker spots: the lower corners. Rocks from one side cross to the far lower corner, so the
+# near one is where a ship can wait out the shower.
 LEFT_LOW = (-2.6, -5.0, 0.0)
 RIGHT_LOW = (2.6, -5.0, 0.0)
 MIDDLE_LOW = (0.0, -5.0, 0.0)
@@ -208,12 +243,12 @@ def plan(n):
         F("Side by side", "pair7", 2)
         P("Orbiters", "line5", "Orbit", loop=True, rotation=True)
         F("Coin flock", "block5", 0, safe=[MIDDLE_LOW])
-        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Vee", "vee7", 3)
     elif n == 3:
         F("Chevron", "chevron7", 1)
         P("Divers", "line5", "DiveLeft")
-        M("Rocks from the left", 3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Coin flock", "block5", 0)
         L.boss("Mother hen")
     elif n == 4:
@@ -227,13 +262,13 @@ def plan(n):
         F("Missile birds", "mix7", 0)
         P("Sweepers", "vee7", "SweepLeft", "SweepRight", rotation=True)
         F("Vee", "vee7", 2)
-        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile birds", "mix7", 1)
         F("Straight in", "block7", 3)
     elif n == 6:
         F("Chevron", "chevron7", 1)
         P("Figure eight", "line5", "FigureEight", loop=True)
-        M("Rocks from the left", 3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Coin flock", "pair7", 0)
         F("Missile birds", "mix7", 2)
         L.boss("The gunner")
@@ -248,7 +283,7 @@ def plan(n):
         F("Columns", "columns8", 0)
         P("Racetrack", "vee7", "Racetrack", loop=True, rotation=True)
         F("Missile birds", "missile8", 2)
-        M("Rocks from the right", 2, extra=2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, extra=2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier7", 3)
         F("Block", "block8", 1)
         P("Snake", "line5", "SnakeDown")
@@ -256,7 +291,7 @@ def plan(n):
         F("Columns", "columns8", 1)
         F("Block", "block8", 2)
         P("Spiral", "vee7", "Spiral", rotation=True)
-        M("Rocks from the left", 3, extra=2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier8", 0)
         F("Straight in", "block8", 3)
         L.boss("The spinner")
@@ -267,12 +302,12 @@ def plan(n):
         M("Falling rocks", 1, extra=3)
         F("Missile birds", "missile8", 1)
         F("Coin wall", "mix7", 3)
-        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
     elif n == 11:
         F("Checker", "checker9", 2)
         F("Barrier", "barrier8", 3)
         P("Divers", "vee7", "DiveLeft", "DiveRight")
-        M("Rocks from the left", 3, extra=3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Diamond", "diamond7", 0)
         F("Missile birds", "missile8", 1)
         P("Orbiters", "vee7", "Orbit", loop=True, rotation=True)
@@ -283,13 +318,13 @@ def plan(n):
         M("Falling rocks", 1, extra=3)
         F("Barrier", "barrier8", 2)
         F("Straight in", "block8", 3)
-        M("Rocks from the right", 2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         L.boss("The twin cannons")
     elif n == 13:
         F("Block", "block8", 2)
         F("Missile wall", "wall9", 0)
         P("Figure eight", "vee7", "FigureEight", loop=True, rotation=True)
-        M("Rocks from the left", 3, extra=3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Checker", "checker9", 1)
         F("Straight in", "block8", 3)
         P("Zigzag", "block7", "ZigZag", rotation=True)
@@ -298,7 +333,7 @@ def plan(n):
         F("Straight in", "wall9", 3)
         F("Columns", "columns8", 1)
         P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
-        M("Rocks from the right", 2, extra=4, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier9", 0)
         F("Checker", "checker9", 2)
         P("Racetrack", "block7", "Racetrack", loop=True)
@@ -307,7 +342,7 @@ def plan(n):
         F("Wall", "wall9", 0)
         F("Checker", "checker9", 2)
         P("Twin circles", "block7", "CircleLeft", "CircleRight", loop=True, rotation=True)
-        M("Rocks from the left", 3, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=4, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
         F("Missile birds", "missile8", 3)
         P("Spiral", "block7", "Spiral", rotation=True)
@@ -319,13 +354,13 @@ def plan(n):
         M("Falling rocks", 1, extra=4)
         F("Checker", "checker9", 2)
         F("Barrier", "barrier9", 3)
-        M("Rocks from the right", 2, extra=4, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         P("Orbiters", "block7", "Orbit", loop=True, rotation=True)
     elif n == 17:
         F("Wall", "wall9", 2)
         F("Straight in", "fortress9", 3)
         P("Figure eight", "block7", "FigureEight", loop=True)
-        M("Rocks from the left", 3, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Missile birds", "missile8", 0)
         F("Checker", "checker9", 1)
         P("Divers", "block7", "DiveLeft", "DiveRight", rotation=True)
@@ -335,11 +370,11 @@ def plan(n):
         F("Fortress", "fortress9", 0)
         F("Checker", "checker9", 1)
         P("Sweepers", "block7", "SweepLeft", "SweepRight", rotation=True)
-        M("Rocks from the right", 2, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier9", 2)
         F("Straight in", "wall9", 3)
         P("Racetrack", "block7", "Racetrack", loop=True, rotation=True)
-        M("Rocks from the left", 3, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         L.boss("The ring master")
     elif n == 19:
         F("Checker", "checker9", 1)
@@ -349,13 +384,13 @@ def plan(n):
         F("Coin wall", "mix7", 0)
         F("Barrier", "barrier9", 3)
         P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
-        M("Rocks from the right", 2, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the right", 2, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile wall", "wall9", 1)
     elif n == 20:
         F("Fortress", "fortress9", 2)
         F("Wall", "wall9", 0)
         P("Spiral", "block7", "Spiral", rotation=True)
-        M("Rocks from the left", 3, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
         F("Missile birds", "missile8", 3)
         P("Figure eight", "block7", "FigureEight", loop=True, rotation=True)

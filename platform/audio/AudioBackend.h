@@ -30,6 +30,8 @@ class AudioBackend {
   virtual void SetVoiceMuted(VoiceId voice, bool muted) = 0;
   virtual bool IsVoicePlaying(VoiceId voice) const = 0;
   virtual int ChannelCount() const = 0;
+  // Whether voices need the clips' samples; a device that only keeps time needs their lengths.
+  virtual bool NeedsSamples() const { return true; }
   // Called once per frame with the real frame time (a device with its own clock ignores it).
   virtual void Advance(float /*realSeconds*/) {}
 };

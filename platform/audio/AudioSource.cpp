@@ -24,11 +24,13 @@ void AudioSource::SetClip(std::string_view name) {
   if (name == clipName_ && clip_) return;
   clipName_ = std::string(name);
   clip_.reset();
+  waiting_ = false;
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
   clipName_ = clip ? clip->name : std::string();
   clip_ = std::move(clip);
+  waiting_ = false;
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -51,12 +53,14 @@ void AudioSource::Play() {
   backend.StopVoice(voice_);
   voice_ = kNoVoice;
   if (!clip_ && !clipName_.empty()) clip_ = audio->Clips().Find(clipName_);
+  waiting_ = !clip_ && audio->Clips().IsPending(clipName_);
   if (!clip_) return;
   voice_ = backend.StartVoice(
       clip_, {.volume = volume_ * audio->ListenerVolume(), .loop = loop_, .muted = mute_, .pitch = pitch_});
 }
 
 void AudioSource::Stop() {
+  waiting_ = false;
   if (!system_) return;
   AudioBackend& backend = system_->Backend();
   backend.StopVoice(voice_);
@@ -98,6 +102,7 @@ void AudioSource::ApplyVolume() {
 
 void AudioSource::ForgetVoices() {
   voice_ = kNoVoice;
+  waiting_ = false;
   oneShots_.clear();
 }
 

@@ -43,7 +43,8 @@ class AudioSource : public Component {
   void Play();
   // Stops the clip and every one-shot of this source.
   void Stop();
-  // Whether the clip started by Play still sounds (one-shots do not count).
+  // Whether the clip started by Play still sounds (one-shots do not count). A clip still being
+  // rendered ahead of time starts when it is ready; until then it does not sound.
   bool IsPlaying() const;
   // Plays a clip once over whatever plays, at volumeScale times the source's volume.
   void PlayOneShot(std::string_view clipName, float volumeScale = 1.0f);
@@ -70,6 +71,7 @@ class AudioSource : public Component {
   float pitch_ = 1.0f;
   VoiceId voice_ = kNoVoice;
   std::vector<std::pair<VoiceId, float>> oneShots_;  // voice, volume scale
+  bool waiting_ = false;  // Play found the clip still being rendered: it starts when it arrives
   AudioSystem* system_ = nullptr;
 };
 

@@ -9,7 +9,9 @@
 namespace Engine {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>()) {}
+    : backend_(backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>()) {
+  clips_.SetNeedsSamples(backend_->NeedsSamples());
+}
 
 AudioSystem::~AudioSystem() {
   // Sources may outlive the system when the world tears down; they must not call back.
@@ -27,9 +29,15 @@ void AudioSystem::SetListenerVolume(float volume) {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   for (AudioSource* source : sources_) source->Stop();
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
+  clips_.SetNeedsSamples(backend_->NeedsSamples());
 }
 
 void AudioSystem::OnDraw() {
+  // Sources that asked for a clip still being rendered start it now that it is here.
+  clips_.Collect(arrived_);
+  for (const std::string& name : arrived_)
+    for (size_t i = 0; i < sources_.size(); ++i)
+      if (sources_[i]->waiting_ && sources_[i]->clipName_ == name) sources_[i]->Play();
   if (world) backend_->Advance(world->UnscaledDeltaTime());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -39,6 +40,7 @@ class AudioSystem : public System {
   ClipLibrary clips_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
+  std::vector<std::string> arrived_;
   float listenerVolume_ = 1.0f;
 };
 

@@ -30,6 +30,7 @@ class HeadlessAudioBackend : public AudioBackend {
   void SetVoiceMuted(VoiceId voice, bool muted) override;
   bool IsVoicePlaying(VoiceId voice) const override;
   int ChannelCount() const override { return static_cast<int>(channels_.size()); }
+  bool NeedsSamples() const override { return false; }
   void Advance(float realSeconds) override;
 
   // The voice's state while its channel still holds it (also just after it ended); nullptr

@@ -341,7 +341,15 @@ SoundClip Finish(const std::vector<float>& buffer, bool loop) {
   return clip;
 }
 
-SoundClip RenderEffect(const json& recipe, RecipeReader& reader) {
+// The clip's length and loop flag without its samples: what a device without sound needs.
+SoundClip Measured(size_t samples, bool loop) {
+  SoundClip clip;
+  clip.seconds = static_cast<double>(samples) / kSampleRate;
+  clip.loop = loop;
+  return clip;
+}
+
+SoundClip RenderEffect(const json& recipe, RecipeReader& reader, bool render) {
   reader.WarnUnknown(recipe, "", {"voices", "length", "lowpass"});
   const json* list = reader.Member(recipe, "", "voices", json::value_t::array);
   if (list && list->empty()) reader.Fail("voices", "needs at least one voice");
@@ -359,6 +367,7 @@ SoundClip RenderEffect(const json& recipe, RecipeReader& reader) {
   const double lowpass = reader.Number(recipe, "", "lowpass", 0.0, 0.0, 100000.0);
   if (reader.Failed()) return Silence(reader.Error());
 
+  if (!render) return Measured(SampleCount(length), false);
   std::vector<float> buffer(SampleCount(length), 0.0f);
   for (const Voice& v : voices) RenderVoice(v, buffer, false);
   LowPass(buffer, lowpass, false);
@@ -431,7 +440,7 @@ struct Track {
   std::vector<Step> steps;
 };
 
-SoundClip RenderLoop(const json& recipe, RecipeReader& reader) {
+SoundClip RenderLoop(const json& recipe, RecipeReader& reader, bool render) {
   reader.WarnUnknown(recipe, "", {"tempo", "stepsPerBeat", "lowpass", "instruments", "patterns", "tracks"});
   const double tempo = reader.Number(recipe, "", "tempo", std::nullopt, 10.0, 1000.0);
   const double stepsPerBeat = reader.Number(recipe, "", "stepsPerBeat", 4.0, 1.0, 32.0);
@@ -492,6 +501,7 @@ SoundClip RenderLoop(const json& recipe, RecipeReader& reader) {
   size_t loopSteps = 0;
   for (const Track& track : tracks) loopSteps = std::max(loopSteps, track.steps.size());
   const double stepSeconds = 60.0 / (tempo * stepsPerBeat);
+  if (!render) return Measured(SampleCount(static_cast<double>(loopSteps) * stepSeconds), true);
   std::vector<float> buffer(SampleCount(static_cast<double>(loopSteps) * stepSeconds), 0.0f);
   uint32_t seed = 1;
   for (const Track& track : tracks) {
@@ -520,20 +530,37 @@ SoundClip RenderLoop(const json& recipe, RecipeReader& reader) {
 
 }  // namespace
 
-SoundClip Synth::RenderText(std::string_view jsonText, std::string_view source) {
+namespace {
+
+SoundClip Read(std::string_view jsonText, std::string_view source, bool render) {
   RecipeReader reader(source);
   json recipe = json::parse(jsonText, nullptr, false);
   if (recipe.is_discarded()) return Silence(std::string(source) + ": not valid JSON");
   if (!recipe.is_object()) return Silence(std::string(source) + ": must be a JSON object");
-  return recipe.contains("tracks") ? RenderLoop(recipe, reader) : RenderEffect(recipe, reader);
+  return recipe.contains("tracks") ? RenderLoop(recipe, reader, render)
+                                   : RenderEffect(recipe, reader, render);
 }
 
-SoundClip Synth::RenderFile(const std::string& path) {
+SoundClip ReadFile(const std::string& path, bool render) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return Silence(path + ": cannot open the sound recipe");
   std::ostringstream text;
   text << file.rdbuf();
-  return RenderText(text.str(), path);
+  return Read(text.str(), path, render);
 }
+
+}  // namespace
+
+SoundClip Synth::RenderText(std::string_view jsonText, std::string_view source) {
+  return Read(jsonText, source, true);
+}
+
+SoundClip Synth::RenderFile(const std::string& path) { return ReadFile(path, true); }
+
+SoundClip Synth::MeasureText(std::string_view jsonText, std::string_view source) {
+  return Read(jsonText, source, false);
+}
+
+SoundClip Synth::MeasureFile(const std::string& path) { return ReadFile(path, false); }
 
 }  // namespace Engine

@@ -26,6 +26,10 @@ class Synth {
   static SoundClip RenderFile(const std::string& path);
   // source names the recipe in error messages (usually its file name).
   static SoundClip RenderText(std::string_view jsonText, std::string_view source);
+  // The same reading and the same faults reported, and the clip's exact length, without
+  // rendering a sample (a fraction of a millisecond where a long music loop takes many).
+  static SoundClip MeasureFile(const std::string& path);
+  static SoundClip MeasureText(std::string_view jsonText, std::string_view source);
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace Engine {
 namespace {
@@ -9,7 +10,12 @@ bool g_quiet = false;
 int g_errors = 0;
 int g_warnings = 0;
 
+// Sounds are rendered on a worker thread, and a faulty recipe is reported from there. Recursive:
+// a sink may log.
+std::recursive_mutex g_mutex;
+
 void Write(LogLevel level, std::string_view message) {
+  std::lock_guard lock(g_mutex);
   if (level == LogLevel::Error) ++g_errors;
   if (level == LogLevel::Warning) ++g_warnings;
   if (g_sink) {
@@ -25,7 +31,10 @@ void Write(LogLevel level, std::string_view message) {
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
-void Log::SetSink(Sink sink) { g_sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+  std::lock_guard lock(g_mutex);
+  g_sink = std::move(sink);
+}
 void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
 int Log::ErrorCount() { return g_errors; }
 int Log::WarningCount() { return g_warnings; }

@@ -4,17 +4,6 @@
 
 namespace Engine {
 
-Affine2 Affine2::Trs(Vector2 t, float degrees, Vector2 s) {
-  float r = degrees * kDegToRad;
-  float cs = std::cos(r), sn = std::sin(r);
-  return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
-}
-
-Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-}
-
 Affine2 Affine2::Inverse() const {
   float det = a * d - b * c;
   if (std::fabs(det) < 1e-12f) return {};

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "platform/core/Vector.h"
 
 namespace Engine {
@@ -9,8 +11,20 @@ class GameObject;
 struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
 
-  static Affine2 Trs(Vector2 t, float degrees, Vector2 s);
-  Affine2 operator*(const Affine2& o) const;
+  static Affine2 Trs(Vector2 t, float degrees, Vector2 s) {
+    // Most objects are not turned: the same values as the trigonometry gives, without it.
+    float cs = 1.0f, sn = 0.0f;
+    if (degrees != 0.0f) {
+      float r = degrees * kDegToRad;
+      cs = std::cos(r);
+      sn = std::sin(r);
+    }
+    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+  }
+  Affine2 operator*(const Affine2& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
   Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   Affine2 Inverse() const;

@@ -156,6 +156,7 @@ void World::ForgetObject(GameObject* object) {
     CancelInvokes(c.get(), {}, true);
     StopRoutinesOf(c.get());
     if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c.get()) {
+      SetActiveBit(c.get(), false);
       registry_[c->registryIndex_] = nullptr;
       registryHoles_ = true;
     }
@@ -185,6 +186,7 @@ void World::ActivateComponent(Component* c) {
   }
   if (!c->enabled_ || c->enabledCalled_) return;
   c->enabledCalled_ = true;
+  SetActiveBit(c, true);
   c->OnEnable();
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
@@ -195,6 +197,7 @@ void World::ActivateComponent(Component* c) {
 void World::DeactivateComponent(Component* c) {
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
+    SetActiveBit(c, false);
     c->OnDisable();
   }
   // Switching an object off ends its routines; a disabled component keeps them.
@@ -241,27 +244,53 @@ void World::RunStarts() {
   startQueue_.resize(kept);
 }
 
-void World::RunUpdates() {
-  for (size_t i = 0, n = registry_.size(); i < n; ++i) {
-    Component* c = registry_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+void World::SetActiveBit(const Component* c, bool on) {
+  const size_t word = c->registryIndex_ / 64;
+  const uint64_t bit = uint64_t{1} << (c->registryIndex_ % 64);
+  if (word >= activeBits_.size()) activeBits_.resize(word + 1, 0);
+  if (on)
+    activeBits_[word] |= bit;
+  else
+    activeBits_[word] &= ~bit;
+}
+
+// Visits, in creation order, the components among the first n that are switched on now: the
+// word of bits is read again after every call, so a component switched on by an earlier one
+// in the same pass is visited, as a walk over every registered component would.
+template <class Fn>
+void World::ForEachActive(size_t n, Fn fn) {
+  for (size_t word = 0; word * 64 < n; ++word) {
+    uint64_t remaining = ~uint64_t{0};
+    for (;;) {
+      const uint64_t bits = word < activeBits_.size() ? activeBits_[word] & remaining : 0;
+      if (!bits) break;
+      const int b = __builtin_ctzll(bits);
+      const size_t i = word * 64 + static_cast<size_t>(b);
+      if (i >= n) break;
+      remaining = b == 63 ? 0 : ~uint64_t{0} << (b + 1);
+      Component* c = registry_[i];
+      if (c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
+    }
   }
 }
 
+void World::RunUpdates() {
+  ForEachActive(registry_.size(), [](Component& c) { c.Update(); });
+}
+
 void World::RunFixedUpdates() {
-  for (size_t i = 0, n = registry_.size(); i < n; ++i) {
-    Component* c = registry_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
-  }
+  ForEachActive(registry_.size(), [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::Compact() {
   if (registryHoles_) {
     size_t kept = 0;
+    std::fill(activeBits_.begin(), activeBits_.end(), 0);
     for (Component* c : registry_) {
       if (!c) continue;
       c->registryIndex_ = kept;
       registry_[kept++] = c;
+      if (c->enabledCalled_) SetActiveBit(c, true);
     }
     registry_.resize(kept);
     registryHoles_ = false;

@@ -138,6 +138,9 @@ class World {
   void MarkDying(GameObject* object);
   bool Building() const { return buildDepth_ > 0; }
 
+  void SetActiveBit(const Component* c, bool on);
+  template <class Fn>
+  void ForEachActive(size_t n, Fn fn);
   void RunStarts();
   void RunUpdates();
   void RunFixedUpdates();
@@ -152,6 +155,9 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;  // every live component, in creation order
+  // By registry index: the components switched on (OnEnable ran, OnDisable has not), so a frame
+  // costs what the switched-on components cost, not the pooled ones waiting switched off.
+  std::vector<uint64_t> activeBits_;
   bool registryHoles_ = false;
   std::vector<std::pair<Component*, uint64_t>> startQueue_;
   std::vector<GameObject*> pendingDestroy_;

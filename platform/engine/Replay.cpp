@@ -60,6 +60,14 @@ std::optional<std::string> Unescape(std::string_view text) {
   return out;
 }
 
+// A piece of untrusted text as a message may quote it: short, control bytes shown as '?'.
+std::string Shown(std::string_view text) {
+  constexpr size_t kLongest = 32;
+  std::string out;
+  for (unsigned char c : text.substr(0, kLongest)) out += c < ' ' || c >= 0x7F ? '?' : static_cast<char>(c);
+  return text.size() > kLongest ? out + "..." : out;
+}
+
 std::vector<std::string_view> Split(std::string_view line) {
   std::vector<std::string_view> words;
   size_t i = 0;
@@ -116,7 +124,10 @@ struct Reader {
   }
 
   bool Frame(std::string_view text, uint64_t& frame, bool strictlyAfterHashes) {
-    if (!Number(text, frame)) return Fail("frame '" + std::string(text) + "' is not a whole number");
+    if (!Number(text, frame)) return Fail("frame '" + Shown(text) + "' is not a whole number");
+    if (frame > kMaxReplayFrames)
+      return Fail("frame " + std::to_string(frame) + " is beyond the longest replay (" +
+                  std::to_string(kMaxReplayFrames) + " frames)");
     if (frame < LastFrame()) return Fail("frame " + std::to_string(frame) + " goes back in time");
     if (strictlyAfterHashes && !replay.hashes.empty() && frame <= replay.hashes.back().frame)
       return Fail("frame " + std::to_string(frame) + " already has hashes");
@@ -128,6 +139,9 @@ struct Reader {
     if (line.rfind("arg ", 0) == 0 || line == "arg") {
       auto value = Unescape(line.size() > 4 ? line.substr(4) : std::string_view{});
       if (!value) return Fail("argument has a broken % escape");
+      if (value->size() > kMaxReplayArgumentBytes)
+        return Fail("argument '" + Shown(*value) + "' is " + std::to_string(value->size()) +
+                    " bytes long; at most " + std::to_string(kMaxReplayArgumentBytes));
       replay.arguments.push_back(*value);
       return true;
     }
@@ -142,8 +156,7 @@ struct Reader {
     if (tag == "store") {
       if (w.size() != 3 || !Name(w[1])) return Fail("store needs a key and a value");
       int32_t value = 0;
-      if (!Number(w[2], value))
-        return Fail("store value of '" + std::string(w[1]) + "' is not a 32-bit integer");
+      if (!Number(w[2], value)) return Fail("store value of '" + Shown(w[1]) + "' is not a 32-bit integer");
       replay.store.emplace_back(std::string(w[1]), value);
       return true;
     }
@@ -175,7 +188,7 @@ struct Reader {
       if (w.size() != 3) return Fail("key event needs a frame and a key");
       if (!Frame(w[1], e.frame, true)) return false;
       if (!Number(w[2], e.key) || e.key < 0 || e.key >= static_cast<int>(Key::Count))
-        return Fail("key '" + std::string(w[2]) + "' is not a known key number");
+        return Fail("key '" + Shown(w[2]) + "' is not a known key number");
       replay.events.push_back(e);
       return true;
     }
@@ -195,11 +208,14 @@ struct Reader {
     }
     if (tag == "frames") {
       if (w.size() != 2 || !Number(w[1], replay.frames)) return Fail("frames needs one whole number");
+      if (replay.frames > kMaxReplayFrames)
+        return Fail("frames " + std::to_string(replay.frames) + " is beyond the longest replay (" +
+                    std::to_string(kMaxReplayFrames) + ")");
       if (replay.frames < LastFrame()) return Fail("frames is less than the last frame recorded");
       sawEnd = true;
       return true;
     }
-    return Fail("unknown line '" + std::string(tag.substr(0, 20)) + "'");
+    return Fail("unknown line '" + Shown(tag) + "'");
   }
 };
 
@@ -224,7 +240,7 @@ ReplayOrError ParseReplay(std::string_view text) {
       if (w.size() != 2 || w[0] != kMagic)
         return {std::nullopt, "not a replay (first line must be 'nebula-flock-replay 1')"};
       if (!Number(w[1], version) || version != Replay::kVersion)
-        return {std::nullopt, "replay version '" + std::string(w[1]) + "' is not 1"};
+        return {std::nullopt, "replay version '" + Shown(w[1]) + "' is not 1"};
       continue;
     }
     if (!reader.Line(line)) return {std::nullopt, reader.error};

@@ -50,8 +50,12 @@ struct ReplayOrError {
 };
 
 // Reads the text form. The text is untrusted: any input gives a replay or an error, never a
-// crash, and sizes are bounded (kMaxReplayBytes of text).
+// crash, and sizes are bounded: kMaxReplayBytes of text, kMaxReplayFrames frames (4.6 hours
+// of play; a real recording that long holds well over 64 MiB of hash lines), arguments of
+// kMaxReplayArgumentBytes. Messages quote at most a few dozen bytes of the text.
 inline constexpr size_t kMaxReplayBytes = 64u << 20;
+inline constexpr uint64_t kMaxReplayFrames = 1'000'000;
+inline constexpr size_t kMaxReplayArgumentBytes = 4096;
 ReplayOrError ParseReplay(std::string_view text);
 // The text form, which ParseReplay reads back to an equal replay.
 std::string FormatReplay(const Replay& replay);

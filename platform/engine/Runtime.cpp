@@ -1,5 +1,9 @@
 #include "platform/engine/Runtime.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Resources.h"
@@ -16,12 +20,30 @@
 namespace Engine {
 namespace {
 
-// Sounds are recipes in data/sounds, rendered by the synthesizer when first played.
-std::optional<AudioClip> RenderRecipe(std::string_view name) {
+// Sounds are recipes in data/sounds. A device that only keeps time gets their lengths when
+// first played; a real one has them rendered ahead of time, away from the frames.
+std::optional<AudioClip> RenderRecipe(std::string_view name, bool withSamples) {
   auto path = Resources::Find("sounds/" + std::string(name) + ".json");
   if (!path.value) return std::nullopt;
-  SoundClip clip = Synth::RenderFile((Resources::DataDir() / *path.value).string());
+  const std::string file = (Resources::DataDir() / *path.value).string();
+  if (!withSamples)
+    return AudioClip::Silent(std::string(name), static_cast<float>(Synth::MeasureFile(file).seconds));
+  SoundClip clip = Synth::RenderFile(file);
   return AudioClip::FromSamples(std::string(name), std::move(clip.samples), Synth::kSampleRate);
+}
+
+// Every recipe, the short effects first: they are rendered in a moment, and the long music loops
+// are asked for (and so hurried) by name when a screen starts them.
+std::vector<std::string> SoundCatalogue() {
+  std::vector<std::pair<uintmax_t, std::string>> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(Resources::DataDir() / "sounds", error))
+    if (entry.path().extension() == ".json")
+      found.emplace_back(entry.file_size(error), entry.path().stem().string());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [size, name] : found) names.push_back(std::move(name));
+  return names;
 }
 
 }  // namespace
@@ -40,7 +62,9 @@ Runtime::Runtime(RuntimeOptions options) : world_(std::make_unique<World>()) {
   w.AddSystem<PathLibrary>()->Load();
   w.AddSystem<ShotLibrary>()->LoadGamePatterns();
   w.AddSystem<RenderSystem>();
-  w.AddSystem<AudioSystem>()->Clips().SetLoader(RenderRecipe);
+  ClipLibrary& clips = w.AddSystem<AudioSystem>()->Clips();
+  clips.SetLoader(RenderRecipe);
+  clips.SetCatalogue(SoundCatalogue);
 }
 
 Runtime::~Runtime() = default;

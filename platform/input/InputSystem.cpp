@@ -36,6 +36,10 @@ void InputSystem::FeedKey(Key key, bool down) {
   if (key >= Key::Count) return;
   queue_.push_back({RawEvent::Kind::Key, static_cast<int64_t>(key), down, {}});
 }
+void InputSystem::FeedMouseWheel(float notches) {
+  queue_.push_back({RawEvent::Kind::Wheel, 0, false, {notches, 0.0f}});
+}
+
 void InputSystem::FeedFocus(bool focused) { queue_.push_back({RawEvent::Kind::Focus, 0, focused, {}}); }
 void InputSystem::FeedQuit() { quitRequested_ = true; }
 
@@ -173,6 +177,9 @@ void InputSystem::Apply(const RawEvent& e, bool touchStream, std::vector<bool>& 
       else
         ReleaseEdge(keys_[static_cast<size_t>(e.id)]);
       break;
+    case Kind::Wheel:
+      wheel_ += e.screen.x;
+      break;
     case Kind::Focus:
       if (e.down == hasFocus_) break;
       hasFocus_ = e.down;
@@ -202,6 +209,7 @@ void InputSystem::OnInput() {
   for (Edge& e : buttons_) BeginFrame(e);
   for (Edge& e : keys_) BeginFrame(e);
   focusLost_ = focusGained_ = false;
+  wheel_ = 0.0f;
 
   bool touchStream = std::any_of(fingers_.begin(), fingers_.end(),
                                  [](const Finger& f) { return !f.touch.fromMouse && !f.released; });
@@ -212,9 +220,10 @@ void InputSystem::OnInput() {
   }
 
   std::vector<bool> focusChanges;
-  std::vector<RawEvent> events;
-  events.swap(queue_);
-  for (const RawEvent& e : events) Apply(e, touchStream, focusChanges);
+  // The two buffers trade places every frame and keep their room: no allocation per frame.
+  applying_.swap(queue_);
+  for (const RawEvent& e : applying_) Apply(e, touchStream, focusChanges);
+  applying_.clear();
 
   const Camera& camera = GetCamera();
   touches_.clear();

@@ -42,6 +42,8 @@ class InputSystem : public System {
   void FeedTouchUp(int64_t sourceId, Vector2 screen);
   void FeedTouchCancel(int64_t sourceId);
   void FeedKey(Key key, bool down);
+  // Wheel notches: positive away from the user (scroll up), negative toward.
+  void FeedMouseWheel(float notches);
   void FeedFocus(bool focused);
   void FeedQuit();
 
@@ -55,6 +57,8 @@ class InputSystem : public System {
   bool GetMouseButtonDown(MouseButton button) const { return Button(button).down; }
   bool GetMouseButtonUp(MouseButton button) const { return Button(button).up; }
   Vector2 MousePosition() const { return mousePosition_; }
+  // The wheel's notches turned this frame (positive: up).
+  float MouseWheel() const { return wheel_; }
 
   bool GetKey(Key key) const { return KeyState(key).held; }
   bool GetKeyDown(Key key) const { return KeyState(key).down; }
@@ -91,7 +95,17 @@ class InputSystem : public System {
     bool upPending = false;  // released in the frame it went down
   };
   struct RawEvent {
-    enum class Kind { MouseButton, MouseMotion, TouchDown, TouchMotion, TouchUp, TouchCancel, Key, Focus };
+    enum class Kind {
+      MouseButton,
+      MouseMotion,
+      TouchDown,
+      TouchMotion,
+      TouchUp,
+      TouchCancel,
+      Key,
+      Focus,
+      Wheel
+    };
     Kind kind;
     int64_t id = 0;  // button, finger source or key
     bool down = false;
@@ -125,11 +139,13 @@ class InputSystem : public System {
   void LoseFocus();
 
   std::vector<RawEvent> queue_;
+  std::vector<RawEvent> applying_;  // last frame's queue while it is applied
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   std::array<Edge, static_cast<size_t>(MouseButton::Count)> buttons_{};
   std::array<Edge, static_cast<size_t>(Key::Count)> keys_{};
   Vector2 mousePosition_;
+  float wheel_ = 0.0f;
   bool hasFocus_ = true;
   bool focusLost_ = false;
   bool focusGained_ = false;

@@ -56,42 +56,43 @@ bool UsablePolygon(const b2Vec2* p, int n) {
 
 // One registered collider. Shapes are kept in the object's frame with scale and offset baked
 // in, so a step only updates the transform `xf` unless the scale changes.
+// The fields every sync reads come first, the large polygon last.
 struct Entry {
   Collider* collider = nullptr;  // nullptr: a free slot
   GameObject* object = nullptr;
-  Rigidbody* body = nullptr;  // a registered Rigidbody on the same object
-  int proxy = b2_nullNode;
-  uint64_t order = 0;
+  b2Transform xf{b2Vec2_zero, b2Rot(0.0f)};
+  float degrees = 0.0f;  // the world rotation xf.q was made from, to skip the trigonometry
+  float z = 0.0f;
+  Vector2 bakedScale{0.0f, 0.0f};
+  int layer = 0;
+  bool posed = false;  // xf, z and the box hold a pose taken from the transform
   bool isCircle = false;
   bool empty = true;  // no usable shape: takes part in nothing
   bool shapeDirty = true;
   bool defChanged = true;  // report a malformed definition once, not on every rebuild
   bool attachDirty = true;
   bool trigger = false;
-  b2CircleShape circle;
-  b2PolygonShape polygon;
-  Vector2 bakedScale{0.0f, 0.0f};
-  b2Transform xf{b2Vec2_zero, b2Rot(0.0f)};
-  float degrees = 0.0f;  // the world rotation xf.q was made from, to skip the trigonometry
-  b2AABB aabb;
-  uint64_t sweptStep = 0;  // the step that last put this entry into the sweep
-  float z = 0.0f;
-  int layer = 0;
   b2Body* staticBody = nullptr;  // for a solid collider without a Rigidbody
+  b2CircleShape circle;
+  Rigidbody* body = nullptr;  // a registered Rigidbody on the same object
+  uint64_t order = 0;
+  uint64_t sweptStep = 0;        // the step that last put this entry into the sweep
   b2Fixture* fixture = nullptr;  // on staticBody or on body->body_
+  b2PolygonShape polygon;
 
   // Back to a free slot; the shapes are rebuilt on registration, so they are left as they are.
   void Reset() {
     collider = nullptr;
     object = nullptr;
     body = nullptr;
-    proxy = b2_nullNode;
+    order = 0;
     isCircle = false;
     empty = shapeDirty = defChanged = attachDirty = true;
     trigger = false;
     bakedScale = {0.0f, 0.0f};
     xf.SetIdentity();
     degrees = 0.0f;
+    posed = false;
     sweptStep = 0;
     staticBody = nullptr;
     fixture = nullptr;
@@ -109,11 +110,30 @@ struct SweepBox {
   int slot;
 };
 
+// A pair that began to touch. The slots and registration stamps tell whether both colliders
+// are still the ones registered when the event is delivered (callbacks switch objects off).
 struct ContactEvent {
   Collider* a;
   Collider* b;
+  int slotA, slotB;
+  uint64_t orderA, orderB;
   bool trigger;
-  bool dead;
+};
+
+struct WorldPose {
+  Vector3 position;
+  float degrees;
+  Vector2 scale;
+};
+
+// The world pose of a parent, kept while one pass brings many of its children up to date
+// (pools are children of one container).
+struct ParentPose {
+  const GameObject* parent = nullptr;
+  Affine2 m;
+  float z = 0.0f;
+  float degrees = 0.0f;
+  Vector2 scale;
 };
 
 }  // namespace
@@ -132,8 +152,12 @@ struct PhysicsSystem::Impl {
 
   b2World b2world{b2Vec2(0.0f, -9.81f)};
   LayerFilter filter{this};
-  b2DynamicTree tree;
   std::vector<Entry> entries;
+  // Beside the entries, by slot, for the queries' scans: each collider's box, and its layer bit
+  // (0 for a free slot or an empty shape).
+  std::vector<b2AABB> boxes;
+  std::vector<uint32_t> queryBits;
+  std::vector<uint32_t> touchCount;  // how many pairs of `touching` hold the slot
   std::vector<int> freeSlots;
   std::vector<Rigidbody*> bodies;
   std::vector<uint64_t> touching;  // sorted pair keys of the previous step
@@ -144,10 +168,8 @@ struct PhysicsSystem::Impl {
   uint32_t layerMasks[32];
   uint64_t nextOrder = 1;
   uint64_t steps = 0;
-  uint64_t syncedFrame = 0;
-  bool synced = false;
   bool attachDirty = false;
-  bool treeStale = false;  // entries moved since the tree last took their boxes
+  bool bodyHoles = false;  // `bodies` holds null where a body left
   size_t liveCount = 0;
 
   Impl() {
@@ -162,6 +184,7 @@ struct PhysicsSystem::Impl {
   }
 
   void BuildShape(Entry& e, Vector2 scale);
+  void SyncEntry(Entry& e, ParentPose& cache);
   void SyncEntry(Entry& e);
   void SyncAll();
   void DetachFixture(Entry& e);
@@ -172,29 +195,44 @@ struct PhysicsSystem::Impl {
   void ApplyMass(Rigidbody& rb);
   void PushBodiesIntoBox2D();
   void WriteBodiesBack();
-  void RefreshTree();
   void Sweep();
   void FindPairs();
   void Deliver();
   bool Overlap(const Entry& a, const Entry& b) const;
   void QueryAabb(const b2AABB& box, uint32_t layerMask);
-  int SlotOf(int32 proxy) const {
-    return static_cast<int>(reinterpret_cast<intptr_t>(tree.GetUserData(proxy)));
-  }
-
-  // Callbacks of b2DynamicTree queries; they only read and collect, never touch a body.
-  struct Collector {
-    Impl* impl;
-    bool QueryCallback(int32 proxy);
-  };
-  struct RayCaster {
-    Impl* impl;
-    uint32_t layerMask;
-    int best = -1;
-    b2RayCastOutput hit{};
-    float RayCastCallback(const b2RayCastInput& input, int32 proxy);
-  };
+  // The registered Rigidbody on the object, and the entries of its registered colliders: found
+  // through the object's few components, so registering stays constant-time however many
+  // colliders and bodies there are.
+  Rigidbody* BodyOf(const GameObject& object) const;
+  template <class Fn>
+  void ForEachColliderOf(const GameObject& object, Fn fn);
+  void CloseBodyHoles();
 };
+
+Rigidbody* PhysicsSystem::Impl::BodyOf(const GameObject& object) const {
+  for (const auto& c : object.Components())
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->registered_) return rb;
+  return nullptr;
+}
+
+template <class Fn>
+void PhysicsSystem::Impl::ForEachColliderOf(const GameObject& object, Fn fn) {
+  for (const auto& c : object.Components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->slot_ >= 0)
+      fn(entries[static_cast<size_t>(collider->slot_)]);
+}
+
+void PhysicsSystem::Impl::CloseBodyHoles() {
+  if (!bodyHoles) return;
+  bodyHoles = false;
+  size_t kept = 0;
+  for (Rigidbody* rb : bodies) {
+    if (!rb) continue;
+    rb->bodySlot_ = kept;
+    bodies[kept++] = rb;
+  }
+  bodies.resize(kept);
+}
 
 // --- Shapes and poses ---------------------------------------------------------------
 
@@ -268,21 +306,49 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
 }
 
 // The world pose of an object, read straight from its local values when it has no parent.
-struct WorldPose {
-  Vector3 position;
-  float degrees;
-  Vector2 scale;
-};
 
-WorldPose PoseOf(const Transform& t) {
-  if (!t.gameObject->Parent()) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
-  return {t.Position(), t.Rotation(), t.LossyScale()};
+static Affine2 LocalMatrix(const Transform& t) {
+  return Affine2::Trs({t.localPosition.x, t.localPosition.y}, t.localRotation,
+                      {t.localScale.x, t.localScale.y});
 }
 
-void PhysicsSystem::Impl::SyncEntry(Entry& e) {
-  const WorldPose pose = PoseOf(e.object->transform);
+// The world pose of an object, with the arithmetic of Transform::Position, Rotation and
+// LossyScale (exactly their values for a child of a root), so colliders sit where the game sees
+// them.
+static WorldPose PoseOf(const Transform& t, ParentPose& cache) {
+  const GameObject* parent = t.gameObject->Parent();
+  if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
+  if (cache.parent != parent) {
+    const Transform& pt = parent->transform;
+    cache = {
+        parent, LocalMatrix(pt), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
+    for (const GameObject* p = parent->Parent(); p; p = p->Parent()) {
+      const Transform& up = p->transform;
+      cache.m = LocalMatrix(up) * cache.m;
+      cache.z += up.localPosition.z;
+      cache.degrees += up.localRotation;
+      cache.scale.x *= up.localScale.x;
+      cache.scale.y *= up.localScale.y;
+    }
+  }
+  const Affine2 m = cache.m * LocalMatrix(t);
+  return {{m.tx, m.ty, t.localPosition.z + cache.z},
+          t.localRotation + cache.degrees,
+          {t.localScale.x * cache.scale.x, t.localScale.y * cache.scale.y}};
+}
+
+void PhysicsSystem::Impl::SyncEntry(Entry& e, ParentPose& cache) {
+  const WorldPose pose = PoseOf(e.object->transform, cache);
   const Vector3 p = pose.position;
   const Vector2 scale = pose.scale;
+  e.layer = e.object->layer >= 0 && e.object->layer < 32 ? e.object->layer : 0;
+  const size_t slot = static_cast<size_t>(&e - entries.data());
+  // Most colliders stand still between two looks (pooled copies, the formation between sways).
+  if (e.posed && !e.shapeDirty && p.x == e.xf.p.x && p.y == e.xf.p.y && p.z == e.z &&
+      pose.degrees == e.degrees && scale.x == e.bakedScale.x && scale.y == e.bakedScale.y) {
+    queryBits[slot] = e.empty ? 0u : LayerBit(e.layer);
+    return;
+  }
   if (e.shapeDirty || scale.x != e.bakedScale.x || scale.y != e.bakedScale.y) {
     BuildShape(e, scale);
     if (e.fixture || !e.empty) {
@@ -290,26 +356,27 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e) {
       attachDirty = true;
     }
   }
+  e.posed = true;
   e.xf.p.Set(p.x, p.y);
   if (pose.degrees != e.degrees) {
     e.xf.q.Set(pose.degrees * kDegToRad);
     e.degrees = pose.degrees;
   }
   e.z = p.z;
-  e.layer = e.object->layer >= 0 && e.object->layer < 32 ? e.object->layer : 0;
 
-  b2AABB box;
+  b2AABB& box = boxes[slot];
   if (e.empty) {
     box.lowerBound = box.upperBound = e.xf.p;
+  } else if (e.isCircle) {
+    // b2CircleShape::ComputeAABB, without the call into the library.
+    const b2Vec2 c = e.xf.p + b2Mul(e.xf.q, e.circle.m_p);
+    const float r = e.circle.m_radius;
+    box.lowerBound.Set(c.x - r, c.y - r);
+    box.upperBound.Set(c.x + r, c.y + r);
   } else {
     e.Shape()->ComputeAABB(&box, e.xf, 0);
   }
-  // The tree serves queries only; it takes the new boxes when the next query needs them.
-  if (e.proxy == b2_nullNode)
-    e.proxy = tree.CreateProxy(box, reinterpret_cast<void*>(static_cast<intptr_t>(&e - entries.data())));
-  else
-    treeStale = true;
-  e.aabb = box;
+  queryBits[slot] = e.empty ? 0u : LayerBit(e.layer);
 
   if (e.staticBody) {
     const b2Transform& now = e.staticBody->GetTransform();
@@ -321,17 +388,24 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e) {
   }
 }
 
-void PhysicsSystem::Impl::RefreshTree() {
-  if (!treeStale) return;
-  treeStale = false;
-  // No look-ahead: fast shots would grow their tree boxes and slow every query down.
-  for (const Entry& e : entries)
-    if (e.collider) tree.MoveProxy(e.proxy, e.aabb, b2Vec2_zero);
+void PhysicsSystem::Impl::SyncAll() {
+  ParentPose cache;
+  const size_t n = entries.size();
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < n; ++i) {
+    // The objects lie wherever they were allocated: ask for the next ones' transforms early.
+    if (i + kAhead < n && entries[i + kAhead].object) {
+      const char* next = reinterpret_cast<const char*>(&entries[i + kAhead].object->transform);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+    }
+    if (entries[i].collider) SyncEntry(entries[i], cache);
+  }
 }
 
-void PhysicsSystem::Impl::SyncAll() {
-  for (Entry& e : entries)
-    if (e.collider) SyncEntry(e);
+void PhysicsSystem::Impl::SyncEntry(Entry& e) {
+  ParentPose cache;
+  SyncEntry(e, cache);
 }
 
 // --- Box2D bodies -------------------------------------------------------------------
@@ -382,7 +456,7 @@ void PhysicsSystem::Impl::ReconcileAttachments() {
   if (!attachDirty) return;
   attachDirty = false;
   for (Rigidbody* rb : bodies)
-    if (!rb->body_) CreateBody(*rb);
+    if (rb && !rb->body_) CreateBody(*rb);
   for (Entry& e : entries)
     if (e.collider && e.attachDirty) Attach(e);
 }
@@ -404,8 +478,9 @@ void PhysicsSystem::Impl::CreateBody(Rigidbody& rb) {
   rb.body_ = b2world.CreateBody(&bd);
   rb.writtenPosition_ = {p.x, p.y};
   rb.writtenRotation_ = t.Rotation();
-  for (Entry& e : entries)
-    if (e.collider && e.body == &rb) e.attachDirty = true;
+  ForEachColliderOf(*rb.gameObject, [&rb](Entry& e) {
+    if (e.body == &rb) e.attachDirty = true;
+  });
   ApplyMass(rb);
   if (rb.pendingImpulse_ != Vector2{}) rb.body_->ApplyLinearImpulseToCenter(ToB2(rb.pendingImpulse_), true);
   if (rb.pendingAngularImpulse_ != 0.0f) rb.body_->ApplyAngularImpulse(rb.pendingAngularImpulse_, true);
@@ -421,8 +496,9 @@ void PhysicsSystem::Impl::DestroyBody(Rigidbody& rb) {
   b2Vec2 v = rb.body_->GetLinearVelocity();
   rb.def_.velocity = {v.x, v.y};
   rb.def_.angularVelocity = rb.body_->GetAngularVelocity() * kRadToDeg;
-  for (Entry& e : entries)
-    if (e.collider && e.fixture && e.fixture->GetBody() == rb.body_) e.fixture = nullptr;
+  ForEachColliderOf(*rb.gameObject, [&rb](Entry& e) {
+    if (e.fixture && e.fixture->GetBody() == rb.body_) e.fixture = nullptr;
+  });
   b2world.DestroyBody(rb.body_);
   rb.body_ = nullptr;
 }
@@ -486,9 +562,10 @@ bool PhysicsSystem::Impl::Overlap(const Entry& a, const Entry& b) const {
 // to step finds the overlapping boxes for a fraction of what one tree query per collider costs.
 void PhysicsSystem::Impl::Sweep() {
   constexpr int cross = 1 - kSweepAxis;
-  auto boxOf = [](const Entry& e, int slot) {
-    return SweepBox{e.aabb.lowerBound(kSweepAxis), e.aabb.upperBound(kSweepAxis), e.aabb.lowerBound(cross),
-                    e.aabb.upperBound(cross), slot};
+  auto boxOf = [this](int slot) {
+    const b2AABB& b = boxes[static_cast<size_t>(slot)];
+    return SweepBox{b.lowerBound(kSweepAxis), b.upperBound(kSweepAxis), b.lowerBound(cross),
+                    b.upperBound(cross), slot};
   };
   // Last step's order first, then the newcomers, so the sort below has little to do.
   size_t kept = 0;
@@ -496,14 +573,14 @@ void PhysicsSystem::Impl::Sweep() {
     Entry& e = entries[static_cast<size_t>(old.slot)];
     if (!e.collider || e.empty || e.sweptStep == steps) continue;
     e.sweptStep = steps;
-    sweep[kept++] = boxOf(e, old.slot);
+    sweep[kept++] = boxOf(old.slot);
   }
   sweep.resize(kept);
   for (size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entries[i];
     if (!e.collider || e.empty || e.sweptStep == steps) continue;
     e.sweptStep = steps;
-    sweep.push_back(boxOf(e, static_cast<int>(i)));
+    sweep.push_back(boxOf(static_cast<int>(i)));
   }
   auto byLo = [](const SweepBox& a, const SweepBox& b) { return a.lo < b.lo; };
   if (sweep.size() - kept > kept / 8) {
@@ -552,20 +629,32 @@ void PhysicsSystem::Impl::FindPairs() {
   for (uint64_t key : current) {
     while (old != touching.end() && *old < key) ++old;
     if (old != touching.end() && *old == key) continue;
-    Collider* a = entries[static_cast<size_t>(PairFirst(key))].collider;
-    Collider* b = entries[static_cast<size_t>(PairSecond(key))].collider;
-    events.push_back({a, b, a->IsTrigger() || b->IsTrigger(), false});
+    const Entry& a = entries[static_cast<size_t>(PairFirst(key))];
+    const Entry& b = entries[static_cast<size_t>(PairSecond(key))];
+    events.push_back({a.collider, b.collider, PairFirst(key), PairSecond(key), a.order, b.order,
+                      a.collider->IsTrigger() || b.collider->IsTrigger()});
   }
   touching.swap(current);
+  for (uint64_t key : current)
+    touchCount[static_cast<size_t>(PairFirst(key))] = touchCount[static_cast<size_t>(PairSecond(key))] = 0;
+  for (uint64_t key : touching) {
+    ++touchCount[static_cast<size_t>(PairFirst(key))];
+    ++touchCount[static_cast<size_t>(PairSecond(key))];
+  }
 }
 
 void PhysicsSystem::Impl::Deliver() {
-  // Callbacks may unregister colliders (marking their events dead) or register new ones;
-  // events are read by index and every delivery re-checks that both sides are still active.
+  // Callbacks may unregister colliders or register new ones; events are read by index and
+  // every delivery re-checks that both sides are still registered and active.
+  auto registered = [this](int slot, uint64_t order) {
+    const Entry& e = entries[static_cast<size_t>(slot)];
+    return e.collider && e.order == order;
+  };
   for (size_t i = 0; i < events.size(); ++i) {
-    auto alive = [this, i] {
+    auto alive = [this, i, &registered] {
       const ContactEvent& ev = events[i];
-      return !ev.dead && ev.a->IsActiveAndEnabled() && ev.b->IsActiveAndEnabled();
+      return registered(ev.slotA, ev.orderA) && registered(ev.slotB, ev.orderB) &&
+             ev.a->IsActiveAndEnabled() && ev.b->IsActiveAndEnabled();
     };
     for (int side = 0; side < 2 && alive(); ++side) {
       const ContactEvent& ev = events[i];
@@ -587,19 +676,22 @@ void PhysicsSystem::Impl::Deliver() {
 
 // --- Queries ------------------------------------------------------------------------
 
-bool PhysicsSystem::Impl::Collector::QueryCallback(int32 proxy) {
-  impl->candidates.push_back(impl->SlotOf(proxy));
-  return true;
-}
-
+// Queries scan every collider's box: at the few hundred colliders of a screen a tight scan
+// over fresh boxes costs less than keeping a tree up to date with positions that change
+// every frame. Candidates come in slot order.
 void PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerMask) {
   candidates.clear();
-  Collector collector{this};
-  tree.Query(&collector, box);
-  std::erase_if(candidates, [&](int slot) {
-    const Entry& e = entries[static_cast<size_t>(slot)];
-    return !e.collider || e.empty || !(layerMask & LayerBit(e.layer)) || !b2TestOverlap(e.aabb, box);
-  });
+  const size_t n = boxes.size();
+  const b2AABB* bx = boxes.data();
+  const uint32_t* bits = queryBits.data();
+  for (size_t i = 0; i < n; ++i) {
+    const b2AABB& b = bx[i];
+    // Boxes that meet edge to edge count, as in b2TestOverlap.
+    const bool meets = (bits[i] & layerMask) != 0 && b.lowerBound.x <= box.upperBound.x &&
+                       box.lowerBound.x <= b.upperBound.x && b.lowerBound.y <= box.upperBound.y &&
+                       box.lowerBound.y <= b.upperBound.y;
+    if (meets) candidates.push_back(static_cast<int>(i));
+  }
 }
 
 // --- PhysicsSystem ------------------------------------------------------------------
@@ -613,6 +705,7 @@ PhysicsSystem::~PhysicsSystem() {
       e.collider->slot_ = -1;
     }
   for (Rigidbody* rb : impl_->bodies) {
+    if (!rb) continue;
     rb->system_ = nullptr;
     rb->body_ = nullptr;
     rb->registered_ = false;
@@ -627,7 +720,7 @@ Vector2 PhysicsSystem::Gravity() const {
 void PhysicsSystem::SetGravity(Vector2 gravity) {
   impl_->b2world.SetGravity(ToB2(gravity));
   for (Rigidbody* rb : impl_->bodies)
-    if (rb->body_) rb->body_->SetAwake(true);
+    if (rb && rb->body_) rb->body_->SetAwake(true);
 }
 
 void PhysicsSystem::SetLayerCollision(int layerA, int layerB, bool collide) {
@@ -651,52 +744,43 @@ bool PhysicsSystem::LayersCollide(int layerA, int layerB) const {
   return (impl_->layerMasks[layerA] & LayerBit(layerB)) != 0;
 }
 
-void PhysicsSystem::SyncTransforms() {
-  impl_->SyncAll();
-  impl_->synced = true;
-  impl_->syncedFrame = world ? world->FrameCount() : 0;
-}
-
-namespace {
-
-// Whether the colliders still need bringing to their transforms in this frame.
-bool NeedsSync(bool synced, uint64_t syncedFrame, const World* world) {
-  return !synced || !world || world->FrameCount() != syncedFrame;
-}
-
-}  // namespace
-
-float PhysicsSystem::Impl::RayCaster::RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-  int slot = impl->SlotOf(proxy);
-  const Entry& e = impl->entries[static_cast<size_t>(slot)];
-  if (!e.collider || e.empty || !(layerMask & LayerBit(e.layer))) return -1.0f;
-  b2RayCastOutput out;
-  if (!e.Shape()->RayCast(&out, input, e.xf, 0)) return -1.0f;
-  if (best >= 0 && out.fraction >= hit.fraction) return -1.0f;
-  best = slot;
-  hit = out;
-  return out.fraction;
-}
+void PhysicsSystem::SyncTransforms() { impl_->SyncAll(); }
 
 std::optional<RaycastHit> PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float distance,
                                                  uint32_t layerMask) {
   Vector2 dir = direction.Normalized();
   if (dir == Vector2{} || !(distance > 0.0f)) return std::nullopt;
-  if (NeedsSync(impl_->synced, impl_->syncedFrame, world)) SyncTransforms();
-  impl_->RefreshTree();
+  Impl& m = *impl_;
+  m.SyncAll();
   distance = std::min(distance, kMaxRayDistance);
   b2RayCastInput input;
   input.p1 = ToB2(origin);
   input.p2 = ToB2(origin + dir * distance);
   input.maxFraction = 1.0f;
-  Impl::RayCaster caster{impl_.get(), layerMask};
-  impl_->tree.RayCast(&caster, input);
-  if (caster.best < 0) return std::nullopt;
+  b2AABB bounds;
+  bounds.lowerBound = b2Min(input.p1, input.p2);
+  bounds.upperBound = b2Max(input.p1, input.p2);
+  m.QueryAabb(bounds, layerMask);
+  // Of colliders the ray enters at the same distance, the one registered first wins, so a
+  // replay meets the same one whatever order the slots were handed out in.
+  const Entry* best = nullptr;
+  b2RayCastOutput nearest{};
+  for (int slot : m.candidates) {
+    const Entry& e = m.entries[static_cast<size_t>(slot)];
+    b2RayCastOutput out;
+    if (!e.Shape()->RayCast(&out, input, e.xf, 0)) continue;
+    if (best &&
+        (out.fraction > nearest.fraction || (out.fraction == nearest.fraction && e.order > best->order)))
+      continue;
+    best = &e;
+    nearest = out;
+  }
+  if (!best) return std::nullopt;
   RaycastHit hit;
-  hit.collider = impl_->entries[static_cast<size_t>(caster.best)].collider;
-  hit.distance = caster.hit.fraction * distance;
+  hit.collider = best->collider;
+  hit.distance = nearest.fraction * distance;
   hit.point = origin + dir * hit.distance;
-  hit.normal = {caster.hit.normal.x, caster.hit.normal.y};
+  hit.normal = {nearest.normal.x, nearest.normal.y};
   return hit;
 }
 
@@ -704,35 +788,35 @@ size_t PhysicsSystem::OverlapBox(Vector2 center, Vector2 size, float angle, uint
                                  std::vector<Collider*>& out) {
   out.clear();
   if (!(size.x > 0.0f && size.y > 0.0f)) return 0;
-  if (NeedsSync(impl_->synced, impl_->syncedFrame, world)) SyncTransforms();
-  impl_->RefreshTree();
+  Impl& m = *impl_;
+  m.SyncAll();
   b2PolygonShape box;
   box.SetAsBox(0.5f * size.x, 0.5f * size.y);
   box.m_radius = 0.0f;
   b2Transform xf(ToB2(center), b2Rot(angle * kDegToRad));
   b2AABB bounds;
   box.ComputeAABB(&bounds, xf, 0);
-  impl_->QueryAabb(bounds, layerMask);
-  auto& found = impl_->candidates;
-  std::sort(found.begin(), found.end(), [this](int a, int b) {
-    return impl_->entries[static_cast<size_t>(a)].order < impl_->entries[static_cast<size_t>(b)].order;
+  m.QueryAabb(bounds, layerMask);
+  auto& found = m.candidates;
+  std::sort(found.begin(), found.end(), [&m](int a, int b) {
+    return m.entries[static_cast<size_t>(a)].order < m.entries[static_cast<size_t>(b)].order;
   });
   for (int slot : found) {
-    const Entry& e = impl_->entries[static_cast<size_t>(slot)];
+    const Entry& e = m.entries[static_cast<size_t>(slot)];
     if (b2TestOverlap(&box, 0, e.Shape(), 0, xf, e.xf)) out.push_back(e.collider);
   }
   return out.size();
 }
 
 Collider* PhysicsSystem::OverlapPoint(Vector2 point, uint32_t layerMask) {
-  if (NeedsSync(impl_->synced, impl_->syncedFrame, world)) SyncTransforms();
-  impl_->RefreshTree();
+  Impl& m = *impl_;
+  m.SyncAll();
   b2AABB bounds;
   bounds.lowerBound = bounds.upperBound = ToB2(point);
-  impl_->QueryAabb(bounds, layerMask);
+  m.QueryAabb(bounds, layerMask);
   const Entry* top = nullptr;
-  for (int slot : impl_->candidates) {
-    const Entry& e = impl_->entries[static_cast<size_t>(slot)];
+  for (int slot : m.candidates) {
+    const Entry& e = m.entries[static_cast<size_t>(slot)];
     if (!e.Shape()->TestPoint(e.xf, ToB2(point))) continue;
     if (!top || e.z < top->z || (e.z == top->z && e.order > top->order)) top = &e;
   }
@@ -746,6 +830,7 @@ uint64_t PhysicsSystem::StepCount() const { return impl_->steps; }
 void PhysicsSystem::OnPhysicsStep(float dt) {
   Impl& m = *impl_;
   ++m.steps;
+  m.CloseBodyHoles();
   m.SyncAll();
   m.ReconcileAttachments();
   if (!m.bodies.empty()) {
@@ -753,8 +838,6 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
     m.b2world.Step(dt, kVelocityIterations, kPositionIterations);
     m.WriteBodiesBack();
   }
-  m.synced = true;
-  m.syncedFrame = world ? world->FrameCount() : 0;
   m.FindPairs();
   m.Deliver();
 }
@@ -771,6 +854,9 @@ void PhysicsSystem::Register(Collider& collider) {
   } else {
     slot = static_cast<int>(m.entries.size());
     m.entries.emplace_back();
+    m.boxes.emplace_back();
+    m.queryBits.push_back(0u);
+    m.touchCount.push_back(0u);
   }
   Entry& e = m.entries[static_cast<size_t>(slot)];
   e.Reset();
@@ -778,8 +864,7 @@ void PhysicsSystem::Register(Collider& collider) {
   e.object = collider.gameObject;
   e.order = m.nextOrder++;
   e.trigger = collider.IsTrigger();
-  for (Rigidbody* rb : m.bodies)
-    if (rb->gameObject == e.object) e.body = rb;
+  e.body = m.BodyOf(*e.object);
   collider.system_ = this;
   collider.slot_ = slot;
   ++m.liveCount;
@@ -797,13 +882,20 @@ void PhysicsSystem::Unregister(Collider& collider) {
   if (slot < 0) return;
   Entry& e = m.entries[static_cast<size_t>(slot)];
   m.DetachFixture(e);
-  if (e.proxy != b2_nullNode) m.tree.DestroyProxy(e.proxy);
   e.Reset();
+  m.queryBits[static_cast<size_t>(slot)] = 0u;
   m.freeSlots.push_back(slot);
-  std::erase_if(m.touching,
-                [slot](uint64_t key) { return PairFirst(key) == slot || PairSecond(key) == slot; });
-  for (ContactEvent& ev : m.events)
-    if (ev.a == &collider || ev.b == &collider) ev.dead = true;
+  // Only a collider that touches something has pairs to drop: switching a whole pool off stays
+  // linear in the pool.
+  if (m.touchCount[static_cast<size_t>(slot)] > 0) {
+    std::erase_if(m.touching, [&m, slot](uint64_t key) {
+      const int a = PairFirst(key), b = PairSecond(key);
+      if (a != slot && b != slot) return false;
+      --m.touchCount[static_cast<size_t>(a == slot ? b : a)];
+      return true;
+    });
+    m.touchCount[static_cast<size_t>(slot)] = 0;
+  }
   collider.slot_ = -1;
   collider.system_ = nullptr;
   --m.liveCount;
@@ -822,20 +914,19 @@ void PhysicsSystem::ColliderChanged(Collider& collider) {
 void PhysicsSystem::Register(Rigidbody& body) {
   Impl& m = *impl_;
   if (body.registered_) return;
-  for (Rigidbody* other : m.bodies)
-    if (other->gameObject == body.gameObject) {
-      Log::Error("rigidbody on '" + body.gameObject->name + "' ignored: the object already has one");
-      return;
-    }
+  if (m.BodyOf(*body.gameObject)) {
+    Log::Error("rigidbody on '" + body.gameObject->name + "' ignored: the object already has one");
+    return;
+  }
+  body.bodySlot_ = m.bodies.size();
   m.bodies.push_back(&body);
   body.system_ = this;
   body.registered_ = true;
-  for (Entry& e : m.entries)
-    if (e.collider && e.object == body.gameObject) {
-      m.DetachFixture(e);
-      e.body = &body;
-      e.attachDirty = true;
-    }
+  m.ForEachColliderOf(*body.gameObject, [&m, &body](Entry& e) {
+    m.DetachFixture(e);
+    e.body = &body;
+    e.attachDirty = true;
+  });
   m.attachDirty = true;
 }
 
@@ -843,12 +934,14 @@ void PhysicsSystem::Unregister(Rigidbody& body) {
   Impl& m = *impl_;
   if (!body.registered_) return;
   m.DestroyBody(body);
-  std::erase(m.bodies, &body);
-  for (Entry& e : m.entries)
-    if (e.collider && e.body == &body) {
-      e.body = nullptr;
-      e.attachDirty = true;
-    }
+  // A hole, closed at the next step: the bodies keep their order, and so does Box2D's world.
+  m.bodies[body.bodySlot_] = nullptr;
+  m.bodyHoles = true;
+  m.ForEachColliderOf(*body.gameObject, [&body](Entry& e) {
+    if (e.body != &body) return;
+    e.body = nullptr;
+    e.attachDirty = true;
+  });
   m.attachDirty = true;
   body.registered_ = false;
   body.system_ = nullptr;

@@ -30,8 +30,9 @@ struct RaycastHit {
 // OnCollisionEnter (both solid) on every enabled component of both objects, after the step,
 // while both are active. Two colliders of the same object never touch each other.
 //
-// Queries include triggers. They see colliders where the latest physics step of this frame put
-// them, or, in a frame without a step, where they were at the frame's first query.
+// Queries include triggers. Each one sees every collider where its transform is at that moment,
+// so a query made after something moved in the same frame sees the move. Of colliders a ray
+// enters at the same distance, the one registered first is reported.
 class PhysicsSystem : public System {
  public:
   PhysicsSystem();
@@ -55,7 +56,7 @@ class PhysicsSystem : public System {
                     std::vector<Collider*>& out);
   // The top-most collider containing the point: the smallest world z, then the one enabled last.
   Collider* OverlapPoint(Vector2 point, uint32_t layerMask = kAllLayers);
-  // Brings every collider to its transform now (queries do it once per frame by themselves).
+  // Brings every collider to its transform now (every query does it by itself).
   void SyncTransforms();
 
   size_t ColliderCount() const;

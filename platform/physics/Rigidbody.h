@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 
@@ -73,6 +75,7 @@ class Rigidbody : public Component {
   float pendingAngularImpulse_ = 0.0f;
   Vector2 writtenPosition_;  // the pose last written to the transform, to notice teleports
   float writtenRotation_ = 0.0f;
+  size_t bodySlot_ = 0;  // its place in the physics system's list while registered
   bool registered_ = false;
   bool warnedNoSystem_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
@@ -52,15 +53,44 @@ MouseButton ButtonFrom(Uint8 b) {
                                   : MouseButton::Left;
 }
 
+// SDL_image's own file writer lets a failed write or close pass: the picture is encoded in
+// memory and written with every step checked.
+bool WritePng(SDL_Surface* surface, const std::string& path) {
+  std::string png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &png;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  const bool encoded = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  const std::string problem = encoded ? OutputFile::Write(path, png) : std::string(IMG_GetError());
+  if (!problem.empty()) {
+    Log::Error("screenshot " + path + " cannot be written: " + problem);
+    return false;
+  }
+  Log::Info("screenshot written to " + path);
+  return true;
+}
+
 bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
-  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-            IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok)
-    Log::Error("screenshot " + path + " cannot be written: " + SDL_GetError());
-  else
-    Log::Info("screenshot written to " + path);
+  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+  if (!ok) Log::Error("screenshot " + path + " cannot be taken: " + SDL_GetError());
+  ok = ok && WritePng(s, path);
   SDL_FreeSurface(s);
   return ok;
 }
@@ -136,6 +166,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
 
   bool fullscreen = false;
   bool running = true;
+  bool screenshotFailed = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   for (int frame = 1; running; ++frame) {
@@ -177,6 +208,11 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
             input->FeedMouseMotion(
                 render->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
           break;
+        case SDL_MOUSEWHEEL:
+          if (input && e.wheel.which != SDL_TOUCH_MOUSEID)
+            input->FeedMouseWheel(
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -202,12 +238,13 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     last = now;
     world.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
     if (input && input->QuitRequested()) running = false;
+    if (auto* services = world.GetSystem<Services>(); services && services->QuitRequested()) running = false;
     bool lastFrame = options.frames > 0 && frame >= options.frames;
     if (lastFrame) running = false;
     if (!running && !options.screenshot.empty() && render) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer, &w, &h);
-      SavePng(renderer, w, h, options.screenshot);
+      screenshotFailed = !SavePng(renderer, w, h, options.screenshot);
     }
     SDL_RenderPresent(renderer);
     if (options.fps > 0) {
@@ -224,7 +261,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return screenshotFailed ? 1 : 0;
 }
 
 bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width,
@@ -242,11 +279,7 @@ bool WriteScreenshot(World& world, const std::string& dataDir, const std::string
       SdlRenderer drawer(renderer, dataDir, DefaultFontPath());
       drawer.Present(render->BuildDrawList(), render->GetCamera());
     }
-    ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok)
-      Log::Error("screenshot " + path + " cannot be written: " + IMG_GetError());
-    else
-      Log::Info("screenshot written to " + path);
+    ok = WritePng(surface, path);
     render->GetCamera() = saved;
     SDL_DestroyRenderer(renderer);
   }

@@ -7,10 +7,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -24,16 +27,19 @@ namespace {
 constexpr int kApplicationId = 0x4E464C4B;  // "NFLK"
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
+// SQLite's own automatic checkpoint comes every 1,000 journal pages, inside the write that
+// crosses the mark; ours is asked for this often and runs on the worker.
+constexpr int kWritesPerCheckpoint = 200;
 
-// A busy, full or read-only database says nothing about the file's health: those keep the
-// file where it is and only stop saving. Everything else means the file cannot be used.
-bool IsEnvironmentError(int rc) {
+// Only these say that the file's content is broken; every other failure (busy, full,
+// read-only, cannot open a journal file, out of descriptors or memory) is about the
+// surroundings, which may be mended, so the file is left where it is.
+bool IsContentError(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_NOMEM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // our own statements fail so only on a file without our table
       return true;
     default:
       return false;
@@ -41,6 +47,14 @@ bool IsEnvironmentError(int rc) {
 }
 
 std::string Quote(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+// A stored text as a message may show it: short, and without control bytes.
+std::string Printable(std::string_view text) {
+  constexpr size_t kLongest = 40;
+  std::string out;
+  for (unsigned char c : text.substr(0, kLongest)) out += c < ' ' || c == 0x7F ? '?' : static_cast<char>(c);
+  return text.size() > kLongest ? out + "..." : out;
+}
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   return fs::path(path.string() + std::string(suffix));
@@ -65,6 +79,17 @@ std::string WriteProblem(const fs::path& dir) {
   if (!written || !closed) return std::strerror(writeErrno);
   return {};
 }
+
+// Flushes a file or a folder to the disk; false when it cannot be opened or synced.
+bool SyncPath(const fs::path& path, bool folder) {
+  int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 std::string TimeStamp() {
   std::time_t now = std::time(nullptr);
@@ -109,11 +134,87 @@ std::string ImmutableUri(const fs::path& file) {
 
 }  // namespace
 
+// A thread with its own connection that folds the journal into the file when asked. A
+// passive checkpoint never blocks the game's writes; a kill in the middle of one loses
+// nothing, since the journal stays authoritative until the fold is complete.
+class SqliteStore::Checkpointer {
+ public:
+  explicit Checkpointer(fs::path file) : file_(std::move(file)), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void Request() {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = true;
+    }
+    wake_.notify_all();
+  }
+  int WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && !running_; });
+    return done_;
+  }
+
+ private:
+  // A connection sees the journal only once it has read the file.
+  sqlite3* Connect() const {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    // The game's connection checkpoints when it closes; this one must not do it twice.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+  }
+
+  void Run() {
+    sqlite3* db = nullptr;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return pending_ || stop_; });
+      if (stop_) break;
+      pending_ = false;
+      running_ = true;
+      lock.unlock();
+      if (!db) db = Connect();
+      int folded = 0;
+      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &folded);
+      lock.lock();
+      done_ += folded > 0;
+      running_ = false;
+      idle_.notify_all();
+    }
+    lock.unlock();
+    sqlite3_close_v2(db);
+  }
+
+  fs::path file_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool pending_ = false;
+  bool running_ = false;
+  bool stop_ = false;
+  int done_ = 0;
+  std::thread thread_;  // last: starts once the fields above exist
+};
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(file));
   store->Start();
   return store;
 }
+
+SqliteStore::SqliteStore(fs::path file) : file_(std::move(file)) {}
 
 SqliteStore::~SqliteStore() {
   Close();
@@ -147,30 +248,26 @@ void SqliteStore::Start() {
   bool existed = fs::exists(file_, ec);
   if (!TakeLock()) {
     // The other copy owns the file: read what it has saved so far, never repair or replace it.
-    if (existed && OpenExisting(true).verdict != Verdict::Good) values_.clear();
+    if (existed) ReadWhatIsThere();
     KeepInMemory("another copy of the game is running");
     return;
   }
   if (std::string problem = WriteProblem(dir); !problem.empty()) {
-    if (existed && OpenExisting(true).verdict != Verdict::Good) values_.clear();
-    Close();
+    if (existed) ReadWhatIsThere();
     KeepInMemory("the folder " + Quote(dir) + " is not writable (" + problem + ")");
     return;
   }
   if (existed) {
-    Inspection found = OpenExisting(false);
+    RepairJournalModes();
+    Inspection found = OpenExisting();
     if (found.verdict == Verdict::Good) return;
     Close();
-    // Its values were read whole; only saving is impossible.
-    if (found.verdict == Verdict::ReadOnly) {
-      KeepInMemory(Quote(file_) + " cannot be written (" + found.reason + ")");
+    if (found.verdict == Verdict::Unavailable) {
+      if (values_.empty()) ReadWhatIsThere();
+      KeepInMemory(Quote(file_) + " cannot be written now (" + found.reason + ")");
       return;
     }
     values_.clear();
-    if (found.verdict == Verdict::Unwritable) {
-      KeepInMemory(Quote(file_) + " cannot be used (" + found.reason + ")");
-      return;
-    }
     if (!SetAside(found.reason)) return;
   }
   Inspection fresh = CreateFresh();
@@ -180,43 +277,78 @@ void SqliteStore::Start() {
   }
 }
 
-SqliteStore::Inspection SqliteStore::OpenExisting(bool readOnly) {
+// Journal files left by an earlier run that this user cannot write (a -shm made while the
+// file was write-protected takes its modes) would fail the first write of every later
+// start. Ours are given back their write bit; a -shm we do not own is only an index that
+// SQLite rebuilds, so it may go. A -wal holds saved values and is never removed.
+void SqliteStore::RepairJournalModes() {
+  std::error_code ec;
+  for (std::string_view suffix : {"-wal", "-shm"}) {
+    const fs::path journal = WithSuffix(file_, suffix);
+    if (!fs::is_regular_file(journal, ec) || Writable(journal)) continue;
+    fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (!Writable(journal) && suffix == "-shm") fs::remove(journal, ec);
+    Log::Info("Settings file " + Quote(file_) + ": " + std::string(suffix) + " was not writable; " +
+              (fs::exists(journal, ec) ? "could not mend it" : "mended it"));
+  }
+}
+
+SqliteStore::Inspection SqliteStore::OpenExisting() {
   std::error_code ec;
   if (fs::is_regular_file(file_, ec) && fs::file_size(file_, ec) == 0 &&
       !fs::exists(WithSuffix(file_, "-wal"), ec))
     return {Verdict::Damaged, "the file is empty"};
-  Inspection found = Inspect(false);
-  // In a read-only folder SQLite cannot make the -shm a WAL reader needs; an immutable
-  // connection still reads what was last checkpointed.
-  if (readOnly && found.verdict != Verdict::Good) {
-    Close();
-    values_.clear();
-    found = Inspect(true);
-  }
-  if (found.verdict != Verdict::Good || readOnly) return found;
-  Close();
+  // Read-write from the start: only a writer can roll back a journal left by a killed run.
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) return {Verdict::Unwritable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+  if (rc != SQLITE_OK)
+    return {IsContentError(rc) ? Verdict::Damaged : Verdict::Unavailable,
+            db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // SQLite opens a write-protected file for reading without a word; the first write would
-  // fail mid-game instead of now.
-  if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::ReadOnly, "the file is write-protected"};
+  // Closing the last connection folds the -wal into the file and deletes it; a damaged
+  // file is kept aside with its -wal as found.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Inspection found = Check();
+  if (found.verdict != Verdict::Good) return found;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // SQLite opens a write-protected file or journal for reading without a word; the first
+  // write would fail mid-game instead of now.
+  if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::Unavailable, "the file is write-protected"};
+  for (std::string_view suffix : {"-wal", "-shm"})
+    if (const fs::path journal = WithSuffix(file_, suffix); fs::exists(journal, ec) && !Writable(journal))
+      return {Verdict::Unavailable, "its journal " + Quote(journal) + " is not writable"};
   return Prepare();
 }
 
+// Loads the values of a file that cannot be written, as far as it can be read. A read-only
+// connection sees the -wal too; where it cannot (the folder takes no -shm, the -wal cannot
+// be opened), an immutable one still reads what was last folded into the file. Without a
+// -wal the immutable read is the whole truth and leaves nothing behind.
+void SqliteStore::ReadWhatIsThere() {
+  std::error_code ec;
+  bool withJournal = fs::exists(WithSuffix(file_, "-wal"), ec);
+  if (!withJournal || Inspect(false).verdict != Verdict::Good) {
+    Close();
+    values_.clear();
+    if (Inspect(true).verdict != Verdict::Good) values_.clear();
+  }
+  Close();
+}
+
 SqliteStore::Inspection SqliteStore::Inspect(bool immutable) {
-  // The checks run on a read-only connection: closing the last writer deletes the -wal,
-  // which belongs with a damaged file when it is kept aside.
   int rc = immutable ? sqlite3_open_v2(ImmutableUri(file_).c_str(), &db_,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
                      : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-  if (rc != SQLITE_OK) return {Verdict::Damaged, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+  if (rc != SQLITE_OK) return {Verdict::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  auto failure = [this](int code) {
-    return Inspection{IsEnvironmentError(code) ? Verdict::Unwritable : Verdict::Damaged, sqlite3_errmsg(db_)};
-  };
+  return Check();
+}
 
+SqliteStore::Inspection SqliteStore::Check() {
+  auto failure = [this](int code) {
+    return Inspection{IsContentError(code) ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db_)};
+  };
   std::string result;
+  int rc;
   if ((rc = QueryText(db_, "PRAGMA quick_check", result)) != SQLITE_OK) return failure(rc);
   if (result != "ok") return {Verdict::Damaged, "integrity check: " + result};
   if ((rc = QueryText(db_, "PRAGMA application_id", result)) != SQLITE_OK) return failure(rc);
@@ -224,17 +356,20 @@ SqliteStore::Inspection SqliteStore::Inspect(bool immutable) {
   if ((rc = QueryText(db_, "PRAGMA user_version", result)) != SQLITE_OK) return failure(rc);
   if (result != std::to_string(kSchemaVersion))
     return {Verdict::Damaged, "unknown settings version " + result};
-
   return LoadValues();
 }
 
 SqliteStore::Inspection SqliteStore::CreateFresh() {
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return {Verdict::Unwritable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // The marker is written in the same transaction as the table, so a file without it was
-  // never finished by us.
+  // Built whole under another name, in WAL mode from its first page, then renamed into place:
+  // a kill at any moment leaves no file (the next start builds it again) or a finished one.
+  const fs::path building = WithSuffix(file_, ".new");
+  std::error_code ec;
+  for (std::string_view suffix : {"", "-wal", "-shm", "-journal"})
+    fs::remove(WithSuffix(building, suffix), ec);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   const std::string schema =
+      "PRAGMA journal_mode = WAL;"
       "BEGIN;"
       "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
       "PRAGMA application_id = " +
@@ -244,25 +379,43 @@ SqliteStore::Inspection SqliteStore::CreateFresh() {
       std::to_string(kSchemaVersion) +
       ";"
       "COMMIT;";
-  if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    return {Verdict::Unwritable, sqlite3_errmsg(db_)};
-  return Prepare();
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+  std::string problem = rc == SQLITE_OK ? "" : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // Closing folds the journal into the file, which then holds everything on its own.
+  if (sqlite3_close(db) != SQLITE_OK && problem.empty()) problem = "it could not be closed";
+  if (problem.empty() && fs::exists(WithSuffix(building, "-wal"), ec)) problem = "its journal stayed behind";
+  if (problem.empty() && !SyncPath(building, false)) problem = std::strerror(errno);
+  if (problem.empty()) {
+    fs::rename(building, file_, ec);
+    if (ec) problem = ec.message();
+  }
+  if (!problem.empty()) {
+    for (std::string_view suffix : {"", "-wal", "-shm"}) fs::remove(WithSuffix(building, suffix), ec);
+    return {Verdict::Unavailable, problem};
+  }
+  SyncPath(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), true);
+  Inspection opened = OpenExisting();
+  // A file we have just built that fails its checks says something about the disk, not about
+  // a save worth keeping.
+  if (opened.verdict == Verdict::Damaged) opened.verdict = Verdict::Unavailable;
+  return opened;
 }
 
 SqliteStore::Inspection SqliteStore::Prepare() {
   std::string mode;
   int rc = QueryText(db_, "PRAGMA journal_mode = WAL", mode);
   if (rc != SQLITE_OK)
-    return {IsEnvironmentError(rc) ? Verdict::Unwritable : Verdict::Damaged, sqlite3_errmsg(db_)};
-  if (mode != "wal") return {Verdict::Unwritable, "WAL journal not available (" + mode + ")"};
+    return {IsContentError(rc) ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db_)};
+  if (mode != "wal") return {Verdict::Unavailable, "WAL journal not available (" + mode + ")"};
   if (sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return {Verdict::Unwritable, sqlite3_errmsg(db_)};
+    return {Verdict::Unavailable, sqlite3_errmsg(db_)};
+  sqlite3_wal_autocheckpoint(db_, 0);
   rc = sqlite3_prepare_v2(db_,
                           "INSERT INTO settings(key, value) VALUES(?1, ?2) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                           -1, &upsert_, nullptr);
   if (rc != SQLITE_OK)
-    return {IsEnvironmentError(rc) ? Verdict::Unwritable : Verdict::Damaged, sqlite3_errmsg(db_)};
+    return {IsContentError(rc) ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db_)};
   return {};
 }
 
@@ -270,19 +423,31 @@ SqliteStore::Inspection SqliteStore::LoadValues() {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &select, nullptr);
   if (rc != SQLITE_OK)
-    return {IsEnvironmentError(rc) ? Verdict::Unwritable : Verdict::Damaged, sqlite3_errmsg(db_)};
+    return {IsContentError(rc) ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db_)};
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const unsigned char* key = sqlite3_column_text(select, 0);
+    if (!key) continue;
+    const std::string name = Printable(reinterpret_cast<const char*>(key));
+    // SQLite keeps "NaN" as text and 3.7 as a real in an integer column; reading either as
+    // an integer would quietly give 0 or 3.
+    if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+      const unsigned char* text = sqlite3_column_text(select, 1);
+      Log::Warning("Settings file " + Quote(file_) + ": key \"" + name + "\" holds '" +
+                   Printable(text ? reinterpret_cast<const char*>(text) : "") +
+                   "', not a whole number; it reads as absent");
+      continue;
+    }
     sqlite3_int64 value = sqlite3_column_int64(select, 1);
-    if (!key || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-      Log::Warning("Settings file " + Quote(file_) + ": skipped a value that is not a 32-bit integer");
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+      Log::Warning("Settings file " + Quote(file_) + ": key \"" + name + "\" holds " + std::to_string(value) +
+                   ", not a 32-bit integer; it reads as absent");
       continue;
     }
     values_.insert_or_assign(reinterpret_cast<const char*>(key), static_cast<int32_t>(value));
   }
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE)
-    return {IsEnvironmentError(rc) ? Verdict::Unwritable : Verdict::Damaged, sqlite3_errmsg(db_)};
+    return {IsContentError(rc) ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db_)};
   return {};
 }
 
@@ -320,6 +485,7 @@ void SqliteStore::KeepInMemory(const std::string& why) {
 }
 
 void SqliteStore::Close() {
+  checkpointer_.reset();
   sqlite3_finalize(upsert_);
   upsert_ = nullptr;
   sqlite3_close_v2(db_);
@@ -334,8 +500,17 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
   int rc = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
-  if (rc != SQLITE_DONE) KeepInMemory("writing " + Quote(file_) + " failed (" + sqlite3_errmsg(db_) + ")");
+  if (rc != SQLITE_DONE) {
+    KeepInMemory("writing " + Quote(file_) + " failed (" + sqlite3_errmsg(db_) + ")");
+    return;
+  }
+  if (++writesSinceCheckpoint_ < kWritesPerCheckpoint) return;
+  writesSinceCheckpoint_ = 0;
+  if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(file_);
+  checkpointer_->Request();
 }
+
+int SqliteStore::WaitForCheckpoints() { return checkpointer_ ? checkpointer_->WaitIdle() : 0; }
 
 std::optional<int32_t> SqliteStore::Read(std::string_view key) const {
   auto it = values_.find(key);

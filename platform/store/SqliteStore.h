@@ -14,15 +14,20 @@ namespace Engine {
 
 // Settings in an SQLite file (WAL mode, synchronous=NORMAL: one write costs about 20 us).
 // All values are also kept in memory, so a disk that fails mid-game loses nothing of the
-// running session.
+// running session. Folding the journal back into the file (a checkpoint, several ms) runs on
+// a worker thread with its own connection, never inside SetInt.
 class SqliteStore : public SettingsStore {
  public:
   // Opens or creates the store at `file`, creating its folder. Never fails:
-  // - a damaged, foreign, empty or unreadable file is logged, kept aside as
-  //   "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a fresh store begins;
-  // - where nothing can be written, the store keeps values in memory, CanSave() is false and
-  //   SaveProblem() says that progress cannot be saved. Values already in a readable file
-  //   are still loaded;
+  // - a file whose content fails its checks (not a database, foreign, empty, corrupt) is
+  //   logged, kept aside as "<name>.damaged-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a
+  //   fresh store begins;
+  // - where nothing can be written now (read-only folder or file, full disk, journal files
+  //   that cannot be opened, too few file descriptors), the file stays where it is, its values
+  //   are loaded as far as they can be read, the store keeps changes in memory, CanSave() is
+  //   false and SaveProblem() says that progress cannot be saved;
+  // - a new file is built under a temporary name and renamed into place complete, so a
+  //   killed first start leaves either no file or a whole one;
   // - the store takes an exclusive lock on "<name>.lock" beside the file for its whole life:
   //   a second copy of the game finds it taken, reads the values and keeps its own changes in
   //   memory, so two copies never write over each other.
@@ -36,22 +41,30 @@ class SqliteStore : public SettingsStore {
   const std::filesystem::path& File() const { return file_; }
   // Where Open kept a damaged file; empty when there was none.
   const std::filesystem::path& DamagedCopy() const { return damagedCopy_; }
+  // Blocks until the checkpoint worker has nothing left to do; how many checkpoints it ran.
+  int WaitForCheckpoints();
 
  protected:
   std::optional<int32_t> Read(std::string_view key) const override;
 
  private:
-  enum class Verdict { Good, Damaged, Unwritable, ReadOnly };
+  class Checkpointer;
+  // Damaged: the content fails its checks. Unavailable: the file may be sound but cannot be
+  // used for saving now.
+  enum class Verdict { Good, Damaged, Unavailable };
   struct Inspection {
     Verdict verdict = Verdict::Good;
     std::string reason;
   };
 
-  explicit SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit SqliteStore(std::filesystem::path file);
   void Start();
-  Inspection OpenExisting(bool readOnly);
+  Inspection OpenExisting();
+  void ReadWhatIsThere();
   Inspection Inspect(bool immutable);
+  Inspection Check();
   Inspection CreateFresh();
+  void RepairJournalModes();
   Inspection Prepare();
   Inspection LoadValues();
   bool SetAside(const std::string& reason);
@@ -66,6 +79,8 @@ class SqliteStore : public SettingsStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   int lockFd_ = -1;
+  int writesSinceCheckpoint_ = 0;
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 // and draws them.
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UICover.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
 #include "platform/ui/UIScrollView.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+
 namespace Engine {
 
 uint64_t UIButton::AddListener(std::function<void()> onClick) {
@@ -12,6 +14,10 @@ uint64_t UIButton::AddListener(std::function<void()> onClick) {
 
 void UIButton::RemoveListener(uint64_t id) {
   std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void UIButton::Click() {
+  if (interactable && gameObject->ActiveInHierarchy()) NotifyClick();
 }
 
 void UIButton::NotifyClick() {

@@ -20,6 +20,10 @@ class UIButton : public Component {
   void RemoveListener(uint64_t id);
   void RemoveAllListeners() { listeners_.clear(); }
 
+  // A click that comes from elsewhere than the pointer (a key): the listeners run as for a
+  // click, only while the button is shown and interactable.
+  void Click();
+
   // A press that began on this button is held over it (for the pressed look).
   bool Pressed() const { return pressed_; }
 

@@ -188,3 +188,42 @@ TEST(Replay, AFullLevelPlayedByThePilotReplaysIdentically) {
             std::string::npos)
       << result;
 }
+
+// Replays from someone else: the recorded options may only set up the run, so none that
+// writes a file is obeyed, and a replay with nothing to compare does not pass.
+TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
+  Engine::Log::SetQuiet(true);
+  const std::string target = TempFile("written-by-a-replay");
+  std::filesystem::remove(target);
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dump-state", {"--dump-state", target}, "--dump-state is not an option a recording carries"},
+      {"dump-every", {"--dump-state", target, "--dump-every", "1"}, "--dump-state is not an option"},
+      {"record", {"--record", target}, "--record is not an option a recording carries"},
+      {"screenshot", {"--screenshot", target}, "--screenshot is not an option a recording carries"},
+      {"save-dir", {"--save-dir", target}, "--save-dir is not an option a recording carries"},
+      {"inline form", {"--record=" + target}, "--record is not an option a recording carries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Replay replay = Sample();
+    replay.arguments = c.arguments;
+    const std::string result = Replayed(replay);
+    EXPECT_EQ(result.substr(0, 2), "1 ") << result;
+    EXPECT_NE(result.find(c.message), std::string::npos) << result;
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+
+  Engine::Replay unchecked = Sample();
+  unchecked.arguments = {"--level", "1"};
+  unchecked.hashes.clear();
+  const std::string result = Replayed(unchecked);
+  EXPECT_EQ(result.substr(0, 2), "1 ") << result;
+  EXPECT_NE(result.find("10 frames played, but it holds no state hashes: nothing was checked"),
+            std::string::npos)
+      << result;
+}

@@ -113,6 +113,9 @@ TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
       {"reversed range", {{"wanderTime", {6, 3}}}, "bosses[0].wanderTime"},
       {"bonus weapon", {{"bonus", {{"weapons", {"Bullet1", "Sword"}}}}}, "bosses[0].bonus.weapons[1]"},
       {"maxHealth", {{"maxHealth", 0}}, "bosses[0].maxHealth"},
+      {"health beyond any weapon", {{"health", 1e9}}, "bosses[0].health"},
+      {"hit box of no size", {{"hitBox", {0, 2}}}, "bosses[0].hitBox"},
+      {"hit box negative", {{"hitBox", {2, -1}}}, "bosses[0].hitBox"},
   };
   Engine::Log::SetQuiet(true);
   for (const BadCase& c : cases) {

@@ -90,10 +90,15 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 2.1f));
   Engine::GameObject* boss = game.loader().clsBoss;
   EXPECT_EQ(boss->name, "Boss2");
-  EXPECT_EQ(boss->Parent(), &game.levelContainer());
+  // In the arena apart from the formation, whose origin above the field puts the end of the
+  // slide in the field's upper half.
+  ASSERT_NE(game.loader().trnBoss, nullptr);
+  EXPECT_EQ(boss->Parent(), game.loader().trnBoss);
   EXPECT_NEAR(boss->transform.Position().y, 8.0f, 0.2f);
   game.world().RunForGameTime(3.1f);
   EXPECT_FLOAT_EQ(boss->transform.localPosition.y, LoadMap::kBossSlotY);
+  EXPECT_GT(boss->transform.Position().y, 1.5f);
+  EXPECT_LT(boss->transform.Position().y, 4.0f);
 
   boss->SendMessage("OnHit", 5000.0f);
   const double died = game.world().Time();
@@ -265,16 +270,47 @@ TEST(LoadMapPlay, PreLevelBonusesAreHandedOutOnceAndCleared) {
   EXPECT_EQ(drops[0].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[1].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[2].second, TypeBullet::Power);
-  for (const auto& [at, weapon] : drops) {
-    EXPECT_GE(at.x, -3.2f);
-    EXPECT_LE(at.x, 3.2f);
-    EXPECT_GE(at.y, 6.8f);
-    EXPECT_LE(at.y, 7.5f);
+  // In a column over the ship's x (no ship here: the middle), one above the other.
+  for (size_t i = 0; i < drops.size(); ++i) {
+    EXPECT_FLOAT_EQ(drops[i].first.x, 0.0f);
+    EXPECT_NEAR(drops[i].first.y, 6.8f + 0.9f * static_cast<float>(i), 1e-4f);
   }
   Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
   for (const char* key : {"Bullet2", "Rocket", "Upgrade", "Bullet1"})
     EXPECT_EQ(store.GetInt(key, -1), 0) << key;
   EXPECT_EQ(store.GetInt("map"), 1);
+}
+
+// Counts the shop could never have sold (a damaged or edited store) are cut to what it sells,
+// with a word in the log; the keys are spent before the first pickup appears, so a start
+// killed halfway does not hand them out again.
+TEST(LoadMapPlay, StoredBonusCountsBeyondTheShopAreCutToWhatItSells) {
+  Game game({{1, File(Level({Wave(1)}))}}, {{"Bullet1", 100000}, {"Rocket", 2147483647}, {"Bullet3", -5}});
+  Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
+  int drops = 0;
+  bool spentFirst = true;
+  game.loader().dropBonus = [&](Engine::Vector3, TypeBullet weapon) {
+    EXPECT_EQ(weapon, TypeBullet::Bullet1);
+    spentFirst = spentFirst && store.GetInt("Bullet1", -1) == 0;
+    ++drops;
+  };
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view line) {
+    if (level == Engine::LogLevel::Warning) warnings.emplace_back(line);
+  });
+  game.Enter(1);
+  Engine::Log::SetSink({});
+  EXPECT_EQ(drops, Qelto::kMaxBonusCount);
+  EXPECT_TRUE(spentFirst);
+  EXPECT_EQ(game.manager().rocket, game.game->config.dataGame.Rocket + Qelto::kMaxBonusCount);
+  for (const char* key : {"Bullet1", "Rocket", "Bullet3"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(store.GetInt(key, -1), 0);
+    bool said = false;
+    for (const std::string& line : warnings)
+      said |= line.find(std::string("\"") + key + "\"") != std::string::npos;
+    EXPECT_TRUE(said);
+  }
 }
 
 TEST(LoadMapPlay, WithoutPickupsABoughtWeaponIsHandedOverAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "gameplay/Bullet5.h"
 #include "platform/render/ParticleEmitter.h"
+#include "scene/EnemyScene.h"
 #include "tests/gameplay/PlayerTestSupport.h"
 
 namespace {
@@ -25,6 +26,28 @@ TEST(BulletOrbTest, ParticlesThatReachAnEnemyBurnItAndSetTheRate) {
   for (const Engine::Particle& p : orb->effBullet->Particles())
     EXPECT_LT(orb->effBullet->WorldPosition(p).y, origin.y + 3.0f + 0.5f)
         << "particles stop at what they hit";
+}
+
+TEST(BulletOrbTest, ParticlesPassThePickupsInFrontOfAnEnemy) {
+  Level level;
+  level.Alive();
+  level.manager->typeBullet = TypeBullet::Bullet5;
+  level.ship()->SetBullet2();
+  level.world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
+  Engine::Vector3 origin = level.ship()->bullet5->transform->Position();
+  auto* enemy = level.Enemy({origin.x, origin.y + 5.0f}, {3.0f, 1.0f});
+  // A wall of pickups across the stream, between the ship and the enemy.
+  for (float dx = -1.2f; dx <= 1.21f; dx += 0.4f) {
+    Engine::GameObject* pickup = level.world().CreateObject("Pickup");
+    pickup->layer = EnemyScene::kItemLayer;
+    pickup->transform.SetPosition({origin.x + dx, origin.y + 2.0f, 0.0f});
+    pickup->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = {0.5f, 0.5f}, .isTrigger = true});
+  }
+  // The orbs already past the wall reach the enemy first; the later ones must cross it.
+  level.world().RunForGameTime(1.0f);
+  const int before = enemy->hits;
+  level.world().RunForGameTime(1.5f);
+  EXPECT_GT(enemy->hits - before, 5);
 }
 
 TEST(BulletOrbTest, MaximumModeAndUpgradeScaleTheOrb) {

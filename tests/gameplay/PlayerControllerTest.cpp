@@ -274,18 +274,35 @@ TEST(PlayerControllerTest, TheMaxPowerUpgradeMakesMaximumWeaponLastLonger) {
   }
 }
 
-TEST(PlayerControllerTest, AWeaponChangeInMaximumModeKeepsTheRunningWeapon) {
-  Level level;
-  level.Alive();
-  level.manager->OnBullet(TypeBullet::Power);
-  level.manager->OnBullet(TypeBullet::BulletLaser);
-  EXPECT_EQ(level.manager->typeBullet, TypeBullet::BulletLaser);
-  EXPECT_FALSE(level.ship()->laser->ActiveSelf());
-  EXPECT_TRUE(level.ship()->IsInvoking("FireBullet"));
-  level.world().RunForGameTime(5.1f);
-  level.manager->OnBullet(TypeBullet::BulletLaser);
-  EXPECT_TRUE(level.ship()->laser->ActiveSelf());
-  EXPECT_FALSE(level.ship()->IsInvoking("FireBullet"));
+// A weapon bonus in maximum-weapon mode arms the new weapon at once: the ship is never left
+// with a fire timer and no pattern, nor without its beam or orbs.
+TEST(PlayerControllerTest, AWeaponChangeInMaximumModeArmsTheNewWeapon) {
+  struct Case {
+    TypeBullet bonus;
+    bool laser, orb, timer;
+  };
+  for (Case c :
+       {Case{TypeBullet::BulletLaser, true, false, false}, Case{TypeBullet::Bullet5, false, true, false},
+        Case{TypeBullet::Bullet4, false, false, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.bonus));
+    Level level;
+    level.Alive();
+    level.manager->OnBullet(TypeBullet::Power);
+    level.manager->OnBullet(c.bonus);
+    EXPECT_TRUE(level.ship()->isMaxBullet);
+    EXPECT_EQ(level.manager->typeBullet, c.bonus);
+    EXPECT_EQ(level.ship()->laser->ActiveSelf(), c.laser);
+    EXPECT_EQ(level.ship()->bullet5->gameObject->ActiveSelf(), c.orb);
+    EXPECT_EQ(level.ship()->IsInvoking("FireBullet"), c.timer);
+    // The mode's 5 s started over with the bonus; after them the weapon is still armed.
+    level.world().RunForGameTime(PlayerController::kMaxBulletTime - 0.5f);
+    EXPECT_TRUE(level.ship()->isMaxBullet);
+    level.world().RunForGameTime(1.0f);
+    EXPECT_FALSE(level.ship()->isMaxBullet);
+    EXPECT_EQ(level.ship()->laser->ActiveSelf(), c.laser);
+    EXPECT_EQ(level.ship()->bullet5->gameObject->ActiveSelf(), c.orb);
+    EXPECT_EQ(level.ship()->IsInvoking("FireBullet"), c.timer);
+  }
 }
 
 TEST(PlayerControllerTest, RocketButtonSpendsARocketAndLaunchesIt) {

@@ -39,20 +39,23 @@ struct Shop {
 
 TEST(Upgrades, ALineShowsItsStepAndBar) {
   Shop s({{"power", 1}, {"maxpower", 3}, {"coin", 150}});
-  EXPECT_EQ(s.Filled("Power"), 2);  // 1 * 10 / 5
+  EXPECT_EQ(s.Filled("Power"), 0);  // nothing bought yet: the line starts at level 1
   EXPECT_EQ(s.upgrades->txtPricePower->Text(), "100");
-  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "+1");
+  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "x1.0 -> x1.5");
   EXPECT_TRUE(s.upgrades->btnUpgradePower->interactable);
-  EXPECT_EQ(s.Filled("Max"), 6);
-  EXPECT_EQ(s.upgrades->txtValueMax->Text(), "+1.6");
+  EXPECT_EQ(s.Filled("Max"), 7);  // three of four steps bought
+  EXPECT_EQ(s.upgrades->txtValueMax->Text(), "x1.6 -> x1.8");
   EXPECT_FALSE(s.upgrades->btnUpgradeMax->interactable);  // 160 > 150
 }
 
-TEST(Upgrades, TheTopLevelShowsNothingAndCannotBeBought) {
+TEST(Upgrades, TheTopLevelShowsMaxAndCannotBeBought) {
   Shop s({{"power", 4}, {"coin", 5000}});
-  EXPECT_EQ(s.upgrades->txtPricePower->Text(), "");
-  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "");
+  EXPECT_EQ(s.upgrades->txtPricePower->Text(), "MAX");
+  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "x2.5");
   EXPECT_FALSE(s.upgrades->btnUpgradePower->interactable);
+  EXPECT_FALSE(s.game.Find("Shop/Power/btnUpgrade")->ActiveSelf());
+  EXPECT_FALSE(s.game.Find("Shop/Power/CoinIcon")->ActiveSelf());
+  EXPECT_TRUE(s.game.Find("Shop/Max/CoinIcon")->ActiveSelf());
   EXPECT_EQ(s.Filled("Power"), 10);  // a finished line reads full on its first showing
   s.upgrades->ClickUpgradePower();
   s.game.world.RunFrames(menutest::kPressFrames);
@@ -76,8 +79,8 @@ TEST(Upgrades, BuyingPaysTheStepAndMovesTheLineOn) {
   EXPECT_EQ(s.game.manager->coin, 0);
   EXPECT_EQ(s.game.Stored("coin"), 0);
   EXPECT_EQ(s.upgrades->txtPricePower->Text(), "200");
-  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "+1.5");
-  EXPECT_EQ(s.Filled("Power"), 4);
+  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "x1.5 -> x2.0");
+  EXPECT_EQ(s.Filled("Power"), 3);  // one of three steps
   EXPECT_FALSE(s.upgrades->btnUpgradePower->interactable);
   EXPECT_EQ(s.game.Get<Engine::UIText>("Shop/Coins/txtCoin")->Text(), "0");
 }
@@ -101,6 +104,22 @@ TEST(Upgrades, ABuyOnOneLineRefreshesTheOther) {
   s.upgrades->ClickUpgradeMax();
   s.game.world.RunFrames(menutest::kPressFrames);
   EXPECT_EQ(s.game.Stored("maxpower"), 0);
+}
+
+TEST(Upgrades, TheBarShowsThePurchasesFromTheFirst) {
+  struct Case {
+    int m, lowest, top, filled;
+  };
+  const Case cases[] = {
+      {0, 0, 10, 0}, {1, 0, 10, 1},  {9, 0, 10, 9},   {10, 0, 10, 10},  // the shipped max line
+      {1, 1, 11, 0}, {2, 1, 11, 1},  {11, 1, 11, 10},                   // the shipped power line
+      {1, 0, 40, 1}, {39, 0, 40, 9}, {0, 0, 0, 10},                     // long tables; a one-entry table
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpgradeManager::FilledSegments(c.m, c.lowest, c.top), c.filled) << c.m << " of " << c.top;
+  EXPECT_EQ(UpgradeManager::ValueText(1.0f), "x1.0");
+  EXPECT_EQ(UpgradeManager::ValueText(1.25f), "x1.25");
+  EXPECT_EQ(UpgradeManager::ValueText(2.4f), "x2.4");
 }
 
 TEST(Upgrades, BackGoesHome) {

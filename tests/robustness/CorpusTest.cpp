@@ -161,6 +161,10 @@ const Case kCases[] = {
     {"shop/truncated.json", "malformed JSON"},
     // Replays.
     {"replay/empty.rep", "replay is empty"},
+    {"replay/endless-frames.rep", "line 7: frames 18446744073709551615 is beyond the longest replay"},
+    {"replay/event-at-the-end-of-time.rep",
+     "line 5: frame 18446744073709551614 is beyond the longest replay"},
+    {"replay/long-argument.rep", "line 4: argument 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...' is 6000 bytes long"},
     {"replay/frame-not-a-number.rep", "line 9: frame 'three' is not a whole number"},
     {"replay/hash-count-mismatch.rep", "line 10: hash line needs a frame and 2 values"},
     {"replay/huge-frame.rep", "line 11: frame '99999999999999999999' is not a whole number"},

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
@@ -148,8 +149,121 @@ TEST_F(SaveFolderTest, TheGameRunsInAReadOnlyFolderAndSaysItCannotSave) {
                               fs::perms::others_exec);
   ChildResult game = RunProgram(GameCommand(), true);
   EXPECT_EQ(game.exitCode, 0) << game.output;
-  EXPECT_NE(game.output.find("Progress cannot be saved"), std::string::npos) << game.output;
+  // Said once, not once by the store and again by the program.
+  const size_t said = game.output.find("Progress cannot be saved");
+  EXPECT_NE(said, std::string::npos) << game.output;
+  EXPECT_EQ(game.output.find("Progress cannot be saved", said + 1), std::string::npos) << game.output;
   ExpectProgressKept();
+}
+
+// Leaves the last writes of a game killed mid-play in the -wal (with its -shm), as a crash
+// or a flat battery would.
+void KillAfterSaving(const fs::path& file, int32_t coins) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    Quiet();
+    auto store = Engine::SqliteStore::Open(file);
+    store->SetInt("coins", coins);
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+void GiveTo(const fs::path& folder, uid_t user) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (lchown(entry.path().c_str(), user, user) != 0) _exit(123);
+}
+
+// Troubles of the journal files beside a sound save: none of them is damage, so the file
+// stays, its values are read, and only saving waits until the trouble is gone.
+TEST_F(SaveFolderTest, JournalFileTroublesKeepTheSaveAndItsValues) {
+  if (!ModesBindChildren()) GTEST_SKIP() << "cannot run a child as an unprivileged user";
+  struct Trouble {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    std::function<void()> childSetUp;  // runs in the child before the store opens
+    const char* expected;
+  };
+  const Trouble troubles[] = {
+      {"-wal is a folder", [](const fs::path& f) { fs::create_directory(f.string() + "-wal"); }, [] {},
+       "can=0 coins=700 best7=70"},
+      {"-wal and -shm of another user",
+       [](const fs::path& f) {
+         KillAfterSaving(f, 800);
+         GiveTo(f.parent_path(), kNobody);
+         for (const char* suffix : {"-wal", "-shm"})
+           if (lchown((f.string() + suffix).c_str(), 0, 0) != 0) _exit(123);
+       },
+       [] {}, "can=0 coins=800 best7=70"},
+      {"too few file descriptors", [](const fs::path& f) { GiveTo(f.parent_path(), kNobody); },
+       [] {
+         // Every descriptor but two taken: the lock and the file get theirs, the journal not.
+         rlimit limit{256, 256};
+         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
+         std::vector<int> taken;
+         for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+         for (int i = 0; i < 2 && !taken.empty(); ++i) {
+           close(taken.back());
+           taken.pop_back();
+         }
+       },
+       "can=0 coins=700 best7=70"},
+  };
+  for (const Trouble& trouble : troubles) {
+    SCOPED_TRACE(trouble.name);
+    SetUp();
+    trouble.make(file_);
+    ChildResult child = RunChild(
+        [&] {
+          Quiet();
+          trouble.childSetUp();
+          auto store = Engine::SqliteStore::Open(file_);
+          std::string words = Describe(*store) + " damaged=" + store->DamagedCopy().string();
+          store->SetInt("coins", 1);
+          return words;
+        },
+        true);
+    ASSERT_EQ(child.exitCode, 0);
+    EXPECT_NE(child.output.find(trouble.expected), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("Progress cannot be saved"), std::string::npos) << child.output;
+    EXPECT_TRUE(child.output.ends_with(" damaged=")) << child.output;
+    fs::remove_all(file_.string() + "-wal");
+    fs::remove(file_.string() + "-shm");
+    GiveTo(saves_, getuid());
+    fs::remove_all(folder_.Path());
+    fs::create_directories(folder_.Path());
+    fs::permissions(folder_.Path(), fs::perms::all);
+  }
+}
+
+// A write-protected save read by a game leaves a -shm with the file's modes; once the file is
+// writable again, the next start saves as before instead of failing at its first write.
+TEST_F(SaveFolderTest, AJournalIndexLeftByAWriteProtectedSaveDoesNotStopLaterSaves) {
+  if (!ModesBindChildren()) GTEST_SKIP() << "cannot run a child as an unprivileged user";
+  KillAfterSaving(file_, 800);
+  fs::remove(file_.string() + "-shm");
+  GiveTo(saves_, kNobody);
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto open = [&](int32_t coins) {
+    return RunChild(
+        [&] {
+          Quiet();
+          auto store = Engine::SqliteStore::Open(file_);
+          std::string words = Describe(*store);
+          store->SetInt("coins", coins);
+          return words + " after=" + std::to_string(store->CanSave());
+        },
+        true);
+  };
+  ChildResult protectedRun = open(900);
+  EXPECT_NE(protectedRun.output.find("can=0 coins=800 best7=70"), std::string::npos) << protectedRun.output;
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  ChildResult mended = open(950);
+  EXPECT_NE(mended.output.find("can=1 coins=800 best7=70"), std::string::npos) << mended.output;
+  EXPECT_NE(mended.output.find("after=1"), std::string::npos) << mended.output;
+  GiveTo(saves_, getuid());
+  ExpectProgressKept(950);
 }
 
 // A full disk, as the kernel reports it to a process over its file-size limit: writes that

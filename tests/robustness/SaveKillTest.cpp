@@ -1,6 +1,7 @@
 // A player's saves against the game being killed at any moment: a child process streams coin
 // changes into the store and reports each one whose write returned; the test kills it with
-// SIGKILL, reopens the file and looks for every reported value.
+// SIGKILL, reopens the file and looks for every reported value. The very first start, which
+// creates the file, is killed at every moment too.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -109,6 +110,84 @@ TEST(SaveKillTest, EveryReportedCoinChangeSurvivesSigkill) {
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The kills must have come during the stream, not only before it began.
   EXPECT_GT(cyclesWithWrites, kKills / 2);
+}
+
+// Spins for a number of steps: a kill placed after it lands at a different moment of the
+// child's work each round, chosen by the seeded generator rather than by a clock.
+void Spin(int steps) {
+  volatile int sink = 0;
+  for (int i = 0; i < steps; ++i) sink = sink + i;
+}
+
+TEST(SaveKillTest, KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave) {
+  TempFolder folder("first-start");
+  const fs::path file = folder.Path() / "settings.sqlite";
+  std::vector<std::string> errors;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+    if (level == Engine::LogLevel::Error) errors.emplace_back(message);
+  });
+  Engine::Random random(20261225);
+  int killedBeforeAnyFile = 0, killedWithAFile = 0, firstWriteLanded = 0;
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round));
+    for (const auto& entry : fs::directory_iterator(folder.Path())) fs::remove_all(entry.path());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      char ready = 'r';
+      WriteAll(fds[1], &ready, 1);
+      StreamCoins(file, 1, fds[1]);
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1);
+    // Creating the file takes 5 to 40 ms here (it is synced to the disk); the spins, up to
+    // about 30 ms, spread the kills across it.
+    Spin(random.Range(0, 80000000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string reports = ReadToEnd(fds[0]);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with status " << WEXITSTATUS(status);
+    std::error_code ec;
+    const bool fileThere = fs::exists(file, ec);
+    (fileThere ? killedWithAFile : killedBeforeAnyFile) += 1;
+    if (fileThere) {
+      ASSERT_EQ(IntegrityCheck(file), "ok");
+    }
+
+    auto store = Engine::SqliteStore::Open(file);
+    ASSERT_TRUE(store->CanSave()) << store->SaveProblem();
+    ASSERT_TRUE(store->DamagedCopy().empty());
+    // Every write that was reported had returned: its slot holds it, or the later value
+    // that was in flight.
+    firstWriteLanded += reports.size() >= sizeof(int32_t);
+    std::map<std::string, int32_t> last;
+    for (size_t at = 0; at + sizeof(int32_t) <= reports.size(); at += sizeof(int32_t)) {
+      int32_t value = 0;
+      std::memcpy(&value, reports.data() + at, sizeof value);
+      last[SlotKey(value)] = value;
+    }
+    for (const auto& [key, value] : last) {
+      const int32_t stored = store->GetInt(key);
+      EXPECT_TRUE(stored == value || stored == value + kSlots) << key << " holds " << stored;
+    }
+    store->SetInt("after", round);
+    ASSERT_TRUE(store->CanSave()) << store->SaveProblem();
+  }
+  Engine::Log::SetSink({});
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  // The kills must have spread over the start: before the file existed, after it, and after
+  // the first write.
+  EXPECT_GT(killedBeforeAnyFile, 0);
+  EXPECT_GT(killedWithAFile, 0);
+  EXPECT_GT(firstWriteLanded, 0);
+  std::printf("first-start kills: %d before the file existed, %d with it, %d after the first write\n",
+              killedBeforeAnyFile, killedWithAFile, firstWriteLanded);
 }
 
 }  // namespace

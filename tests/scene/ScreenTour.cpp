@@ -9,6 +9,8 @@
 
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
+#include "menus/ItemShop.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdl/NativeApp.h"
 #include "scene/Scenes.h"
@@ -76,6 +78,9 @@ TEST_F(Tour, MenusAndTheirPanels) {
   Show("Canvas/SelectLevel/PanelShop");
   world.RunFrames(60);
   Shot("tour_bonus_shop");
+  world.Find("Canvas/SelectLevel/PanelShop/Grid/ItemBullet5")->GetComponent<ItemShop>()->OnClick();
+  world.RunFrames(30);
+  Shot("tour_bonus_selected");
   manager->ChangeState(Scene::SHOP);
   world.RunFrames(60);
   Shot("tour_shop");
@@ -97,6 +102,24 @@ TEST_F(Tour, LevelPanels) {
   Show("Canvas/GamePlay/PanelGameOver", false);
   Show("Canvas/GamePlay/PanelComplete");
   Shot("tour_complete");
+}
+
+// A rocket's blast just after it goes off, a bird's burst, and the ship hit.
+TEST_F(Tour, Feedback) {
+  GamePlayManager& play = Play(1);
+  world.RunFrames(240);  // the first wave is in
+  PlayerController* ship = PlayerController::Instance;
+  ASSERT_NE(ship, nullptr);
+  ship->ClickRocket();
+  world.RunFrames(22);  // the 0.3 s flight, then a few frames of the blast
+  Shot("tour_rocket_blast");
+  world.RunFrames(120);
+  Shot("tour_after_blast");
+  play.SetHealth(5);
+  if (ship->goSafe) ship->goSafe->SetActive(false);
+  ship->OnHit();
+  world.RunFrames(6);
+  Shot("tour_ship_hit");
 }
 
 TEST_F(Tour, EachBossFiring) {

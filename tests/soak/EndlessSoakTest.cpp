@@ -41,6 +41,34 @@ std::map<std::string, size_t> PoolSizes(Engine::World& world) {
   return sizes;
 }
 
+// The most copies of each template that each pool has had on at once.
+using Peaks = std::map<std::string, std::map<std::string, size_t>>;
+
+void TrackPeaks(Engine::World& world, Peaks& peaks) {
+  const Engine::GameObject* field = world.Find(kPlayField);
+  if (!field) return;
+  for (size_t i = 0; i < field->ChildCount(); ++i) {
+    const Engine::GameObject* pool = field->Child(i);
+    std::map<std::string, size_t> on;
+    for (size_t k = 0; k < pool->ChildCount(); ++k)
+      if (pool->Child(k)->ActiveSelf()) ++on[pool->Child(k)->name];
+    for (const auto& [name, count] : on) {
+      size_t& peak = peaks[pool->name][name];
+      peak = std::max(peak, count);
+    }
+  }
+}
+
+// The copies a pool needs at most: for each template, the most of it ever on at the end of a
+// frame, and a few taken and put back within one (a volley gathers up to 12 shots and may launch
+// fewer; a bonus without a weapon goes off as soon as it is placed).
+size_t Needed(const Peaks& peaks, const std::string& pool) {
+  size_t needed = 12;
+  if (auto it = peaks.find(pool); it != peaks.end())
+    for (const auto& [name, peak] : it->second) needed += peak;
+  return needed;
+}
+
 struct Soak {
   explicit Soak(uint64_t seed) : runtime(Options(seed)) {
     Engine::World& w = runtime.GetWorld();
@@ -60,6 +88,9 @@ struct Soak {
     Engine::RuntimeOptions options;
     options.seed = seed;
     options.store = std::make_unique<Engine::MemoryStore>();
+    // The pool bounds were taken from these seeds' runs; a shaking camera moves the pilot's
+    // drags a little and so plays other runs.
+    options.store->SetInt("shake", 1);
     return options;
   }
 
@@ -78,19 +109,21 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     Soak soak(seed);
     Engine::World& world = soak.runtime.GetWorld();
     // Warm-up: the first half. Afterwards no pool may outgrow what it reached by then by more
-    // than the largest wave could ask for once.
+    // than the largest wave could ask for once, unless its copies were all needed at once (a
+    // higher weapon level keeps more shots in flight, a boss showers pickups).
     std::map<std::string, size_t> warm;
+    Peaks peaks;
     for (int i = 0; i < frames; ++i) {
       world.Frame();
+      TrackPeaks(world, peaks);
       if (i == frames / 2) warm = PoolSizes(world);
     }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     const std::map<std::string, size_t> end = PoolSizes(world);
     for (const auto& [pool, size] : end) {
       const size_t before = warm.count(pool) ? warm.at(pool) : 0;
-      // A boss's death scatters more pickups at once than any wave: up to 80 (the egg boss).
-      const size_t burst = pool == "Items" ? 80 : 40;
-      EXPECT_LE(size, before + std::max<size_t>(before / 4, burst)) << pool << " grew from " << before;
+      EXPECT_LE(size, std::max(before + std::max<size_t>(before / 4, 40), Needed(peaks, pool)))
+          << pool << " grew from " << before;
     }
     const Autopilot::Stats& stats = soak.pilot->GetStats();
     EXPECT_GT(stats.framesFlown, 0u) << "the pilot never flew";
@@ -98,6 +131,7 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
                 static_cast<unsigned long long>(seed), Minutes(), LoadMap::idMap, stats.deaths, stats.rockets,
                 stats.slowMotions);
     for (const auto& [pool, size] : end)
-      std::printf("  pool %s: %zu (at warm-up %zu)\n", pool.c_str(), size, warm[pool]);
+      std::printf("  pool %s: %zu (at warm-up %zu, at most %zu needed at once)\n", pool.c_str(), size,
+                  warm[pool], Needed(peaks, pool));
   }
 }

@@ -85,6 +85,11 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
     const SoundClip clip = Synth::RenderFile((folder / (name + ".json")).string());
     ASSERT_TRUE(clip.error.empty()) << clip.error;
     ASSERT_FALSE(clip.samples.empty());
+    // A device without sound takes the measured length: it must be the rendered one exactly.
+    const SoundClip measured = Synth::MeasureFile((folder / (name + ".json")).string());
+    EXPECT_TRUE(measured.samples.empty());
+    EXPECT_EQ(measured.seconds, clip.seconds);
+    EXPECT_EQ(measured.loop, clip.loop);
     EXPECT_GE(PeakDbfs(clip), -3.0);
     EXPECT_LE(PeakDbfs(clip), -0.5);
     const bool fullScale = std::any_of(clip.samples.begin(), clip.samples.end(),
@@ -93,7 +98,14 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
     const bool isMusic = name.starts_with("music_");
     EXPECT_EQ(clip.loop, isMusic);
     if (isMusic) {
-      EXPECT_GE(clip.seconds, 10.0);
+      // A loop heard for a whole level: a minute at least, and not one short phrase repeated
+      // (its first and second quarters differ).
+      EXPECT_GE(clip.seconds, 60.0);
+      const size_t quarter = clip.samples.size() / 4;
+      size_t same = 0;
+      for (size_t i = 0; i < quarter; ++i)
+        same += std::abs(clip.samples[i] - clip.samples[i + quarter]) < 64 ? 1 : 0;
+      EXPECT_LT(same, quarter / 2);
       // A cut at the loop point would jump by thousands; a steady waveform moves a few hundred.
       EXPECT_LT(WrapStep(clip), 1500);
     } else {
@@ -161,6 +173,10 @@ TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
     EXPECT_EQ(errors_[0], clip.error);
     ASSERT_FALSE(clip.samples.empty());
     EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](int16_t s) { return s == 0; }));
+    const SoundClip measured = Synth::MeasureText(c.recipe, "broken.json");
+    EXPECT_EQ(measured.error, clip.error);
+    EXPECT_EQ(measured.seconds, clip.seconds);
+    EXPECT_EQ(errors_.size(), 2u);
   }
 }
 

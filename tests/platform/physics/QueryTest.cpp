@@ -171,6 +171,73 @@ TEST_F(QueryTest, QueriesSeeAColliderSpawnedThisFrameAndPolygons) {
   EXPECT_EQ(Log::ErrorCount(), 0);
 }
 
+// A component that moves its object during the frame, after the physics step, and asks
+// the physics where things are both before and after the move.
+class MoveThenLook : public Component {
+ public:
+  GameObject* target = nullptr;
+  Vector2 to;
+  Collider* before = nullptr;
+  Collider* after = nullptr;
+  std::vector<Collider*> found;
+
+ protected:
+  void Update() override {
+    auto* physics = GetWorld().GetSystem<PhysicsSystem>();
+    before = physics->OverlapPoint(to);
+    target->transform.localPosition = to;
+    after = physics->OverlapPoint(to);
+    physics->OverlapBox(to, {0.2f, 0.2f}, 0.0f, kAllLayers, found);
+  }
+};
+
+TEST_F(QueryTest, EveryQuerySeesCollidersWhereTheirTransformsAreNow) {
+  // The parent moves too: a child's collider follows its parent between two queries.
+  GameObject* holder = world.CreateObject("Holder");
+  GameObject* mover = Spawn(world, "Mover", {0.0f, 0.0f}, Circle(0.5f, true));
+  mover->SetParent(holder);
+  auto* looker = world.CreateObject("Looker")->AddComponent<MoveThenLook>();
+  looker->target = mover;
+  looker->to = {3.0f, 0.0f};
+  Steps(world, 2);
+  world.Frame();
+  EXPECT_EQ(looker->after, mover->GetComponent<Collider>());
+  EXPECT_EQ(looker->found.size(), 1u);
+
+  looker->to = {-3.0f, 2.0f};
+  world.Frame();
+  EXPECT_EQ(looker->before, nullptr) << "the mover was still at its old place when the frame began";
+  EXPECT_EQ(looker->after, mover->GetComponent<Collider>());
+
+  holder->transform.localPosition = {10.0f, 0.0f, 0.0f};
+  EXPECT_EQ(physics->OverlapPoint({7.0f, 2.0f}), mover->GetComponent<Collider>());
+  auto hit = physics->Raycast({7.0f, -5.0f}, {0.0f, 1.0f});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, mover->GetComponent<Collider>());
+}
+
+TEST_F(QueryTest, RayTiesGoToTheColliderRegisteredFirstWhateverItsSlot) {
+  // Free slots are handed out last-freed first, so the later collider can sit in the lower slot.
+  for (bool swapSlots : {false, true}) {
+    GameObject* a = Spawn(world, "Filler1", {20.0f, 0.0f}, Box({1.0f, 1.0f}));
+    GameObject* b = Spawn(world, "Filler2", {22.0f, 0.0f}, Box({1.0f, 1.0f}));
+    world.Destroy(swapSlots ? a : b);
+    world.Destroy(swapSlots ? b : a);
+    world.Frame();
+    GameObject* first = Spawn(world, "First", {2.0f, 0.0f}, Box({1.0f, 1.0f}));
+    GameObject* second = Spawn(world, "Second", {2.0f, 0.0f}, Box({1.0f, 1.0f}));
+    for (int i = 0; i < 3; ++i) {
+      auto hit = physics->Raycast({0.0f, 0.0f}, {1.0f, 0.0f});
+      ASSERT_TRUE(hit);
+      EXPECT_EQ(hit->collider->gameObject, first) << swapSlots;
+      world.Frame();
+    }
+    world.Destroy(first);
+    world.Destroy(second);
+    world.Frame();
+  }
+}
+
 TEST_F(QueryTest, MalformedShapesAreReportedAndTouchNothing) {
   struct BadCase {
     const char* field;

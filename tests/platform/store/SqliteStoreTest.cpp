@@ -243,3 +243,68 @@ TEST_F(SqliteStoreTest, ReadOnlyFolderKeepsWhatWasSavedAndRunsInMemory) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+void Execute(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, StoredValuesThatAreNotIntegersAreReportedAndReadAsAbsent) {
+  {
+    auto store = SqliteStore::Open(file_);
+    for (const char* key : {"nan", "real", "big", "kept"}) store->SetInt(key, 5);
+  }
+  Execute(file_,
+          "UPDATE settings SET value = 'NaN' WHERE key = 'nan';"
+          "UPDATE settings SET value = 3.7 WHERE key = 'real';"
+          "UPDATE settings SET value = 4294967296 WHERE key = 'big';");
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel level, std::string_view message) {
+    if (level == LogLevel::Warning) warnings.emplace_back(message);
+  });
+  auto store = SqliteStore::Open(file_);
+  EXPECT_TRUE(store->CanSave());
+  EXPECT_TRUE(store->DamagedCopy().empty());
+  EXPECT_EQ(store->GetInt("kept"), 5);
+  ASSERT_EQ(warnings.size(), 3u);
+  for (const char* key : {"nan", "real", "big"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store->HasKey(key));
+    bool named = false;
+    for (const std::string& w : warnings)
+      named = named || w.find(std::string("\"") + key + "\"") != std::string::npos;
+    EXPECT_TRUE(named);
+  }
+  store->SetInt("real", 4);
+  EXPECT_EQ(store->GetInt("real"), 4);
+}
+
+// Many writes fold into the file while the store stays open, by the worker (the game's
+// connection has the automatic checkpoint off), and nothing is lost on the way.
+TEST_F(SqliteStoreTest, WritesFoldIntoTheFileOffTheWritingThread) {
+  auto store = SqliteStore::Open(file_);
+  for (int i = 0; i < 1000; ++i) store->SetInt("coins" + std::to_string(i % 10), i);
+  EXPECT_GT(store->WaitForCheckpoints(), 0);
+  // What the file holds without its journal: an immutable reader does not look at the -wal.
+  sqlite3* db = nullptr;
+  const std::string uri = "file:" + file_.string() + "?immutable=1";
+  ASSERT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM settings", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 10);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  store.reset();
+  auto reopened = SqliteStore::Open(file_);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(reopened->GetInt("coins" + std::to_string(i)), 990 + i);
+  EXPECT_TRUE(errors_.empty());
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,132 @@
+#include "gameplay/PlayFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UIImage.h"
+#include "shell/PlaySettings.h"
+
+PlayFeedback* PlayFeedback::Instance = nullptr;
+
+namespace {
+
+constexpr Engine::Color kBlastWhite{0xFFF6D8};
+constexpr Engine::Color kHitRed{0xFF2848};
+
+}  // namespace
+
+void PlayFeedback::Awake() { Instance = this; }
+
+void PlayFeedback::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void PlayFeedback::OnDisable() { Stop(); }
+
+void PlayFeedback::RocketBlast(Engine::Vector2 at) {
+  Flash(kBlastWhite.WithAlpha(0.75f), 0.45f);
+  Ring(at, 16.0f, 0.5f, kBlastWhite, true);
+  Shake(kRocketShake, kShakeTime);
+}
+
+void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) { Ring(at, 1.6f, 0.3f, color, false); }
+
+void PlayFeedback::ShipHit(Engine::Vector2 at) {
+  Flash(kHitRed.WithAlpha(0.55f), 0.6f);
+  Ring(at, 4.0f, 0.45f, kHitRed, true);
+  Shake(kHitShake, kShakeTime);
+}
+
+void PlayFeedback::Flash(Engine::Color color, float seconds) {
+  flashColor_ = color;
+  flashTime_ = flashLeft_ = seconds;
+  if (flash) {
+    flash->color = color;
+    flash->gameObject->SetActive(true);
+  }
+}
+
+void PlayFeedback::Shake(float amplitude, float seconds) {
+  if (!PlaySettings::ScreenShake(GetWorld())) return;
+  shakeAmplitude_ = std::max(amplitude, shakeLeft_ > 0.0f ? shakeAmplitude_ : 0.0f);
+  shakeTime_ = shakeLeft_ = seconds;
+}
+
+void PlayFeedback::Ring(Engine::Vector2 at, float size, float seconds, Engine::Color color, bool realTime) {
+  if (!rings) return;
+  auto free =
+      std::find_if(rings_.begin(), rings_.end(), [](const RingState& r) { return r.seconds <= 0.0f; });
+  if (free == rings_.end()) {
+    RingState fresh;
+    fresh.object = GetWorld().CreateObject("Ring", rings);
+    fresh.sprite = fresh.object->AddComponent<Engine::SpriteRenderer>(ringSprite, Engine::Vector2{1, 1});
+    fresh.sprite->sortingOrder = ringOrder;
+    rings_.push_back(fresh);
+    free = rings_.end() - 1;
+  }
+  free->age = 0.0f;
+  free->seconds = seconds;
+  free->size = size;
+  free->color = color;
+  free->realTime = realTime;
+  free->object->transform.SetPosition(at);
+  free->object->transform.localScale = {0.1f, 0.1f, 1.0f};
+  free->sprite->color = color;
+  free->object->SetActive(true);
+}
+
+int PlayFeedback::RingsShown() const {
+  return static_cast<int>(std::count_if(rings_.begin(), rings_.end(), [](const RingState& r) {
+    return r.seconds > 0.0f && r.object->ActiveSelf();
+  }));
+}
+
+void PlayFeedback::Update() {
+  Engine::World& world = GetWorld();
+  // Real time, so that slow motion does not slow the feedback; but it stands still with the
+  // rest of play behind the pause panel.
+  const float real = world.TimeScale() > 0.0f ? world.UnscaledDeltaTime() : 0.0f;
+  const float game = world.DeltaTime();
+  for (RingState& r : rings_) {
+    if (r.seconds <= 0.0f) continue;
+    r.age += r.realTime ? real : game;
+    const float t = std::min(r.age / r.seconds, 1.0f);
+    const float grow = 1.0f - (1.0f - t) * (1.0f - t);
+    const float scale = 0.1f + (r.size - 0.1f) * grow;
+    r.object->transform.localScale = {scale, scale, 1.0f};
+    r.sprite->color = r.color.WithAlpha(r.color.a * (1.0f - t));
+    if (t >= 1.0f) {
+      r.seconds = 0.0f;
+      r.object->SetActive(false);
+    }
+  }
+  if (flashLeft_ > 0.0f) {
+    flashLeft_ = std::max(0.0f, flashLeft_ - real);
+    if (flash) {
+      flash->color = flashColor_.WithAlpha(flashColor_.a * flashLeft_ / flashTime_);
+      if (flashLeft_ <= 0.0f) flash->gameObject->SetActive(false);
+    }
+  }
+  auto* render = world.GetSystem<Engine::RenderSystem>();
+  if (shakeLeft_ > 0.0f && render) {
+    shakeLeft_ = std::max(0.0f, shakeLeft_ - real);
+    // A fixed wobble that dies away: no draw from the game's random generator.
+    const float age = shakeTime_ - shakeLeft_;
+    const float amplitude = shakeAmplitude_ * shakeLeft_ / shakeTime_;
+    render->GetCamera().position = {amplitude * std::sin(age * 83.0f), amplitude * std::cos(age * 61.0f)};
+  }
+}
+
+void PlayFeedback::Stop() {
+  for (RingState& r : rings_) {
+    r.seconds = 0.0f;
+    if (r.object) r.object->SetActive(false);
+  }
+  flashLeft_ = shakeLeft_ = 0.0f;
+  if (flash) flash->gameObject->SetActive(false);
+  if (auto* render = GetWorld().GetSystem<Engine::RenderSystem>()) render->GetCamera().position = {};
+}

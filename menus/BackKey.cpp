@@ -1,0 +1,25 @@
+#include "menus/BackKey.h"
+
+#include "gameplay/GamePlayManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UIButton.h"
+#include "shell/GameManager.h"
+
+void BackKey::Update() {
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!input || !(input->GetKeyDown(Engine::Key::Escape) || input->GetKeyDown(Engine::Key::Back))) return;
+  for (Engine::UIButton* target : targets)
+    if (target && target->gameObject->ActiveInHierarchy()) {
+      target->Click();
+      return;
+    }
+  if (GameManager::scene == Scene::GAMEPLAY) {
+    GamePlayManager* play = GamePlayManager::Instance;
+    if (play && GamePlayManager::state == StateGame::PLAY && play->IsActiveAndEnabled())
+      play->ChangeState(StateGame::PAUSE);
+  } else if (GameManager::scene == Scene::HOME && quitPanel) {
+    quitPanel->SetActive(true);
+  }
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+using namespace Engine;
+
+namespace {
+
+// A device that plays samples, as the sound card does, and otherwise keeps time headless.
+class SampleDevice : public HeadlessAudioBackend {
+ public:
+  bool NeedsSamples() const override { return true; }
+};
+
+// A loader whose renders the test holds back: the first name waits at a gate until opened.
+struct GatedLoader {
+  std::mutex mutex;
+  std::vector<std::string> rendered;      // in order
+  std::vector<std::string> onGameThread;  // rendered with samples on the test's thread
+  std::thread::id gameThread = std::this_thread::get_id();
+  std::promise<void> entered;
+  std::shared_future<void> gate;
+  std::string gated;
+
+  std::optional<AudioClip> Load(std::string_view name, bool withSamples) {
+    if (!withSamples) return AudioClip::Silent(std::string(name), 1.0f);
+    if (name == gated) {
+      entered.set_value();
+      gate.wait();
+    }
+    std::lock_guard lock(mutex);
+    rendered.emplace_back(name);
+    if (std::this_thread::get_id() == gameThread) onGameThread.emplace_back(name);
+    return AudioClip::FromSamples(std::string(name), std::vector<int16_t>(4410, 100), 44100);
+  }
+};
+
+class ClipPrerendererTest : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> catalogue, std::string gated) {
+    loader.gated = std::move(gated);
+    loader.gate = open.get_future().share();
+    audio = world.AddSystem<AudioSystem>();
+    audio->Clips().SetLoader([this](std::string_view n, bool s) { return loader.Load(n, s); });
+    audio->Clips().SetCatalogue([catalogue] { return catalogue; });
+    audio->SetBackend(std::make_unique<SampleDevice>());
+  }
+
+  World world;
+  GatedLoader loader;
+  std::promise<void> open;
+  AudioSystem* audio = nullptr;
+};
+
+TEST_F(ClipPrerendererTest, MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt) {
+  Start({"click", "music", "boss"}, "click");
+  loader.entered.get_future().wait();  // the worker holds "click" at the gate
+  auto* music = world.CreateObject("Music")->AddComponent<AudioSource>("music", 1.0f, true);
+  music->Play();
+  world.RunFrames(3);
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_TRUE(audio->Clips().IsPending("music"));
+
+  open.set_value();
+  audio->Clips().WaitForPrerender();
+  world.Frame();
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_FALSE(audio->Clips().IsPending("music"));
+  // Asked for by name, the music was rendered before the boss music queued ahead of it.
+  EXPECT_EQ(loader.rendered, (std::vector<std::string>{"click", "music", "boss"}));
+  EXPECT_TRUE(loader.onGameThread.empty());
+  ASSERT_TRUE(audio->Clips().Find("boss"));
+  EXPECT_TRUE(audio->Clips().Find("boss")->HasSamples());
+}
+
+TEST_F(ClipPrerendererTest, AStoppedSourceStaysSilentWhenItsClipArrives) {
+  Start({"click", "music"}, "click");
+  loader.entered.get_future().wait();
+  auto* music = world.CreateObject("Music")->AddComponent<AudioSource>("music", 1.0f, true);
+  music->Play();
+  music->Stop();
+  open.set_value();
+  audio->Clips().WaitForPrerender();
+  world.RunFrames(2);
+  EXPECT_FALSE(music->IsPlaying());
+}
+
+}  // namespace
