@@ -87,8 +87,7 @@ int PlayFeedback::RingsShown() const {
 
 void PlayFeedback::Update() {
   Engine::World& world = GetWorld();
-  // Real time, so that slow motion does not slow the feedback; but it stands still with the
-  // rest of play behind the pause panel.
+  // Real time, but a pause (time scale 0) freezes them with the rest of play.
   const float real = world.TimeScale() > 0.0f ? world.UnscaledDeltaTime() : 0.0f;
   const float game = world.DeltaTime();
   for (RingState& r : rings_) {

@@ -5,9 +5,11 @@
 #include "menus/Lines.h"
 #include "menus/PanelShop.h"
 #include "menus/SelectLevelManager.h"
+#include "platform/input/InputSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScrollView.h"
+#include "shell/Extensions.h"
 #include "tests/menus/MenusTestSupport.h"
 
 namespace {
@@ -149,4 +151,32 @@ TEST(SelectLevel, BackGoesHome) {
   Map m;
   m.game.Press("SelectLevel/btnBack");
   EXPECT_EQ(GameManager::scene, Scene::HOME);
+}
+
+TEST(SelectLevel, TheWheelAndTheArrowKeysScrollTheMap) {
+  Map m({{"max", 1}});  // level 1 in view: the map rests at its bottom
+  Engine::UIScrollView* scroll = m.map->scroll;
+  auto* input = m.game.world.GetSystem<Engine::InputSystem>();
+  const float bottom = scroll->NormalizedPosition().y;
+  input->FeedMouseWheel(2.0f);  // away from the player: further up the path
+  m.game.world.Frame();
+  const float wheeled = scroll->NormalizedPosition().y;
+  EXPECT_GT(wheeled, bottom);
+  input->FeedKey(Engine::Key::Up, true);
+  m.game.world.RunFrames(30);
+  input->FeedKey(Engine::Key::Up, false);
+  m.game.world.Frame();
+  const float up = scroll->NormalizedPosition().y;
+  EXPECT_GT(up, wheeled);
+  input->FeedKey(Engine::Key::Down, true);
+  m.game.world.RunFrames(10);
+  input->FeedKey(Engine::Key::Down, false);
+  m.game.world.Frame();
+  EXPECT_LT(scroll->NormalizedPosition().y, up);
+  // Over the bonus shop the map stays where it is.
+  Qelto::Extensions::Show(*m.map->panelShop, 1.0f);
+  const float before = scroll->NormalizedPosition().y;
+  input->FeedMouseWheel(3.0f);
+  m.game.world.Frame();
+  EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, before);
 }

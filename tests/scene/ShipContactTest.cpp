@@ -50,17 +50,17 @@ Engine::GameObject* BossInView(Field& field) {
 
 // Until the spawn shield is down.
 void WaitForShield(Field& field) {
-  ASSERT_TRUE(field.RunUntil([&] { return !field.ship().goSafe->ActiveSelf(); }, 10.0f));
+  ASSERT_TRUE(field.RunUntil([&] { return !field.playerShip().goSafe->ActiveSelf(); }, 10.0f));
 }
 
 // Holds the ship on `target`'s body for `seconds` or until the ship is hit.
 void HoldShipOn(Field& field, Engine::GameObject& target, float seconds) {
-  const int health = field.play().health;
+  const int health = field.manager().health;
   Engine::Transform& body = target.Child(0)->transform;
   field.RunUntil(
       [&] {
-        field.ship().transform->SetPosition(body.Position());
-        return field.play().health != health || !target.ActiveSelf();
+        field.playerShip().transform->SetPosition(body.Position());
+        return field.manager().health != health || !target.ActiveSelf();
       },
       seconds);
 }
@@ -89,12 +89,12 @@ TEST(ShipContact, RammingCostsTheShipAHitAndTheRammedOneFifty) {
     if (!c.shielded) WaitForShield(field);
     Engine::GameObject* target = nullptr;
     ASSERT_TRUE(field.RunUntil([&] { return (target = c.find(field)) != nullptr; }, 20.0f));
-    ASSERT_EQ(field.ship().goSafe->ActiveSelf(), c.shielded);
+    ASSERT_EQ(field.playerShip().goSafe->ActiveSelf(), c.shielded);
     ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
     auto* recorder = target->AddComponent<HitRecorder>();
-    const int health = field.play().health;
+    const int health = field.manager().health;
     HoldShipOn(field, *target, 1.0f);
-    EXPECT_EQ(field.play().health, c.shielded ? health : health - 1);
+    EXPECT_EQ(field.manager().health, c.shielded ? health : health - 1);
     EXPECT_EQ(recorder->HitsOf(PlayerController::kRamDamage), c.shielded ? 0 : 1);
   }
 }
@@ -112,7 +112,7 @@ TEST(ShipContact, AWeaponBonusInMaximumModeArmsItAndItPassesThePickups) {
     Engine::GameObject* bird = nullptr;
     ASSERT_TRUE(field.RunUntil([&] { return (bird = SettledBird(field)) != nullptr; }, 20.0f));
     WaitForShield(field);
-    PlayerController& ship = field.ship();
+    PlayerController& ship = field.playerShip();
     EnemyManager& pickups = *EnemyManager::Instance;
     for (TypeBullet bonus : {TypeBullet::Power, c.weapon}) {
       Item* item = pickups.InstanceItem({TypeItem::BonusBullet});
@@ -121,7 +121,7 @@ TEST(ShipContact, AWeaponBonusInMaximumModeArmsItAndItPassesThePickups) {
       field.RunUntil([&] { return !item->gameObject->ActiveSelf(); }, 1.0f);
     }
     ASSERT_TRUE(ship.isMaxBullet);
-    EXPECT_EQ(field.play().typeBullet, c.weapon);
+    EXPECT_EQ(field.manager().typeBullet, c.weapon);
     EXPECT_EQ(ship.laser->ActiveSelf(), c.weapon == TypeBullet::BulletLaser);
     EXPECT_EQ(ship.bullet5->gameObject->ActiveSelf(), c.weapon == TypeBullet::Bullet5);
     EXPECT_FALSE(ship.IsInvoking("FireBullet")) << "no volleys for a weapon without a pattern";
