@@ -62,13 +62,13 @@ CURVE_START = {0: [-5.0, 5.1], 1: [-5.0, 0.5], 2: [-5.0, 0.5], 3: [-5.0, 0.5]}
 METEOR_CONTAINER_Y = 7.2
 FIELD_TOP = 6.4
 # A meteor from the side starts 12 units out from its column and falls 6.4 units for every 3
-# it moves across. Side waves are 12 columns wide, so their first columns start only 6 units
-# out, and each meteor is placed high enough to meet the top edge (or the side edge, high up)
-# between these x: from the right it crosses the field toward the lower left, from the left
-# toward the lower right. Its rows are this far apart.
+# it moves across, so every one of a wave flies the same slant and where it meets the top edge
+# (or the side edge, high up) sets its whole path. Side waves are 12 columns wide and use their
+# outermost column, only 6 units out, so that a rock is little time out of sight; each is
+# raised to meet the edge at one of seven points between these x: from the right it crosses the
+# field toward the lower left, from the left toward the lower right.
 SIDE_WIDTH = 12
 SIDE_ENTRY_X = (0.6, 5.0)
-SIDE_METEOR_ROW = 2.0
 
 
 def r(value, digits=3):
@@ -78,15 +78,15 @@ def r(value, digits=3):
 def side_meteor_start(direction, lane):
     """Cell (dx, dy) of a meteor from the right (direction 2) or the left (any other) that
     enters the field at the lane'th of seven points spread over SIDE_ENTRY_X (mirrored for the
-    left), from a column near its own side so that it has little way to go out of sight."""
+    left)."""
     low, high = SIDE_ENTRY_X
     entry = low + (high - low) * lane / 6
-    dx = lane % 3
+    dx = 0
     if direction != 2:
-        entry, dx = -entry, SIDE_WIDTH - 1 - dx
+        entry, dx = -entry, SIDE_WIDTH - 1
     start_x = (12 if direction == 2 else -12) + dx - SIDE_WIDTH // 2  # the loader's x for the cell
     fall = abs(start_x - entry) * 6.4 / 3  # from the start down to the top edge
-    dy = round((FIELD_TOP + fall - METEOR_CONTAINER_Y) / SIDE_METEOR_ROW)
+    dy = round(FIELD_TOP + fall - METEOR_CONTAINER_Y)  # rows one unit apart
     return dx, max(0, min(15, dy))
 
 
@@ -206,7 +206,7 @@ class Level:
             cells.append({"Type": kind, "Health": hp[kind], "dx": dx, "dy": dy,
                           "Delay": r(i * (0.6 - 0.3 * self.d), 2), "Speed": 1.0, "Arrow": 1})
         self.wave(text, 7 if direction == 1 else SIDE_WIDTH, [{"listEnemy": cells}], idThienThach=direction,
-                  Distance=1.0 if direction == 1 else SIDE_METEOR_ROW,
+                  Distance=1.0,
                   Speed=r(self.meteor_speed, 2), posStart=[0.0, 0.0], row=1,
                   posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
 

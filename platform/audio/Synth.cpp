@@ -25,6 +25,12 @@ constexpr double kMinRelease = 0.003;
 constexpr double kEffectFadeOut = 0.003;
 // Full scale is never reached: the hard cap stays one step inside it.
 constexpr int kSampleCap = 32766;
+// Bounds on what a recipe may ask for, so a broken one cannot hold up the start: the shipped
+// recipes are a few kB, with at most 9 voices, 5 tracks and loops of about 16 s.
+constexpr size_t kMaxRecipeBytes = 256u << 10;
+constexpr size_t kMaxVoices = 64;
+constexpr size_t kMaxTracks = 16;
+constexpr double kMaxSeconds = 600.0;
 
 enum class Wave { Square, Saw, Triangle, Sine, Noise };
 
@@ -353,6 +359,9 @@ SoundClip RenderEffect(const json& recipe, RecipeReader& reader, bool render) {
   reader.WarnUnknown(recipe, "", {"voices", "length", "lowpass"});
   const json* list = reader.Member(recipe, "", "voices", json::value_t::array);
   if (list && list->empty()) reader.Fail("voices", "needs at least one voice");
+  if (list && list->size() > kMaxVoices)
+    reader.Fail("voices", "has " + std::to_string(list->size()) + "; a sound has at most " +
+                              std::to_string(kMaxVoices));
   std::vector<Voice> voices;
   double end = 0.0;
   if (list) {
@@ -496,11 +505,18 @@ SoundClip RenderLoop(const json& recipe, RecipeReader& reader, bool render) {
     tracks.push_back(track);
   }
   if (tracks.empty()) reader.Fail("tracks", "needs at least one track");
-  if (reader.Failed()) return Silence(reader.Error());
-
+  if (tracks.size() > kMaxTracks)
+    reader.Fail("tracks", "has " + std::to_string(tracks.size()) + "; a loop has at most " +
+                              std::to_string(kMaxTracks));
   size_t loopSteps = 0;
   for (const Track& track : tracks) loopSteps = std::max(loopSteps, track.steps.size());
   const double stepSeconds = 60.0 / (tempo * stepsPerBeat);
+  if (static_cast<double>(loopSteps) * stepSeconds > kMaxSeconds)
+    reader.Fail("tracks",
+                "the loop lasts " +
+                    std::to_string(static_cast<long long>(static_cast<double>(loopSteps) * stepSeconds)) +
+                    " s; at most " + std::to_string(static_cast<int>(kMaxSeconds)));
+  if (reader.Failed()) return Silence(reader.Error());
   if (!render) return Measured(SampleCount(static_cast<double>(loopSteps) * stepSeconds), true);
   std::vector<float> buffer(SampleCount(static_cast<double>(loopSteps) * stepSeconds), 0.0f);
   uint32_t seed = 1;
@@ -544,9 +560,13 @@ SoundClip Read(std::string_view jsonText, std::string_view source, bool render) 
 SoundClip ReadFile(const std::string& path, bool render) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return Silence(path + ": cannot open the sound recipe");
-  std::ostringstream text;
-  text << file.rdbuf();
-  return Read(text.str(), path, render);
+  std::string text(kMaxRecipeBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (text.size() > kMaxRecipeBytes)
+    return Silence(path + ": larger than " + std::to_string(kMaxRecipeBytes / 1024) +
+                   " KiB, more than any recipe needs");
+  return Read(text, path, render);
 }
 
 }  // namespace

@@ -22,17 +22,6 @@ fs::path& DataDirSlot() {
   return dir;
 }
 
-// Why a resource path is refused, or empty when it stays inside the data folder.
-std::string Refusal(std::string_view resource) {
-  if (resource.empty()) return "an empty resource path";
-  if (resource.find('\0') != std::string_view::npos) return "a resource path with a NUL byte";
-  fs::path path(resource);
-  if (path.has_root_path()) return "resource path \"" + std::string(resource) + "\" is absolute";
-  for (const fs::path& part : path)
-    if (part == "..") return "resource path \"" + std::string(resource) + "\" leads out of the data folder";
-  return {};
-}
-
 // 1-based line and column of a byte offset, for messages an editor can jump to.
 std::string LineColumn(std::string_view text, size_t offset) {
   offset = std::min(offset, text.size());
@@ -61,6 +50,16 @@ Loaded<T> Failure(std::string error, std::string file = {}) {
 
 }  // namespace
 
+std::string Resources::Refusal(std::string_view resource) {
+  if (resource.empty()) return "an empty resource path";
+  if (resource.find('\0') != std::string_view::npos) return "a resource path with a NUL byte";
+  fs::path path(resource);
+  if (path.has_root_path()) return "resource path \"" + std::string(resource) + "\" is absolute";
+  for (const fs::path& part : path)
+    if (part == "..") return "resource path \"" + std::string(resource) + "\" leads out of the data folder";
+  return {};
+}
+
 void Resources::SetDataDir(fs::path dir) { DataDirSlot() = std::move(dir); }
 
 const fs::path& Resources::DataDir() { return DataDirSlot(); }
@@ -83,6 +82,11 @@ Loaded<fs::path> Resources::Find(std::string_view resource) {
 Loaded<std::string> Resources::LoadText(std::string_view resource) {
   Loaded<fs::path> found = Find(resource);
   if (!found) return Failure<std::string>(found.error, found.file);
+  std::error_code ec;
+  if (const uintmax_t size = fs::file_size(DataDir() / *found, ec); !ec && size > kMaxFileBytes)
+    return Failure<std::string>(found.file + ": the file is " + std::to_string(size) +
+                                    " bytes; a data file is at most " + std::to_string(kMaxFileBytes),
+                                found.file);
   std::ifstream in(DataDir() / *found, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in && !in.eof()) return Failure<std::string>(found.file + ": cannot be read", found.file);

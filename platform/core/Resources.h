@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,8 +32,14 @@ class Resources {
   // The file a resource path names, relative to the data folder; an error when the path is
   // refused or no file matches. Not logged: for questions like "is there a Map13?".
   static Loaded<std::filesystem::path> Find(std::string_view resource);
+  // Why a name given by data (a resource path, an art name) is refused: empty, absolute, or
+  // leading out of its folder. Empty when it may be used.
+  static std::string Refusal(std::string_view name);
   static bool Exists(std::string_view resource) { return Find(resource).value.has_value(); }
 
+  // Every data file is read whole, so none may be larger than this (the largest shipped one
+  // is about 35 kB): a file beyond it is refused before it is read.
+  static constexpr uintmax_t kMaxFileBytes = 4u << 20;
   static Loaded<std::string> LoadText(std::string_view resource);
   // An address the device's opener takes: a web address ("https://...") as it is; the path of
   // a data file ("page/index.html#more") as the file:// address of that file. A path that

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/render/SvgHeader.h"
 
 namespace Engine {
 namespace {
@@ -64,9 +66,8 @@ const ArtCache::Art& ArtCache::Get(const std::string& name) {
   if (inserted || stale) {
     if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
     art.texture = nullptr;
-    if (!Load(name, art)) {
-      if (inserted)
-        Log::Error("art '" + name + "': cannot read " + artDir_ + "/" + name + ".svg: " + SDL_GetError());
+    if (std::string problem = Load(name, art); !problem.empty()) {
+      if (inserted) Log::Error("art '" + name + "': " + problem);
       art.texture = missing_;
     }
     art.scale = scale_;
@@ -74,22 +75,24 @@ const ArtCache::Art& ArtCache::Get(const std::string& name) {
   return art;
 }
 
-bool ArtCache::Load(const std::string& name, Art& art) {
-  std::string path = artDir_ + "/" + name + ".svg";
-  SDL_Surface* natural = IMG_Load(path.c_str());
-  if (!natural) return false;
-  art.naturalWidth = std::max(1, natural->w);
-  art.naturalHeight = std::max(1, natural->h);
-  SDL_FreeSurface(natural);
-  int w = std::clamp(static_cast<int>(std::lround(art.naturalWidth * scale_)), 1, 4096);
-  int h = std::clamp(static_cast<int>(std::lround(art.naturalHeight * scale_)), 1, 4096);
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return false;
+std::string ArtCache::Load(const std::string& name, Art& art) {
+  // Names come from data files: one that leads out of the art folder is refused.
+  if (std::string refused = Resources::Refusal(name); !refused.empty()) return "refused " + refused;
+  const std::string path = artDir_ + "/" + name + ".svg";
+  // The declared size first: the rasteriser would allocate whatever the file asks for.
+  SvgHeader header = SvgHeader::Read(path);
+  if (!header.error.empty()) return header.error;
+  art.naturalWidth = std::max(1, static_cast<int>(std::lround(header.width)));
+  art.naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
+  int w = std::clamp(static_cast<int>(std::lround(art.naturalWidth * scale_)), 1, kMaxTextureSide);
+  int h = std::clamp(static_cast<int>(std::lround(art.naturalHeight * scale_)), 1, kMaxTextureSide);
+  SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()));
+  if (!rw) return SDL_GetError();
   SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   art.texture = TextureFrom(renderer_, sized);
   ++rasterisations_;
-  return art.texture != nullptr;
+  return art.texture ? std::string() : path + ": cannot be rasterised: " + SDL_GetError();
 }
 
 }  // namespace Engine

@@ -32,7 +32,9 @@ class ArtCache {
   int Rasterisations() const { return rasterisations_; }
 
  private:
-  bool Load(const std::string& name, Art& art);
+  static constexpr int kMaxTextureSide = 4096;
+  // Empty on success, else what is wrong with the art, naming its file.
+  std::string Load(const std::string& name, Art& art);
 
   SDL_Renderer* renderer_;
   std::string artDir_;

@@ -221,6 +221,13 @@ std::optional<ShotDef> ParseShotFile(const std::filesystem::path& file) {
     Log::Error(shown + ": cannot open the shot pattern");
     return std::nullopt;
   }
+  // Read whole like every data file, so bounded like them.
+  std::error_code ec;
+  if (const uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > Resources::kMaxFileBytes) {
+    Log::Error(shown + ": the file is " + std::to_string(size) + " bytes; a data file is at most " +
+               std::to_string(Resources::kMaxFileBytes));
+    return std::nullopt;
+  }
   std::stringstream text;
   text << in.rdbuf();
   try {

@@ -2,6 +2,7 @@
 // the way the game reads it and must give a message that names the file and says what is
 // wrong (the substring in the table), never a crash. Every file of the corpus has a row.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/core/Resources.h"
 #include "platform/engine/Replay.h"
 #include "platform/paths/PathLibrary.h"
+#include "platform/render/SvgHeader.h"
 #include "platform/shots/ShotLibrary.h"
 #include "scene/EnemyData.h"
 #include "shell/GameConfig.h"
@@ -66,6 +68,10 @@ void ReadWithItsReader(const fs::path& file) {
     EnemyData::Load(stem);
   } else if (reader == "shop") {
     ShopPrices::Load(stem);
+  } else if (reader == "art") {
+    Engine::SvgHeader header = Engine::SvgHeader::Read(file);
+    EXPECT_FALSE(header.error.empty()) << "broken art was accepted";
+    if (!header.error.empty()) Engine::Log::Error(header.error);
   } else if (reader == "replay") {
     // The reader knows only text; the game names the file before its message, as here.
     Engine::Loaded<std::string> text = Engine::Resources::LoadText(file.filename().string());
@@ -171,6 +177,15 @@ const Case kCases[] = {
     {"replay/truncated.rep", "line 10: hash line needs a frame and 2 values"},
     {"replay/unknown-line.rep", "line 12: unknown line 'jump'"},
     {"replay/wrong-magic.rep", "replay version '9' is not 1"},
+    // Art: its declared size is read before anything is rasterised.
+    {"art/beyond-float.svg", "the <svg> element declares no size"},
+    {"art/huge-declared-size.svg", "declares a size of 30000 x 30000; art must be 1 to 4096 units"},
+    {"art/huge-viewbox.svg", "declares a size of 100000 x 100000"},
+    {"art/large-area.svg", "declares a size of 4000 x 4000"},
+    {"art/no-size.svg", "the <svg> element declares no size"},
+    {"art/not-svg.svg", "not an SVG file"},
+    {"art/truncated.svg", "not an SVG file"},
+    {"art/zero-width.svg", "declares a size of 0 x 64"},
     // Sound recipes.
     {"sounds/empty-voices.json", "voices"},
     {"sounds/huge-length.json", "voices[0].length"},
@@ -214,6 +229,52 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(kCases), CaseName);
+
+// Files too large to keep in the repository, made on the spot: every reader refuses them
+// before reading them whole (a 100 MB member once took 1.9 GB), or before rendering what
+// they ask for.
+TEST(OversizedContentTest, EveryReaderRefusesWhatIsTooLarge) {
+  const fs::path dir = fs::temp_directory_path() / ("nf-oversized-" + std::to_string(getpid()));
+  struct Case {
+    const char* file;  // "<reader>/<name>"
+    std::string text;
+    const char* message;
+  };
+  const std::string big(5u << 20, ' ');
+  std::string manyVoices = "{\"voices\": [";
+  for (int i = 0; i < 65; ++i)
+    manyVoices += std::string(i ? "," : "") + "{\"wave\": \"square\", \"freq\": 440, \"length\": 0.1}";
+  manyVoices += "]}";
+  const Case cases[] = {
+      {"config/GameConfig.json", "{\"dataGame\": {\"x\": \"" + big + "\"}}",
+       "a data file is at most 4194304"},
+      {"paths/paths.json", "{\"paths\": [" + big + "]}", "a data file is at most 4194304"},
+      {"tips/Tut.txt", big, "a data file is at most 4194304"},
+      {"templates/Enemies.json", big, "a data file is at most 4194304"},
+      {"shots/big.json", big, "a data file is at most 4194304"},
+      {"sounds/big.json", std::string(300u << 10, ' '), "more than any recipe needs"},
+      {"sounds/voices.json", manyVoices, "voices: has 65; a sound has at most 64"},
+      {"art/big.svg", "<svg width=\"8\" height=\"8\">" + std::string(2u << 20, ' ') + "</svg>",
+       "more than any art needs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = dir / c.file;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << c.text;
+    std::vector<std::string> errors;
+    Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+      if (level == Engine::LogLevel::Error) errors.emplace_back(message);
+    });
+    ReadWithItsReader(file);
+    Engine::Log::SetSink({});
+    bool found = false;
+    for (const std::string& error : errors) found |= error.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << (errors.empty() ? "no message" : errors.front());
+  }
+  Engine::Resources::SetDataDir(fs::path(NF_SOURCE_DIR) / "data");
+  fs::remove_all(dir);
+}
 
 TEST(CorpusTableTest, EveryCorpusFileHasARow) {
   std::set<std::string> listed;

@@ -1,9 +1,13 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/SvgHeader.h"
 #include "platform/sdl/ArtCache.h"
 #include "tests/platform/sdl/SoftwareTarget.h"
 
@@ -92,6 +96,41 @@ TEST_F(ArtCacheTest, MissingOrUnreadableArtIsReportedOnceAndDrawnMagenta) {
     EXPECT_NE(errors[0].find(std::string(name) + ".svg"), std::string::npos) << errors[0];
     EXPECT_TRUE(HasColor(Sample(texture, 0.5f, 0.5f), kMagenta));
   }
+}
+
+// Art named by data that asks for what no art needs: never rasterised, reported, magenta.
+TEST_F(ArtCacheTest, ArtThatAsksTooMuchOrLeavesItsFolderIsRefusedBeforeRasterising) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"huge", "declares a size of 30000 x 30000"},
+      {"../art/frame", "leads out of the data folder"},
+      {"/etc/passwd", "is absolute"},
+  };
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    SDL_Texture* texture = art.Get(name).texture;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(reason), std::string::npos) << errors[0];
+    EXPECT_TRUE(HasColor(Sample(texture, 0.5f, 0.5f), kMagenta));
+  }
+  EXPECT_EQ(art.Rasterisations(), 0);
+}
+
+// The size read from the file's header is the one the rasteriser itself gives the shipped art.
+TEST_F(ArtCacheTest, TheDeclaredSizeOfEveryShippedPieceIsTheRasterisersOwn) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(NF_SOURCE_DIR) + "/data/art")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    SvgHeader header = SvgHeader::Read(entry.path());
+    ASSERT_TRUE(header.error.empty()) << header.error;
+    SDL_Surface* natural = IMG_Load(entry.path().c_str());
+    ASSERT_NE(natural, nullptr);
+    EXPECT_EQ(natural->w, static_cast<int>(std::lround(header.width)));
+    EXPECT_EQ(natural->h, static_cast<int>(std::lround(header.height)));
+    SDL_FreeSurface(natural);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST_F(ArtCacheTest, PlainShapesHaveTheirOwnWhiteTextures) {

@@ -1,0 +1,123 @@
+#include "platform/render/SvgHeader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+namespace Engine {
+
+namespace {
+
+// The value of attribute `name` in the attribute text of one element, or nullopt.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    const bool startsWord =
+        at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+    size_t eq = at + name.size();
+    while (eq < tag.size() && tag[eq] == ' ') ++eq;
+    if (!startsWord || eq >= tag.size() || tag[eq] != '=') continue;
+    size_t quote = eq + 1;
+    while (quote < tag.size() && tag[quote] == ' ') ++quote;
+    if (quote >= tag.size() || (tag[quote] != '"' && tag[quote] != '\'')) return std::nullopt;
+    const size_t end = tag.find(tag[quote], quote + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return tag.substr(quote + 1, end - quote - 1);
+  }
+  return std::nullopt;
+}
+
+// A length in art units (pixels), or nullopt when it has none of its own (percent, font
+// units) or is not a number.
+std::optional<float> Length(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  float value = 0.0f;
+  auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (fault != std::errc() || !std::isfinite(value)) return std::nullopt;
+  std::string_view unit(end, static_cast<size_t>(text.data() + text.size() - end));
+  while (!unit.empty() && unit.back() == ' ') unit.remove_suffix(1);
+  constexpr std::pair<std::string_view, float> kUnits[] = {
+      {"", 1.0f},         {"px", 1.0f},       {"pt", 96.0f / 72}, {"pc", 16.0f},
+      {"mm", 96 / 25.4f}, {"cm", 96 / 2.54f}, {"in", 96.0f}};
+  for (const auto& [name, scale] : kUnits)
+    if (unit == name) return value * scale;
+  return std::nullopt;
+}
+
+// The width and height of a viewBox "x y w h".
+std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
+  float numbers[4] = {};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (float& n : numbers) {
+    while (at < end && (*at == ' ' || *at == ',')) ++at;
+    auto [next, fault] = std::from_chars(at, end, n);
+    if (fault != std::errc() || !std::isfinite(n)) return std::nullopt;
+    at = next;
+  }
+  return std::pair{numbers[2], numbers[3]};
+}
+
+}  // namespace
+
+SvgHeader SvgHeader::Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    SvgHeader header;
+    header.error = file.string() + ": cannot be read";
+    return header;
+  }
+  std::string text(kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return Parse(std::move(text), file.string());
+}
+
+SvgHeader SvgHeader::Parse(std::string text, std::string_view file) {
+  SvgHeader header;
+  const std::string name(file);
+  if (text.size() > kMaxBytes) {
+    header.error =
+        name + ": larger than " + std::to_string(kMaxBytes / 1024) + " KiB, more than any art needs";
+    return header;
+  }
+  const size_t open = text.find("<svg");
+  const size_t close = open == std::string::npos ? std::string::npos : text.find('>', open);
+  if (close == std::string::npos) {
+    header.error = name + ": not an SVG file (no <svg> element)";
+    return header;
+  }
+  const std::string_view tag = std::string_view(text).substr(open + 4, close - open - 4);
+  std::optional<float> width, height;
+  if (auto w = Attribute(tag, "width")) width = Length(*w);
+  if (auto h = Attribute(tag, "height")) height = Length(*h);
+  if (auto box = Attribute(tag, "viewBox"); box && (!width || !height)) {
+    if (auto size = ViewBox(*box)) {
+      // A missing side follows the viewBox's shape, as SVG readers do.
+      if (!width && height && size->second > 0) width = *height * size->first / size->second;
+      if (!height && width && size->first > 0) height = *width * size->second / size->first;
+      if (!width) width = size->first;
+      if (!height) height = size->second;
+    }
+  }
+  if (!width || !height) {
+    header.error = name + ": the <svg> element declares no size (width and height, or a viewBox)";
+    return header;
+  }
+  if (!(*width >= 1.0f && *height >= 1.0f && *width <= kMaxSide && *height <= kMaxSide &&
+        *width * *height <= kMaxArea)) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%g x %g", static_cast<double>(*width), static_cast<double>(*height));
+    header.error = name + ": declares a size of " + size + "; art must be 1 to " +
+                   std::to_string(static_cast<int>(kMaxSide)) + " units on each side and at most " +
+                   std::to_string(static_cast<int>(kMaxArea)) + " in area";
+    return header;
+  }
+  header.width = *width;
+  header.height = *height;
+  header.text = std::move(text);
+  return header;
+}
+
+}  // namespace Engine
