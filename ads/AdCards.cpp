@@ -12,7 +12,6 @@ using Engine::GameObject;
 using Engine::Vector2;
 
 // A house ad looks like an ad, not like the game: its own dark teal and warm orange.
-constexpr Color kStripColor{0x0E2A33};
 constexpr Color kBackdropColor{0x020409, 0.88f};
 constexpr Color kTitleColor{0xFFFFFF};
 constexpr Color kLineColor{0xBFE9E4};

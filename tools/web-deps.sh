@@ -122,9 +122,7 @@ cmake_build googletest -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=OFF
 cmake_build nlohmann-json3 -DJSON_BuildTests=OFF
 
 # SDL2_image reads PNG with stb, yet its installed package config still looks for libpng.
-for f in "$prefix"/lib/cmake/SDL2_image/*.cmake; do
-  sed -i -e '/find_dependency(PNG/d' -e '/PNG::PNG/d' "$f"
-done
+sed -i 's/^if(SDL2IMAGE_PNG AND /if(FALSE AND /' "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 
 # SQLite: the one-file source is generated on the host, then compiled without threads.
 echo "web-deps: sqlite3" >&2
