@@ -15,3 +15,26 @@ function(nf_web_test_options target)
     --pre-js ${CMAKE_SOURCE_DIR}/cmake/web-node-env.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web-node-env.js)
 endfunction()
+
+# nf_web_page(TARGET): the page's program, written with the page into <build>/web: its .js,
+# .wasm and .data (the game data and the font, packed). Sound needs SDL's audio helpers kept.
+function(nf_web_page target)
+  set(page ${CMAKE_BINARY_DIR}/web)
+  set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page})
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_state -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-functions.json
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${font}@${font}")
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data_files})
+  file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+  set(copies)
+  foreach(file ${page_files})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${page}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${page}/${name}
+      DEPENDS ${file})
+    list(APPEND copies ${page}/${name})
+  endforeach()
+  add_custom_target(${target}-page ALL DEPENDS ${copies})
+endfunction()
