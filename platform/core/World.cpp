@@ -459,7 +459,10 @@ void World::Resume(RoutineState& s) {
   s.wait = WaitKind::None;
   s.until = nullptr;
   s.running = true;
-  s.leaf.resume();
+  do {
+    s.handOver = false;
+    s.leaf.resume();
+  } while (s.handOver);
   s.running = false;
   FinishIfEnded(s);
 }
