@@ -300,7 +300,8 @@ std::string GameSession::PilotSummary() const {
   return line.str();
 }
 
-int ReplayFromFile(const std::string& path, const std::string& dataDir) {
+int ReplayFromFile(const std::string& path, const std::string& dataDir,
+                   const std::function<bool(Engine::World&)>& atEnd) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s'\n", path.c_str());
@@ -329,10 +330,13 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir) {
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
-  if (!session.RunReplay()) {
+  const bool matched = session.RunReplay();
+  const bool ended = !atEnd || atEnd(session.GetWorld());
+  if (!matched) {
     std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
     return 1;
   }
+  if (!ended) return 1;
   const auto played = static_cast<unsigned long long>(parsed.replay->frames);
   const auto checked = static_cast<unsigned long long>(session.CheckedFrames());
   if (checked == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -78,7 +79,9 @@ class GameSession {
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome. The file may carry only the options a recording writes (no file it could make
-// the game write, no other data). Exit status: 0 every recorded hash matched, 1 a
-// difference, an unreadable or refused file, or a file with no hashes to check.
-int ReplayFromFile(const std::string& path, const std::string& dataDir);
+// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one. The
+// file may carry only the options a recording writes (no file it could make the game write,
+// no other data). Exit status: 0 every recorded hash matched and `atEnd` succeeded, 1 a
+// difference, an unreadable or refused file, a file with no hashes to check, or `atEnd` failed.
+int ReplayFromFile(const std::string& path, const std::string& dataDir,
+                   const std::function<bool(Engine::World&)>& atEnd = {});

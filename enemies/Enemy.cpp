@@ -165,18 +165,23 @@ void Enemy::Dive(Engine::Vector2 target) {
   if (!tweens) return;
   isMove = true;
   Engine::Random& rng = GetWorld().Rng();
-  const auto seconds = static_cast<float>(rng.Range(kDiveTimeMin, kDiveTimeMax + 1));
-  const float returnDelay = rng.Range(0.0f, kReturnDelayMax);
-  tweens->LocalMoveY(*gameObject, kWindUpY,
-                     {.duration = kWindUpTime, .onComplete = [this, tweens, target, seconds, returnDelay] {
-                        tweens->LocalMove(*gameObject, target,
-                                          {.duration = seconds, .onComplete = [this, tweens, returnDelay] {
-                                             tweens->LocalMove(*gameObject, posInit,
-                                                               {.duration = kReturnTime,
-                                                                .delay = returnDelay,
-                                                                .onComplete = [this] { isMove = false; }});
-                                           }});
-                      }});
+  diveTarget_ = target;
+  diveSeconds_ = static_cast<float>(rng.Range(kDiveTimeMin, kDiveTimeMax + 1));
+  diveReturnDelay_ = rng.Range(0.0f, kReturnDelayMax);
+  tweens->LocalMoveY(*gameObject, kWindUpY, {.duration = kWindUpTime, .onComplete = [this] { DiveDown(); }});
+}
+
+void Enemy::DiveDown() {
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
+    tweens->LocalMove(*gameObject, diveTarget_,
+                      {.duration = diveSeconds_, .onComplete = [this] { DiveBack(); }});
+}
+
+void Enemy::DiveBack() {
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
+    tweens->LocalMove(
+        *gameObject, posInit,
+        {.duration = kReturnTime, .delay = diveReturnDelay_, .onComplete = [this] { isMove = false; }});
 }
 
 // --- Hits and death ---

@@ -76,4 +76,12 @@ class Enemy : public Engine::Component, public PathEnemy {
   Engine::Routine DisableRoutine();
   void DropAt(TypeItem kind, TypeBullet weapon);
   void Dive(Engine::Vector2 target);
+  void DiveDown();
+  void DiveBack();
+
+  // The dive under way, kept here so that its steps' callbacks capture only the enemy (a
+  // callback that small allocates nothing).
+  Engine::Vector2 diveTarget_;
+  float diveSeconds_ = 0.0f;
+  float diveReturnDelay_ = 0.0f;
 };

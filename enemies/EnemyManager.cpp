@@ -38,7 +38,8 @@ Engine::GameObject* EnemyManager::Container() const { return loadMap ? loadMap->
 void EnemyManager::AttackTick() {
   Engine::Random& rng = GetWorld().Rng();
   if (Engine::GameObject* container = Container()) {
-    std::vector<Enemy*> enemies;
+    std::vector<Enemy*>& enemies = attackCandidates_;
+    enemies.clear();
     container->GetComponentsInChildren(enemies);
     if (!enemies.empty()) {
       Enemy* chosen = enemies[static_cast<size_t>(rng.Range(0, static_cast<int>(enemies.size())))];

@@ -12,6 +12,7 @@ namespace Engine {
 class GameObject;
 }
 
+class Enemy;
 class Item;
 class LoadMap;
 
@@ -85,5 +86,6 @@ class EnemyManager : public Engine::Component {
   Engine::GameObject* Container() const;
 
   bool firstAttack_ = true;
+  std::vector<Enemy*> attackCandidates_;  // kept from tick to tick
   bool reportedNoMissile_ = false;
 };

@@ -33,7 +33,7 @@ void PlayFeedback::RocketBlast(Engine::Vector2 at) {
   Shake(kRocketShake, kShakeTime);
 }
 
-void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) { Ring(at, 1.6f, 0.3f, color, false); }
+void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) { Ring(at, 2.4f, 0.35f, color, false); }
 
 void PlayFeedback::ShipHit(Engine::Vector2 at) {
   Flash(kHitRed.WithAlpha(0.55f), 0.6f);
@@ -87,7 +87,8 @@ int PlayFeedback::RingsShown() const {
 
 void PlayFeedback::Update() {
   Engine::World& world = GetWorld();
-  const float real = world.UnscaledDeltaTime();
+  // Real time, but a pause (time scale 0) freezes them with the rest of play.
+  const float real = world.TimeScale() > 0.0f ? world.UnscaledDeltaTime() : 0.0f;
   const float game = world.DeltaTime();
   for (RingState& r : rings_) {
     if (r.seconds <= 0.0f) continue;

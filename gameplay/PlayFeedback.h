@@ -15,7 +15,7 @@ class UIImage;
 // What makes a blast, a kill and a hit read at a glance: a flash over the whole field, rings
 // that spread from where it happened, and a short shake of the camera (which the player can
 // switch off in the settings). Flashes and shakes run on real time, so slow motion does not
-// drag them out; a bird's ring runs on game time with the bird.
+// drag them out, and stop while play is frozen; a bird's ring runs on game time with the bird.
 class PlayFeedback : public Engine::Component {
  public:
   static constexpr float kShakeTime = 0.35f;

@@ -84,6 +84,9 @@ void PlayerController::OnDestroy() {
 
 void PlayerController::OnEnable() { StartRoutine(SetSafe()); }
 
+// A ship switched off (parked after its death) gets no release of the press it had.
+void PlayerController::OnDisable() { held_ = false; }
+
 void PlayerController::Start() {
   OnInit();
   isDie = true;  // until the loading screen hands the level over

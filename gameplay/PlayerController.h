@@ -101,6 +101,7 @@ class PlayerController : public Engine::Component, public PlayerShip {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/UIButton.h"
 #include "shell/GameManager.h"
+#include "shell/LoadingManager.h"
 
 void BackKey::Update() {
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
@@ -17,7 +18,9 @@ void BackKey::Update() {
     }
   if (GameManager::scene == Scene::GAMEPLAY) {
     GamePlayManager* play = GamePlayManager::Instance;
-    if (play && GamePlayManager::state == StateGame::PLAY && play->IsActiveAndEnabled())
+    const LoadingManager* loading = GameManager::Instance(GetWorld()).loadManager;
+    const bool loadingShown = loading && loading->gameObject->ActiveInHierarchy();
+    if (play && !loadingShown && GamePlayManager::state == StateGame::PLAY && play->IsActiveAndEnabled())
       play->ChangeState(StateGame::PAUSE);
   } else if (GameManager::scene == Scene::HOME && quitPanel) {
     quitPanel->SetActive(true);

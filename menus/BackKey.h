@@ -10,7 +10,8 @@ class UIButton;
 
 // The desktop's Esc and the phone's back key. The first shown button of `targets` (the top
 // panel's way back: close, no, resume, back) is clicked as a press would; with none shown,
-// play pauses as it does when the window loses focus, and the home screen asks to quit.
+// play pauses as it does when the window loses focus (not while the level loads), and the
+// home screen asks to quit.
 class BackKey : public Engine::Component {
  public:
   // A panel's button before the buttons of the screen under it.

@@ -6,7 +6,13 @@ levels consistent (difficulty curve, cell numbering, bonus lists). Edit a plan, 
 `python3 tools/make-levels.py`, then `validate-levels`.
 
 Difficulty rises with the level number n: more rows and columns, tougher kinds, shorter delays
-between cells, faster entry curves and paths, more and faster meteors.
+between cells, faster entry curves and paths, more and faster meteors, more missile birds. Bird
+health grows about as fast as a player's weapon does over the levels (the shop's power line and
+the weapon bonuses of a level), not faster, so a level stays a few minutes long. Each new threat
+comes first in a wave of its own (dives from level 4, missile birds in level 5, the barrier in
+level 7, each boss in its level) before later waves mix it with the others; `python3
+tools/make-levels.py` then `build/tools/difficulty-report` shows the curve as the autopilot
+plays it.
 """
 import json
 import os
@@ -38,17 +44,20 @@ SHAPES = {
     "vee7": ["a.....a", ".a...a.", "..a.a..", "...b..."],
     "block7": ["bbbbbbb", "aaaaaaa"],
     "chevron7": ["...b...", "..bab..", ".aa.aa.", "aa...aa"],
-    "mix7": ["bmbmbmb", "aaaaaaa", "ggggggg"],
+    "missiles3": ["m.m.m"],
+    "mix7": ["bbbmbbb", "aaaaaaa", "ggggggg"],
     "diamond7": ["...c...", "..bbb..", ".aaaaa.", "..bbb..", "...c..."],
+    "barrier5": ["WW.WW", "ggggg"],
     "barrier7": ["WWW.WWW", "aaaaaaa", "bbbbbbb"],
     "columns8": ["b.b.b.b.", "a.a.a.a.", ".a.a.a.a", ".b.b.b.b"],
     "block8": ["cccccccc", "bbbbbbbb", "aaaaaaaa"],
-    "missile8": ["m.m..m.m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
+    "missile8": ["m......m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
+    "missiles8": ["m.m..m.m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
     "barrier8": ["WW.WW.WW", "cccccccc", "bbbbbbbb", "aaaaaaaa"],
     "checker9": ["c.c.c.c.c", ".b.b.b.b.", "a.a.a.a.a", ".a.a.a.a.", "b.b.b.b.b"],
-    "wall9": ["ccccccccc", "bmbmbmbmb", "bbbbbbbbb", "aaaaaaaaa"],
+    "wall9": ["ccccccccc", "bbmbbbmbb", "bbbbbbbbb", "aaaaaaaaa"],
     "barrier9": ["WWW...WWW", "ccccccccc", "bbmbbbmbb", "aaaaaaaaa", "ggggggggg"],
-    "fortress9": ["cmcmcmcmc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "aaaaaaaaa"],
+    "fortress9": ["ccmcccmcc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "aaaaaaaaa"],
 }
 
 # Distance per grid width keeps every slot within |x| <= 3 while the container sways.
@@ -62,13 +71,13 @@ CURVE_START = {0: [-5.0, 5.1], 1: [-5.0, 0.5], 2: [-5.0, 0.5], 3: [-5.0, 0.5]}
 METEOR_CONTAINER_Y = 7.2
 FIELD_TOP = 6.4
 # A meteor from the side starts 12 units out from its column and falls 6.4 units for every 3
-# it moves across. Side waves are 12 columns wide, so their first columns start only 6 units
-# out, and each meteor is placed high enough to meet the top edge (or the side edge, high up)
-# between these x: from the right it crosses the field toward the lower left, from the left
-# toward the lower right. Its rows are this far apart.
+# it moves across, so every one of a wave flies the same slant and where it meets the top edge
+# (or the side edge, high up) sets its whole path. Side waves are 12 columns wide and use their
+# outermost column, only 6 units out, so that a rock is little time out of sight; each is
+# raised to meet the edge at one of seven points between these x: from the right it crosses the
+# field toward the lower left, from the left toward the lower right.
 SIDE_WIDTH = 12
 SIDE_ENTRY_X = (0.6, 5.0)
-SIDE_METEOR_ROW = 2.0
 
 
 def r(value, digits=3):
@@ -78,15 +87,15 @@ def r(value, digits=3):
 def side_meteor_start(direction, lane):
     """Cell (dx, dy) of a meteor from the right (direction 2) or the left (any other) that
     enters the field at the lane'th of seven points spread over SIDE_ENTRY_X (mirrored for the
-    left), from a column near its own side so that it has little way to go out of sight."""
+    left)."""
     low, high = SIDE_ENTRY_X
     entry = low + (high - low) * lane / 6
-    dx = lane % 3
+    dx = 0
     if direction != 2:
-        entry, dx = -entry, SIDE_WIDTH - 1 - dx
+        entry, dx = -entry, SIDE_WIDTH - 1
     start_x = (12 if direction == 2 else -12) + dx - SIDE_WIDTH // 2  # the loader's x for the cell
     fall = abs(start_x - entry) * 6.4 / 3  # from the start down to the top edge
-    dy = round((FIELD_TOP + fall - METEOR_CONTAINER_Y) / SIDE_METEOR_ROW)
+    dy = round(FIELD_TOP + fall - METEOR_CONTAINER_Y)  # rows one unit apart
     return dx, max(0, min(15, dy))
 
 
@@ -96,9 +105,10 @@ class Level:
         self.d = (n - 1) / 19.0
         step = min(len(LADDER) - 3, (n - 1) * (len(LADDER) - 3) // 17)
         self.kinds = {"a": LADDER[step], "b": LADDER[step + 1], "c": LADDER[step + 2]}
-        base = 6 + 2.2 * (n - 1)
-        self.health = {"a": base, "b": base * 1.4, "c": base * 1.9, "g": base * 0.8, "m": base * 1.5,
-                       "W": base * 8}
+        base = 5 * (1 + 0.1 * (n - 1))
+        # The barrier is a few seconds of fire, and what it shields pays for it.
+        self.health = {"a": base, "b": base * 1.3, "c": base * 1.6, "g": base * 0.8, "m": base * 1.2,
+                       "W": base * 3}
         self.delay_step = 0.3 - 0.18 * self.d
         self.time = 1.1 - 0.45 * self.d
         self.cell_speed = 1.2 - 0.3 * self.d
@@ -206,7 +216,7 @@ class Level:
             cells.append({"Type": kind, "Health": hp[kind], "dx": dx, "dy": dy,
                           "Delay": r(i * (0.6 - 0.3 * self.d), 2), "Speed": 1.0, "Arrow": 1})
         self.wave(text, 7 if direction == 1 else SIDE_WIDTH, [{"listEnemy": cells}], idThienThach=direction,
-                  Distance=1.0 if direction == 1 else SIDE_METEOR_ROW,
+                  Distance=1.0,
                   Speed=r(self.meteor_speed, 2), posStart=[0.0, 0.0], row=1,
                   posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
 
@@ -259,7 +269,7 @@ def plan(n):
         F("Straight in", "block7", 3)
         F("Chevron", "chevron7", 1)
     elif n == 5:
-        F("Missile birds", "mix7", 0)
+        F("Missile birds", "missiles3", 0)
         P("Sweepers", "vee7", "SweepLeft", "SweepRight", rotation=True)
         F("Vee", "vee7", 2)
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
@@ -273,7 +283,7 @@ def plan(n):
         F("Missile birds", "mix7", 2)
         L.boss("The gunner")
     elif n == 7:
-        F("Barrier", "barrier7", 3)
+        F("Barrier", "barrier5", 3)
         F("Diamond", "diamond7", 0)
         P("From below", "vee7", "RiseLeft", "RiseRight", rotation=True)
         M("Falling rocks", 1, extra=2)
@@ -361,7 +371,7 @@ def plan(n):
         F("Straight in", "fortress9", 3)
         P("Figure eight", "block7", "FigureEight", loop=True)
         M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
-        F("Missile birds", "missile8", 0)
+        F("Missile birds", "missiles8", 0)
         F("Checker", "checker9", 1)
         P("Divers", "block7", "DiveLeft", "DiveRight", rotation=True)
         M("Falling rocks", 1, extra=5)
@@ -392,7 +402,7 @@ def plan(n):
         P("Spiral", "block7", "Spiral", rotation=True)
         M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
-        F("Missile birds", "missile8", 3)
+        F("Missile birds", "missiles8", 3)
         P("Figure eight", "block7", "FigureEight", loop=True, rotation=True)
         M("Meteor storm", 1, extra=8)
         L.boss("The last nest")

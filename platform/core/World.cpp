@@ -295,7 +295,18 @@ void World::Compact() {
     registry_.resize(kept);
     registryHoles_ = false;
   }
-  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+  // Finished calls keep their memory for the next ones: scheduling allocates nothing for
+  // callbacks small enough to sit inside std::function.
+  size_t kept = 0;
+  for (auto& e : invokes_) {
+    if (e->dead) {
+      e->fn = nullptr;
+      spareInvokes_.push_back(std::move(e));
+    } else {
+      invokes_[kept++] = std::move(e);
+    }
+  }
+  invokes_.resize(kept);
   std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& s) { return !s->root; });
   std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
 }
@@ -385,24 +396,37 @@ void World::ScheduleInvoke(Component* owner, std::string name, float delay, floa
         Log::Warning("delayed call '" + name + "' has no handler on '" + owner->gameObject->name + "'");
     };
   }
-  invokes_.push_back(
-      {owner, std::move(name), time_ + std::max(0.0f, delay), rate, std::move(fn), frameCount_, false});
+  std::unique_ptr<InvokeEntry> entry;
+  if (spareInvokes_.empty()) {
+    entry = std::make_unique<InvokeEntry>();
+  } else {
+    entry = std::move(spareInvokes_.back());
+    spareInvokes_.pop_back();
+  }
+  entry->owner = owner;
+  entry->name = std::move(name);
+  entry->due = time_ + std::max(0.0f, delay);
+  entry->rate = rate;
+  entry->fn = std::move(fn);
+  entry->scheduledFrame = frameCount_;
+  entry->dead = false;
+  invokes_.push_back(std::move(entry));
 }
 
 void World::CancelInvokes(const Component* owner, std::string_view name, bool all) {
   for (auto& e : invokes_)
-    if (e.owner == owner && (all || e.name == name)) e.dead = true;
+    if (e->owner == owner && (all || e->name == name)) e->dead = true;
 }
 
 bool World::HasInvoke(const Component* owner, std::string_view name) const {
   for (const auto& e : invokes_)
-    if (!e.dead && e.owner == owner && e.name == name) return true;
+    if (!e->dead && e->owner == owner && e->name == name) return true;
   return false;
 }
 
 void World::RunInvokes() {
   for (size_t i = 0, n = invokes_.size(); i < n; ++i) {
-    InvokeEntry& e = invokes_[i];
+    InvokeEntry& e = *invokes_[i];
     if (e.dead || e.scheduledFrame >= frameCount_ || e.due > time_ + 1e-9) continue;
     if (e.rate < 0.0f)
       e.dead = true;
@@ -435,7 +459,10 @@ void World::Resume(RoutineState& s) {
   s.wait = WaitKind::None;
   s.until = nullptr;
   s.running = true;
-  s.leaf.resume();
+  do {
+    s.handOver = false;
+    s.leaf.resume();
+  } while (s.handOver);
   s.running = false;
   FinishIfEnded(s);
 }

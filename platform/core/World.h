@@ -115,13 +115,13 @@ class World {
   friend class Component;
 
   struct InvokeEntry {
-    Component* owner;
+    Component* owner = nullptr;
     std::string name;
-    double due;
-    float rate;  // < 0: once
+    double due = 0.0;
+    float rate = -1.0f;  // < 0: once
     std::function<void()> fn;
-    uint64_t scheduledFrame;
-    bool dead;
+    uint64_t scheduledFrame = 0;
+    bool dead = false;
   };
   struct Subscription {
     uint64_t id;
@@ -161,7 +161,9 @@ class World {
   bool registryHoles_ = false;
   std::vector<std::pair<Component*, uint64_t>> startQueue_;
   std::vector<GameObject*> pendingDestroy_;
-  std::deque<InvokeEntry> invokes_;  // a deque: calls may schedule more while one runs
+  // Behind pointers: calls may schedule more while one runs.
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::vector<std::unique_ptr<InvokeEntry>> spareInvokes_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::deque<Subscription> subscriptions_;
   uint64_t nextId_ = 1;

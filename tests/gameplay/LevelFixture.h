@@ -1,6 +1,6 @@
 #pragma once
 // A running scene "Game" on a data folder of its own, whose level files a test may replace,
-// with the first simple enemy templates that never die by themselves.
+// with the first simple enemy templates that never die by themselves (or the shipped ones).
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/BasicEnemyTemplates.h"
 #include "enemies/LoadMap.h"
 #include "enemies/MapParser.h"
 #include "gameplay/GamePlay.h"
@@ -29,6 +28,8 @@
 #include "scene/Scenes.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "tests/support/BasicEnemyTemplates.h"
+#include "tests/support/TempName.h"
 
 namespace leveltest {
 
@@ -36,11 +37,9 @@ namespace fs = std::filesystem;
 
 // The shipped data folder, every entry linked, with a Maps folder of copies that tests change.
 inline fs::path MakeDataDir() {
-  static int serial = 0;
   const fs::path source =
       std::getenv("NF_DATA_DIR") ? fs::path(std::getenv("NF_DATA_DIR")) : fs::path(NF_SOURCE_DIR) / "data";
-  const fs::path dir =
-      fs::temp_directory_path() / ("nf-level-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+  const fs::path dir = fs::temp_directory_path() / UniqueTempName("nf-level");
   fs::remove_all(dir);
   fs::create_directories(dir / "Maps");
   for (const auto& entry : fs::directory_iterator(source))
@@ -90,7 +89,7 @@ inline Qelto::MapData Level(std::vector<Qelto::InfoMap> waves, bool boss = false
 struct Game {
   explicit Game(const std::map<int, std::string>& levelFiles = {},
                 const std::map<std::string, int>& saved = {}, std::string platform = "desktop",
-                bool withShip = false)
+                bool withShip = false, bool standIns = true)
       : dataDir(MakeDataDir()), runtime(Options(dataDir, saved, std::move(platform), store)) {
     Engine::Log::SetQuiet(true);
     for (const auto& [level, text] : levelFiles)
@@ -103,7 +102,7 @@ struct Game {
     RegisterScenes(w);
     w.LoadScene(kGameSceneName);
     w.Frame();
-    RegisterBasicEnemyTemplates(w, {.replace = true});  // stand-ins that only die when hit
+    if (standIns) RegisterBasicEnemyTemplates(w, {.replace = true});  // stand-ins that only die when hit
     game = GameManager::Registered();
     // The ship shoots whatever flies past: tests that kill enemies themselves go without it.
     if (!withShip && manager().ship) {

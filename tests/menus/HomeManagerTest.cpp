@@ -134,3 +134,21 @@ TEST_F(HomeWithSwitchesOff, TheSettingsPanelShowsTheStoredSwitches) {
   EXPECT_EQ(Find("PanelSetting/Frame/checkMusic")->GetComponent<Engine::UIImage>()->sprite,
             manager->checks[0]);
 }
+
+// Screen shake starts on and relaxed play off; each switch flips at once and is stored.
+TEST_F(Home, TheShakeAndRelaxedSwitchesAreStoredAtOnce) {
+  Press("btnSetting");
+  auto* shake = Find("PanelSetting/Frame/checkShake")->GetComponent<Engine::UIImage>();
+  auto* relaxed = Find("PanelSetting/Frame/checkRelaxed")->GetComponent<Engine::UIImage>();
+  EXPECT_EQ(shake->sprite, manager->checks[1]);
+  EXPECT_EQ(relaxed->sprite, manager->checks[0]);
+  shelltest::Tap(world, *shake->gameObject);
+  shelltest::Tap(world, *relaxed->gameObject);
+  EXPECT_EQ(shake->sprite, manager->checks[0]);
+  EXPECT_EQ(relaxed->sprite, manager->checks[1]);
+  EXPECT_EQ(game.store->GetInt("shake"), 1);
+  EXPECT_EQ(game.store->GetInt("relaxed"), 1);
+  shelltest::Tap(world, *relaxed->gameObject);
+  EXPECT_EQ(game.store->GetInt("relaxed"), 0);
+  EXPECT_EQ(relaxed->sprite, manager->checks[0]);
+}

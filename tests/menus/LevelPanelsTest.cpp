@@ -328,3 +328,43 @@ TEST(LevelPanels, ANegativeBalanceIsRepairedBeforeCoinsArePaid) {
   EXPECT_EQ(l.game.Stored("coin"), 5);
   EXPECT_TRUE(log.HasError("\"coin\""));
 }
+
+TEST(LevelPanels, NoThanksClosesTheContinuePanelAndLeavesTheGameOver) {
+  Level l({{"coin", 800}});
+  GamePlayManager::state = StateGame::GAMEOVER;
+  l.Open(l.over);
+  PanelMoreLive* more = l.over->moreLive;
+  more->ShowPanel();
+  l.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnNoThanks");
+  EXPECT_FALSE(l.Showing(more));
+  EXPECT_TRUE(l.Showing(l.over));
+  EXPECT_EQ(l.game.manager->coin, 800);
+  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+}
+
+// Greyed buttons say why: the price, and whether a video could stand in for it.
+TEST(LevelPanels, TheContinueHintSaysWhatIsMissing) {
+  struct Case {
+    int coins;
+    bool video;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {500, false, "bring the ship back"},
+      {499, true, "500 coins needed, or watch a video"},
+      {120, false, "500 coins needed; no video to watch now"},
+  };
+  for (const Case& c : cases) {
+    Level l({{"coin", c.coins}});
+    AdsPackage* ads = AdsPackage::Of(l.game.world);
+    ads->SetAvailable(AdKind::RewardedVideo, c.video);
+    ads->Initialize();
+    l.game.world.RunFor(ads->Settings().loadSeconds + 0.1f);
+    l.Open(l.over);
+    l.Press(l.over, "btnMoreLive");
+    PanelMoreLive* more = l.over->moreLive;
+    EXPECT_EQ(more->btnBuyCoin->interactable, c.coins >= 500) << c.coins;
+    EXPECT_EQ(more->btnShowVideo->interactable, c.video) << c.coins;
+    EXPECT_EQ(more->txtHint->Text(), c.hint) << c.coins;
+  }
+}

@@ -5,9 +5,11 @@
 #include "menus/Lines.h"
 #include "menus/PanelShop.h"
 #include "menus/SelectLevelManager.h"
+#include "platform/input/InputSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScrollView.h"
+#include "shell/Extensions.h"
 #include "tests/menus/MenusTestSupport.h"
 
 namespace {
@@ -149,4 +151,31 @@ TEST(SelectLevel, BackGoesHome) {
   Map m;
   m.game.Press("SelectLevel/btnBack");
   EXPECT_EQ(GameManager::scene, Scene::HOME);
+}
+
+TEST(SelectLevel, TheWheelAndTheArrowKeysScrollTheMap) {
+  Map m({{"max", 1}});  // level 1 in view: the map rests at its bottom
+  Engine::UIScrollView* scroll = m.map->scroll;
+  auto* input = m.game.world.GetSystem<Engine::InputSystem>();
+  const float bottom = scroll->NormalizedPosition().y;
+  input->FeedMouseWheel(2.0f);  // away from the player: further up the path
+  m.game.world.Frame();
+  const float wheeled = scroll->NormalizedPosition().y;
+  EXPECT_GT(wheeled, bottom);
+  auto hold = [&](Engine::Key key, int frames) {
+    input->FeedKey(key, true);
+    m.game.world.RunFrames(frames);
+    input->FeedKey(key, false);
+    m.game.world.Frame();
+    return scroll->NormalizedPosition().y;
+  };
+  const float up = hold(Engine::Key::Up, 30);
+  EXPECT_GT(up, wheeled);
+  EXPECT_LT(hold(Engine::Key::Down, 10), up);
+  // Over the bonus shop the map stays where it is.
+  Qelto::Extensions::Show(*m.map->panelShop, 1.0f);
+  const float before = scroll->NormalizedPosition().y;
+  input->FeedMouseWheel(3.0f);
+  m.game.world.Frame();
+  EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, before);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "menus/ItemShop.h"
 #include "menus/PanelShop.h"
 #include "menus/SelectLevelManager.h"
@@ -238,4 +240,22 @@ TEST(BonusShop, PricesComeFromTheDataFile) {
   Bonuses b({});
   EXPECT_EQ(b.Item("Upgrade")->price, prices.Of(Qelto::TypeBonus::Upgrade));
   EXPECT_EQ(b.Item("Upgrade")->txtCoin->Text(), std::to_string(prices.Of(Qelto::TypeBonus::Upgrade)));
+}
+
+TEST(BonusShop, EveryBonusHasANameAndALineOnWhatItDoes) {
+  Bonuses b({{"coin", 100}});
+  std::set<std::string> names;
+  for (ItemShop* item : b.panel->Items()) {
+    const std::string kind(Qelto::TypeBonusName(item->type));
+    b.Select(kind.c_str());
+    ASSERT_EQ(b.panel->itemSelect, item);
+    EXPECT_FALSE(b.panel->txtName->Text().empty());
+    EXPECT_FALSE(b.panel->txtAbout->Text().empty());
+    EXPECT_TRUE(b.panel->txtName->gameObject->ActiveInHierarchy());
+    EXPECT_FALSE(b.game.Find("SelectLevel/PanelShop/Hint")->ActiveSelf());  // in its place
+    names.insert(b.panel->txtName->Text());
+    b.Select(kind.c_str());  // unselects
+    EXPECT_TRUE(b.game.Find("SelectLevel/PanelShop/Hint")->ActiveSelf());
+  }
+  EXPECT_EQ(names.size(), 9u);
 }

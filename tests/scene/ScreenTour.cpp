@@ -1,21 +1,28 @@
 // A tour of every screen and panel of scene "Game", each written as a PNG for a person to
 // look at: the home screen and its settings, the map with its bonus shop, the shop, every
-// in-level panel, each boss firing its pattern and each weapon at three levels, into the
-// folder NF_SHOTS_DIR names. It checks only that each picture was written.
+// in-level panel, each boss firing its pattern, each weapon at three levels, and every wave of
+// the levels NF_TOUR_LEVELS lists (default "1"; for example "1,5,10,15,20") in the middle of
+// its play, into the folder NF_SHOTS_DIR names. It checks only that each picture was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
 #include "menus/ItemShop.h"
+#include "menus/PanelMoreLive.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/sdl/NativeApp.h"
 #include "scene/Scenes.h"
 #include "shell/GameManager.h"
 #include "shell/TypeBullet.h"
+#include "tests/scene/ShippedField.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
@@ -72,6 +79,10 @@ TEST_F(Tour, MenusAndTheirPanels) {
   Shot("tour_home");
   Show("Canvas/Home/PanelSetting");
   Shot("tour_settings");
+  Show("Canvas/Home/PanelSetting", false);
+  Show("Canvas/Home/PanelQuit");
+  Shot("tour_quit");
+  Show("Canvas/Home/PanelQuit", false);
   manager->ChangeState(Scene::SELECTLEVEL);
   world.RunFrames(60);
   Shot("tour_map");
@@ -99,6 +110,10 @@ TEST_F(Tour, LevelPanels) {
   Shot("tour_game_over");
   Show("Canvas/GamePlay/PanelGameOver/PanelMoreLive");
   Shot("tour_continue");
+  manager->ChangeCoin(120 - manager->coin);  // short of the price, and no video to watch
+  world.Find("Canvas/GamePlay/PanelGameOver/PanelMoreLive")->GetComponent<PanelMoreLive>()->ShowPanel();
+  world.RunFrames(2);
+  Shot("tour_continue_short");
   Show("Canvas/GamePlay/PanelGameOver", false);
   Show("Canvas/GamePlay/PanelComplete");
   Shot("tour_complete");
@@ -115,6 +130,14 @@ TEST_F(Tour, Feedback) {
   Shot("tour_rocket_blast");
   world.RunFrames(120);
   Shot("tour_after_blast");
+  for (float x : {-1.5f, 1.5f}) {
+    Engine::GameObject* bird =
+        world.Instantiate("Enemy1", world.Find("Canvas/GamePlay/PlayField/LevelContainer"));
+    bird->transform.SetPosition({x, 1.5f, 0.0f});
+    bird->SendMessage("OnHit", 1000.0f);
+  }
+  world.RunFrames(20);
+  Shot("tour_bird_burst");
   play.SetHealth(5);
   if (ship->goSafe) ship->goSafe->SetActive(false);
   ship->OnHit();
@@ -153,6 +176,57 @@ TEST_F(Tour, EachWeaponAtThreeLevels) {
       world.RunFrames(90);
       Shot("tour_weapon" + std::to_string(static_cast<int>(type)) + "_" + std::to_string(level));
     }
+}
+
+// The levels to picture wave by wave, from NF_TOUR_LEVELS.
+std::vector<int> TourLevels() {
+  std::vector<int> levels;
+  std::stringstream list(std::getenv("NF_TOUR_LEVELS") ? std::getenv("NF_TOUR_LEVELS") : "1");
+  for (std::string item; std::getline(list, item, ',');)
+    if (int n = std::atoi(item.c_str()); n >= 1 && n <= shippedfield::kLevels) levels.push_back(n);
+  return levels;
+}
+
+// Game seconds from a wave's banner to the middle of its play: formations settled, path birds
+// on their way, a stream of rocks crossing, the boss in its place.
+float MidWave(const Qelto::InfoMap& wave, Qelto::WaveKind kind) {
+  float lastDelay = 0.0f, entry = 0.0f;
+  for (const Qelto::GroupEnemy& row : wave.Grid)
+    for (const Qelto::InfoEnemy& cell : row.listEnemy) {
+      lastDelay = std::max(lastDelay, cell.Delay);
+      entry = std::max(entry, cell.Delay + 2.0f * wave.Time * cell.Speed);
+    }
+  switch (kind) {
+    case Qelto::WaveKind::Formation:
+      return LoadMap::kBannerTime + entry + 0.5f;
+    case Qelto::WaveKind::Path:
+      return LoadMap::kBannerTime + lastDelay / 2.0f + 3.0f;
+    case Qelto::WaveKind::Meteor:
+      return LoadMap::kBannerTime + lastDelay / 2.0f + 2.5f;
+    case Qelto::WaveKind::Boss:
+      return LoadMap::kBannerTime + LoadMap::kBossEntryTime + 2.0f;
+  }
+  return LoadMap::kBannerTime;
+}
+
+// Each wave played alone in the shipped scene, the ship in place but holding its fire and
+// touching nothing, so that the picture shows every cell the wave brings.
+TEST(WaveTour, EveryWaveOfTheListedLevelsInMidPlay) {
+  const char* dir = std::getenv("NF_SHOTS_DIR");
+  ASSERT_NE(dir, nullptr) << "set NF_SHOTS_DIR to the folder for the pictures";
+  for (int level : TourLevels()) {
+    const Qelto::MapData& map = shippedfield::Shipped()[static_cast<size_t>(level - 1)];
+    for (int wave = 0; wave < map.WaveCount(); ++wave) {
+      shippedfield::Field field(true);
+      field.Play(level, wave);
+      field.playerShip().SetDie(true);
+      field.playerShip().collider->SetEnabled(false);
+      field.world().RunForGameTime(MidWave(map.lsInfo[static_cast<size_t>(wave)], map.KindOfWave(wave)));
+      const std::string name = std::string(dir) + "/tour_level" + std::to_string(level) + "_wave" +
+                               std::to_string(wave + 1) + ".png";
+      EXPECT_TRUE(Engine::WriteScreenshot(field.world(), field.dataDir.string(), name)) << name;
+    }
+  }
 }
 
 }  // namespace

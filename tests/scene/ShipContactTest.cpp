@@ -37,6 +37,12 @@ Engine::GameObject* SettledBird(Field& field) {
   return nullptr;
 }
 
+// The first bird placed, wherever it is.
+Engine::GameObject* FirstBird(Field& field) {
+  const std::vector<Enemy*> birds = Field::On<Enemy>(*field.loader().gameObject);
+  return birds.empty() ? nullptr : birds.front()->gameObject;
+}
+
 Engine::GameObject* RockInView(Field& field) {
   for (ThienThach* rock : Field::On<ThienThach>(*field.loader().trnThienThach))
     if (rock->goBody->ActiveSelf() && InView(rock->transform->Position())) return rock->gameObject;
@@ -50,17 +56,17 @@ Engine::GameObject* BossInView(Field& field) {
 
 // Until the spawn shield is down.
 void WaitForShield(Field& field) {
-  ASSERT_TRUE(field.RunUntil([&] { return !field.ship().goSafe->ActiveSelf(); }, 10.0f));
+  ASSERT_TRUE(field.RunUntil([&] { return !field.playerShip().goSafe->ActiveSelf(); }, 10.0f));
 }
 
 // Holds the ship on `target`'s body for `seconds` or until the ship is hit.
 void HoldShipOn(Field& field, Engine::GameObject& target, float seconds) {
-  const int health = field.play().health;
+  const int health = field.manager().health;
   Engine::Transform& body = target.Child(0)->transform;
   field.RunUntil(
       [&] {
-        field.ship().transform->SetPosition(body.Position());
-        return field.play().health != health || !target.ActiveSelf();
+        field.playerShip().transform->SetPosition(body.Position());
+        return field.manager().health != health || !target.ActiveSelf();
       },
       seconds);
 }
@@ -73,28 +79,23 @@ TEST(ShipContact, RammingCostsTheShipAHitAndTheRammedOneFifty) {
     bool shielded;
   };
   const int bossWave = shippedfield::Shipped()[kBossLevel - 1].WaveCount() - 1;
-  for (const Case& c : {Case{"a formation bird", kCoinFlock, kCoinFlockWave, SettledBird, false},
-                        Case{"a falling rock", kFallingRocks, kFallingWave, RockInView, false},
-                        Case{"the boss", kBossLevel, bossWave, BossInView, false},
-                        Case{"a bird, shielded", kCoinFlock, kCoinFlockWave,
-                             [](Field& f) {
-                               return Field::On<Enemy>(*f.loader().gameObject).empty()
-                                          ? nullptr
-                                          : Field::On<Enemy>(*f.loader().gameObject)[0]->gameObject;
-                             },
-                             true}}) {
+  for (const Case& c :
+       {Case{"a formation bird", kCoinFlock, kCoinFlockWave, SettledBird, false},
+        Case{"a falling rock", kFallingRocks, kFallingWave, RockInView, false},
+        Case{"the boss", kBossLevel, bossWave, BossInView, false},
+        Case{"a bird on its way in, shielded", kCoinFlock, kCoinFlockWave, FirstBird, true}}) {
     SCOPED_TRACE(c.what);
     Field field(true);
     field.Play(c.level, c.wave);
     if (!c.shielded) WaitForShield(field);
     Engine::GameObject* target = nullptr;
     ASSERT_TRUE(field.RunUntil([&] { return (target = c.find(field)) != nullptr; }, 20.0f));
-    ASSERT_EQ(field.ship().goSafe->ActiveSelf(), c.shielded);
+    ASSERT_EQ(field.playerShip().goSafe->ActiveSelf(), c.shielded);
     ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
     auto* recorder = target->AddComponent<HitRecorder>();
-    const int health = field.play().health;
+    const int health = field.manager().health;
     HoldShipOn(field, *target, 1.0f);
-    EXPECT_EQ(field.play().health, c.shielded ? health : health - 1);
+    EXPECT_EQ(field.manager().health, c.shielded ? health : health - 1);
     EXPECT_EQ(recorder->HitsOf(PlayerController::kRamDamage), c.shielded ? 0 : 1);
   }
 }
@@ -112,7 +113,7 @@ TEST(ShipContact, AWeaponBonusInMaximumModeArmsItAndItPassesThePickups) {
     Engine::GameObject* bird = nullptr;
     ASSERT_TRUE(field.RunUntil([&] { return (bird = SettledBird(field)) != nullptr; }, 20.0f));
     WaitForShield(field);
-    PlayerController& ship = field.ship();
+    PlayerController& ship = field.playerShip();
     EnemyManager& pickups = *EnemyManager::Instance;
     for (TypeBullet bonus : {TypeBullet::Power, c.weapon}) {
       Item* item = pickups.InstanceItem({TypeItem::BonusBullet});
@@ -121,7 +122,7 @@ TEST(ShipContact, AWeaponBonusInMaximumModeArmsItAndItPassesThePickups) {
       field.RunUntil([&] { return !item->gameObject->ActiveSelf(); }, 1.0f);
     }
     ASSERT_TRUE(ship.isMaxBullet);
-    EXPECT_EQ(field.play().typeBullet, c.weapon);
+    EXPECT_EQ(field.manager().typeBullet, c.weapon);
     EXPECT_EQ(ship.laser->ActiveSelf(), c.weapon == TypeBullet::BulletLaser);
     EXPECT_EQ(ship.bullet5->gameObject->ActiveSelf(), c.weapon == TypeBullet::Bullet5);
     EXPECT_FALSE(ship.IsInvoking("FireBullet")) << "no volleys for a weapon without a pattern";

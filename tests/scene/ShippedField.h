@@ -5,8 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,17 +13,9 @@
 #include "enemies/MapParser.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
-#include "platform/engine/Runtime.h"
-#include "platform/store/MemoryStore.h"
-#include "scene/GameScene.h"
-#include "scene/Scenes.h"
 #include "shell/GameManager.h"
-#include "shell/LoadingManager.h"
 #include "tests/gameplay/LevelFixture.h"
-#include "tests/shell/ShellTestSupport.h"
 
 namespace shippedfield {
 
@@ -56,29 +46,12 @@ inline const Qelto::InfoMap& ShippedWave(int level, int wave) {
   return Shipped()[static_cast<size_t>(level - 1)].lsInfo[static_cast<size_t>(wave)];
 }
 
-struct Field {
+// The shipped templates: nothing stands in for them.
+struct Field : leveltest::Game {
   // Without the ship nothing is shot down, and nothing hits back.
-  explicit Field(bool withShip) : dataDir(leveltest::MakeDataDir()), runtime(Options(dataDir)) {
-    Engine::World& w = world();
-    shelltest::AddSilentClips(*w.GetSystem<Engine::AudioSystem>(), 0.5f);
-    RegisterScenes(w);
-    w.LoadScene(kGameSceneName);
-    w.Frame();
-    game = GameManager::Registered();
-    if (PlayerShip* ship = play().ship; ship && !withShip) {
-      play().ship = nullptr;
-      ship->Body().SetActive(false);
-    }
-  }
-  ~Field() {
-    std::error_code ignored;
-    fs::remove_all(dataDir, ignored);
-  }
+  explicit Field(bool withShip) : Game({}, {}, "desktop", withShip, false) {}
 
-  Engine::World& world() { return runtime.GetWorld(); }
-  GamePlayManager& play() { return *dynamic_cast<GamePlayManager*>(game->gamePlayManager); }
-  LoadMap& loader() { return *play().loadMap; }
-  PlayerController& ship() { return *dynamic_cast<PlayerController*>(play().ship); }
+  PlayerController& playerShip() { return *dynamic_cast<PlayerController*>(manager().ship); }
 
   // Plays wave `wave` (from 0) of shipped level `level` alone; returns once the loading
   // screen has gone, as the wave's banner shows.
@@ -91,19 +64,7 @@ struct Field {
         << Qelto::MapParser::Write(single);
     game->ChangeState(Scene::HOME);
     world().Frame();
-    game->level = level;
-    game->ChangeState(Scene::GAMEPLAY);
-    RunUntil([this] { return !game->loadManager->gameObject->ActiveSelf(); }, 10.0f);
-  }
-
-  // Runs frames until the condition holds; false when `seconds` of game time went first.
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    const double end = world().Time() + seconds;
-    while (!done()) {
-      if (world().Time() > end) return false;
-      world().Frame();
-    }
-    return true;
+    Enter(level);
   }
 
   // The components of a kind under a container, switched on.
@@ -112,19 +73,6 @@ struct Field {
     std::vector<T*> found;
     container.GetComponentsInChildren(found);
     return found;
-  }
-
-  fs::path dataDir;
-  Engine::Runtime runtime;
-  GameManager* game = nullptr;
-
- private:
-  static Engine::RuntimeOptions Options(const fs::path& dir) {
-    Engine::RuntimeOptions options;
-    options.store = std::make_unique<Engine::MemoryStore>();
-    options.dataDir = dir.string();
-    options.seed = 7;
-    return options;
   }
 };
 

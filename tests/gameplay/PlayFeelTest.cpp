@@ -1,0 +1,133 @@
+// How play feels in the shipped scene: relaxed play, the feedback of a hit, a rocket and a
+// kill, and where bought bonuses fall.
+#include <gtest/gtest.h>
+
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayFeedback.h"
+#include "gameplay/PlayerController.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UIImage.h"
+#include "shell/LoadingManager.h"
+#include "tests/menus/MenusTestSupport.h"
+
+namespace {
+
+struct Play {
+  explicit Play(const std::map<std::string, int>& saved = {}) : game(saved) {
+    game.manager->level = 1;
+    game.manager->ChangeState(Scene::GAMEPLAY);
+    for (int i = 0; i < 3000 && (GamePlayManager::state != StateGame::PLAY || Loading()); ++i) world.Frame();
+    play = GamePlayManager::Instance;
+    ship = PlayerController::Instance;
+  }
+  bool Loading() { return game.manager->loadManager->gameObject->ActiveSelf(); }
+  // Past the spawn shield, then hit.
+  void HitUnshielded() {
+    for (int i = 0; i < 1200 && ship->goSafe->ActiveSelf(); ++i) world.Frame();
+    ASSERT_FALSE(ship->goSafe->ActiveSelf());
+    ship->gameObject->SendMessage("OnHit");
+  }
+  Engine::Vector2 Camera() { return world.GetSystem<Engine::RenderSystem>()->GetCamera().position; }
+  bool PanelShown(Engine::Component* panel) { return panel->gameObject->ActiveSelf(); }
+
+  menutest::Game game;
+  Engine::World& world = game.world;
+  GamePlayManager* play = nullptr;
+  PlayerController* ship = nullptr;
+};
+
+}  // namespace
+
+TEST(RelaxedPlay, AHitCostsOneHeartAndTheShipComesBackShielded) {
+  Play p({{"relaxed", 1}});
+  const int hearts = p.play->health;
+  ASSERT_GE(hearts, 2);
+  p.HitUnshielded();
+  EXPECT_EQ(p.play->health, hearts - 1);
+  p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
+  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_FALSE(p.PanelShown(p.play->panelGameOver));
+  EXPECT_TRUE(p.ship->gameObject->ActiveSelf());
+  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_TRUE(p.ship->goSafe->ActiveSelf());
+  // Shielded: a hit at once costs nothing.
+  p.ship->gameObject->SendMessage("OnHit");
+  EXPECT_EQ(p.play->health, hearts - 1);
+}
+
+TEST(RelaxedPlay, TheGameIsOverWhenTheHeartsAreGone) {
+  Play p({{"relaxed", 1}});
+  while (p.play->health > 0) {
+    p.HitUnshielded();
+    p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
+  }
+  p.world.RunFrames(5);
+  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_TRUE(p.PanelShown(p.play->panelGameOver));
+}
+
+TEST(RelaxedPlay, OffAHitEndsTheGameAsBefore) {
+  Play p;
+  const int hearts = p.play->health;
+  p.HitUnshielded();
+  EXPECT_EQ(p.play->health, hearts - 1);
+  p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
+  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_TRUE(p.PanelShown(p.play->panelGameOver));
+  EXPECT_FALSE(p.ship->gameObject->ActiveSelf());
+}
+
+TEST(PlayFeedback, AHitFlashesRingsAndShakesForAMoment) {
+  Play p;
+  PlayFeedback* feedback = PlayFeedback::Instance;
+  ASSERT_NE(feedback, nullptr);
+  p.HitUnshielded();
+  p.world.Frame();
+  EXPECT_TRUE(feedback->flash->gameObject->ActiveSelf());
+  EXPECT_GE(feedback->RingsShown(), 1);
+  EXPECT_TRUE(feedback->Shaking());
+  p.world.RunFrames(60);  // a second of real time
+  EXPECT_FALSE(feedback->flash->gameObject->ActiveSelf());
+  EXPECT_FALSE(feedback->Shaking());
+  EXPECT_EQ(p.Camera(), Engine::Vector2{});
+}
+
+TEST(PlayFeedback, ARocketBlastShakesOnlyWithTheSettingOn) {
+  for (int shakeOff : {0, 1}) {
+    Play p({{"shake", shakeOff}});
+    PlayFeedback* feedback = PlayFeedback::Instance;
+    ASSERT_GE(p.play->rocket, 1);
+    p.ship->ClickRocket();
+    bool shook = false;
+    bool flashed = false;
+    for (int i = 0; i < 40; ++i) {  // the 0.3 s flight in real time, then the blast
+      p.world.Frame();
+      shook = shook || !(p.Camera() == Engine::Vector2{});
+      flashed = flashed || feedback->flash->gameObject->ActiveSelf();
+    }
+    EXPECT_TRUE(flashed) << shakeOff;
+    EXPECT_EQ(shook, shakeOff == 0);
+    EXPECT_GE(feedback->RingsShown(), 1);
+  }
+}
+
+TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
+  Play p;
+  PlayFeedback* feedback = PlayFeedback::Instance;
+  Engine::GameObject* field = p.game.world.Find("Canvas/GamePlay/PlayField/LevelContainer");
+  Engine::GameObject* bird = p.world.Instantiate("Enemy1", field);
+  ASSERT_NE(bird, nullptr);
+  bird->transform.SetPosition({1.0f, 2.0f, 0.0f});
+  const int before = feedback->RingsShown();
+  bird->SendMessage("OnHit", 1000.0f);
+  p.world.Frame();
+  EXPECT_EQ(feedback->RingsShown(), before + 1);
+}
+
+TEST(BoughtBonuses, FallOntoAShipThatHasNotMoved) {
+  Play p({{"Bullet2", 1}, {"Upgrade", 1}});
+  for (int i = 0; i < 1200 && !(p.play->typeBullet == TypeBullet::Bullet2 && p.ship->isMaxBullet); ++i)
+    p.world.Frame();
+  EXPECT_EQ(p.play->typeBullet, TypeBullet::Bullet2);
+  EXPECT_TRUE(p.ship->isMaxBullet);
+}
