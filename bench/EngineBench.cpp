@@ -95,6 +95,31 @@ void BM_BruteForceOverlap(benchmark::State& state) {
 }
 BENCHMARK(BM_BruteForceOverlap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Destroying N objects (each with a component and a child) in one frame: the time per object
+// should not grow with N.
+void BM_DestroyMany(benchmark::State& state) {
+  Engine::Log::SetQuiet(true);
+  Engine::Runtime runtime;
+  Engine::World& world = runtime.GetWorld();
+  const auto n = static_cast<size_t>(state.range(0));
+  std::vector<Engine::GameObject*> doomed(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < n; ++i) {
+      doomed[i] = world.CreateObject("Effect");
+      doomed[i]->AddComponent<HeavyScene::Sway>();
+      world.CreateObject("Spark", doomed[i]);
+    }
+    world.Frame();
+    state.ResumeTiming();
+    for (Engine::GameObject* o : doomed) world.Destroy(o);
+    world.Frame();
+  }
+  state.counters["ns_per_object"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyMany)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
