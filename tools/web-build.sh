@@ -10,6 +10,8 @@ prefix=$("$nf_root/tools/web-deps.sh" | tail -1)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+mkdir -p "$build"
 emcmake cmake -S "$nf_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNF_BUILD_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "${launcher[@]}" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "${launcher[@]}" >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" "$@"
