@@ -33,7 +33,7 @@ void PlayFeedback::RocketBlast(Engine::Vector2 at) {
   Shake(kRocketShake, kShakeTime);
 }
 
-void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) { Ring(at, 1.6f, 0.3f, color, false); }
+void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) { Ring(at, 2.4f, 0.35f, color, false); }
 
 void PlayFeedback::ShipHit(Engine::Vector2 at) {
   Flash(kHitRed.WithAlpha(0.55f), 0.6f);

@@ -4,11 +4,15 @@
 
 namespace Engine {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
-  if (p.parent) return p.parent;
-  if (p.state) p.state->done = true;
-  return std::noop_coroutine();
+  if (!p.state) return;  // a child run outside a world: its parent goes on in await_suspend
+  if (p.parent) {
+    p.state->leaf = p.parent;
+    p.state->handOver = true;
+  } else {
+    p.state->done = true;
+  }
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -23,13 +27,18 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   RoutineState* state = parent.promise().state;
-  if (state && state->stopped) return std::noop_coroutine();
-  handle_.promise().state = state;
   handle_.promise().parent = parent;
-  if (state) state->leaf = handle_;
-  return handle_;
+  if (!state) {
+    handle_.resume();
+    return !handle_.done();
+  }
+  if (state->stopped) return true;
+  handle_.promise().state = state;
+  state->leaf = handle_;
+  state->handOver = true;
+  return true;
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) {

@@ -1,9 +1,10 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace Engine {
 
@@ -18,6 +19,8 @@ struct RoutineState;
 // A coroutine lambda's captures live in the lambda object, not in the routine: never start
 // a routine from a temporary capturing lambda. Use member functions or pass values as
 // parameters (parameters are copied into the routine).
+// A child starting or ending hands over through the world's resume loop rather than
+// resuming the next coroutine directly, so no build needs tail calls.
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
@@ -25,7 +28,7 @@ class [[nodiscard]] Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -49,7 +52,7 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine runs it as a child of the awaiting one.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
   Handle Release() { return std::exchange(handle_, {}); }
@@ -70,6 +73,7 @@ struct RoutineState {
   std::function<bool()> until;
   uint64_t suspendFrame = 0;
   World* world = nullptr;
+  bool handOver = false;  // leaf changed to a child or back to its parent: resume it now
   bool running = false;
   bool stopped = false;
   bool done = false;
