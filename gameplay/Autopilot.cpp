@@ -658,8 +658,9 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     orbitSign_ = 0;
   else
     goal = Orbit(ship);
+  const float lowest = pc.LowestY();  // above the ad banner while one shows
   auto clampToField = [&](Engine::Vector2 c) {
-    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, pc.dMinY, pc.dMaxY)};
+    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, lowest, pc.dMaxY)};
   };
   // Nothing can reach it soon: straight for the goal; the way is looked at again next frame.
   const bool threatened = std::any_of(near_.begin(), near_.end(), [ship](const Threat* t) {
@@ -677,7 +678,7 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
     // A ship in a corner has half the ways out: keep off the sides and the bottom.
     const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
-    const float floor = std::max(pc.dMinY + kFloorRoom - c.y, 0.0f);
+    const float floor = std::max(lowest + kFloorRoom - c.y, 0.0f);
     return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
   };
 
