@@ -1,12 +1,13 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 
 namespace Engine {
 
 Affine2 Affine2::Trs(Vector2 t, float degrees, Vector2 s) {
   float r = degrees * kDegToRad;
-  float cs = std::cos(r), sn = std::sin(r);
+  float cs = PortableCos(r), sn = PortableSin(r);
   return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }
 
