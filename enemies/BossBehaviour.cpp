@@ -34,28 +34,12 @@ Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive,
   boss->SetActive(false);
 }
 
-// Pickup kinds by name, as the boss data writes them.
-bool KindByName(const std::string& name, TypeItem& kind) {
-  static constexpr std::pair<const char*, TypeItem> kKinds[] = {
-      {"Trung", TypeItem::Trung},        {"DuiGa", TypeItem::DuiGa},
-      {"Shit", TypeItem::Shit},          {"BonusBullet", TypeItem::BonusBullet},
-      {"Gold", TypeItem::Gold},          {"Silver", TypeItem::Silver},
-      {"ThitGa1", TypeItem::ThitGa1},    {"ThitGa2", TypeItem::ThitGa2},
-      {"Hamberger", TypeItem::Hamberger}};
-  for (const auto& [n, k] : kKinds)
-    if (name == n) {
-      kind = k;
-      return true;
-    }
-  return false;
-}
-
 void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon) {
   if (!EnemyManager::Instance) return;
   std::vector<TypeItem> items;
   for (const std::string& name : kinds) {
     TypeItem kind{};
-    if (KindByName(name, kind)) items.push_back(kind);
+    if (FromName(name, kind)) items.push_back(kind);
   }
   if (items.empty()) return;
   if (Item* item = EnemyManager::Instance->InstanceItem(items)) item->Init(position, weapon);

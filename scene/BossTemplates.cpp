@@ -91,20 +91,6 @@ std::vector<std::string> ReadNames(const Engine::JsonReader& parent, std::string
   return names;
 }
 
-bool WeaponByName(const std::string& name, TypeBullet& weapon) {
-  static constexpr std::pair<const char*, TypeBullet> kWeapons[] = {
-      {"Bullet1", TypeBullet::Bullet1}, {"Bullet2", TypeBullet::Bullet2},
-      {"Bullet3", TypeBullet::Bullet3}, {"BulletAll", TypeBullet::BulletAll},
-      {"Power", TypeBullet::Power},     {"BulletLaser", TypeBullet::BulletLaser},
-      {"Bullet4", TypeBullet::Bullet4}, {"Bullet5", TypeBullet::Bullet5}};
-  for (const auto& [n, w] : kWeapons)
-    if (name == n) {
-      weapon = w;
-      return true;
-    }
-  return false;
-}
-
 // More than the player's weapons can take from a boss in one level: the basic weapon at the
 // first power level deals about 20 a second, the toughest shipped boss has 3200.
 constexpr float kMaxBossHealth = 20000.0f;
@@ -177,7 +163,7 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
       s.bonusWeapons.clear();
       for (size_t i = 0; i < weapons.Size(); ++i) {
         TypeBullet weapon{};
-        if (WeaponByName(weapons[i].AsString(), weapon))
+        if (FromName(weapons[i].AsString(), weapon) && weapon != TypeBullet::None)
           s.bonusWeapons.push_back(weapon);
         else
           weapons[i].Error("unknown weapon \"" + weapons[i].AsString() + "\"");
@@ -226,10 +212,9 @@ bool ReadBoss(const Engine::JsonReader& r, const Behaviours& behaviours, BossEnt
     r.FieldError("behaviour", "unknown boss behaviour \"" + entry.behaviour + "\"");
     return false;
   }
-  bool isKind = false;
-  for (int i = 0; i < Qelto::kTypeBossCount; ++i)
-    isKind |= entry.templateName == "Boss" + std::to_string(i + 1);
-  if (!isKind) r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
+  Qelto::TypeBoss kind{};
+  if (!Qelto::FromName(entry.templateName, kind))
+    r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
   entry.settings = behaviour->second;
   ReadSettings(r, entry.settings);
   return r.Errors().size() == errorsBefore;
@@ -409,6 +394,6 @@ void BuildBosses(GameSceneParts& parts) {
   // The loader brings a boss in by its kind: Boss1 is the template of kind 0, and so on.
   if (LoadMap* loader = parts.levelContainer ? parts.levelContainer->GetComponent<LoadMap>() : nullptr) {
     loader->arrBoss.clear();
-    for (int i = 0; i < Qelto::kTypeBossCount; ++i) loader->arrBoss.push_back("Boss" + std::to_string(i + 1));
+    loader->arrBoss.assign(std::begin(Qelto::kTypeBossNames), std::end(Qelto::kTypeBossNames));
   }
 }
