@@ -22,7 +22,7 @@ function(nf_test_folder folder)
     string(REPLACE "/" "_" prefix ${folder})
     set(target test_${prefix}_${stem})
     add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest nf_test_main)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
     target_compile_definitions(${target} PRIVATE NF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
