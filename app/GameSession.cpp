@@ -230,8 +230,11 @@ void GameSession::OnFrame() {
       }
     }
   }
-  if (options_.dumpEvery > 0 && frame % static_cast<uint64_t>(options_.dumpEvery) == 0)
-    StateDump::Write(world, NumberedPath(options_.dumpState, frame));
+  // After the first dump that fails the rest would fail alike: one message, and the exit
+  // status says so.
+  if (options_.dumpEvery > 0 && !periodicDumpFailed_ &&
+      frame % static_cast<uint64_t>(options_.dumpEvery) == 0)
+    periodicDumpFailed_ = !StateDump::Write(world, NumberedPath(options_.dumpState, frame));
 }
 
 bool GameSession::RunOver() const {
@@ -272,7 +275,7 @@ bool GameSession::RunReplay() {
 }
 
 bool GameSession::Finish() {
-  bool ok = true;
+  bool ok = !periodicDumpFailed_;
   Engine::World& world = GetWorld();
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {
@@ -300,7 +303,8 @@ std::string GameSession::PilotSummary() const {
   return line.str();
 }
 
-int ReplayFromFile(const std::string& path, const std::string& dataDir) {
+int ReplayFromFile(const std::string& path, const std::string& dataDir,
+                   const std::function<bool(Engine::World&)>& atEnd) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s'\n", path.c_str());
@@ -329,10 +333,13 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir) {
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
-  if (!session.RunReplay()) {
+  const bool matched = session.RunReplay();
+  const bool ended = !atEnd || atEnd(session.GetWorld());
+  if (!matched) {
     std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
     return 1;
   }
+  if (!ended) return 1;
   const auto played = static_cast<unsigned long long>(parsed.replay->frames);
   const auto checked = static_cast<unsigned long long>(session.CheckedFrames());
   if (checked == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,7 +48,8 @@ class GameSession {
   // How many frames of the replay had hashes to compare.
   uint64_t CheckedFrames() const { return checkedFrames_; }
 
-  // Writes the state dump and the recording, as asked. False when a file could not be written.
+  // Writes the state dump and the recording, as asked. False when a file could not be written,
+  // a periodic dump included.
   bool Finish();
 
   const Engine::Replay& Recording() const { return recording_; }
@@ -73,12 +75,15 @@ class GameSession {
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
   uint64_t checkedFrames_ = 0;
+  bool periodicDumpFailed_ = false;
   std::string mismatch_;
   uint64_t subscription_ = 0;
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome. The file may carry only the options a recording writes (no file it could make
-// the game write, no other data). Exit status: 0 every recorded hash matched, 1 a
-// difference, an unreadable or refused file, or a file with no hashes to check.
-int ReplayFromFile(const std::string& path, const std::string& dataDir);
+// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one. The
+// file may carry only the options a recording writes (no file it could make the game write,
+// no other data). Exit status: 0 every recorded hash matched and `atEnd` succeeded, 1 a
+// difference, an unreadable or refused file, a file with no hashes to check, or `atEnd` failed.
+int ReplayFromFile(const std::string& path, const std::string& dataDir,
+                   const std::function<bool(Engine::World&)>& atEnd = {});

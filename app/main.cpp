@@ -54,7 +54,17 @@ int main(int argc, char** argv) {
                  cl->dataDir.empty() ? "no game data found: " : "option --data-dir: ", problem.c_str());
     return 1;
   }
-  if (!cl->replay.empty()) return ReplayFromFile(cl->replay, dataDir);  // always headless
+  if (!cl->replay.empty())  // always headless
+    return ReplayFromFile(cl->replay, dataDir, [&](Engine::World& world) {
+      if (cl->screenshot.empty()) return true;
+#ifdef NF_HAVE_NATIVE
+      return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
+#else
+      (void)world;
+      Engine::Log::Error("screenshots need the native build");
+      return false;
+#endif
+    });
 #ifdef NF_HAVE_NATIVE
   std::string why;
   if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {

@@ -1,13 +1,13 @@
 #include "enemies/MapParser.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/core/CharConv.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -17,6 +17,7 @@ namespace {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+using Engine::FormatFloat;
 
 // Bounds that keep every number sane for play; a value beyond them is a typing mistake.
 constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
@@ -62,12 +63,6 @@ std::string Printable(std::string_view text) {
     }
   }
   return out;
-}
-
-std::string FormatFloat(float value) {
-  std::array<char, 32> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
 }
 
 // A place in the document: object keys and array indices from the root down.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "enemies/BulletEnemy12.h"
+#include "enemies/Enemy.h"
+#include "enemies/ThienThach.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
@@ -26,20 +28,45 @@ constexpr float kHomeY = -3.6f;    // low on the field, room to dodge upwards
 constexpr float kTeleport = 2.0f;  // a jump this long is a pooled copy reused elsewhere
 constexpr float kHorizon[] = {0.0f, 0.08f, 0.16f, 0.25f, 0.35f, 0.5f, 0.7f};
 constexpr float kHorizonWeight[] = {1.0f, 1.0f, 0.9f, 0.7f, 0.5f, 0.35f, 0.2f};
+constexpr float kCostRange = 1.1f;   // clearance beyond which a threat costs nothing
 constexpr float kCrowdedShots = 28;  // shots on screen that call for a rocket
 constexpr float kCrowdedNear = 10;   // or this many within kNearRadius
 constexpr float kNearRadius = 2.2f;
-constexpr float kTrappedDanger = 400.0f;  // no candidate is safer than this: fire
+constexpr float kTrappedDanger = 250.0f;  // the best next place is struck this hard...
+constexpr float kTrappedEscape = 100.0f;  // ...and so is every place a dodge reaches: a hit is certain
 constexpr float kRocketCalm = 20.0f;      // most danger under which the ship may stand for the tap
 constexpr double kRocketStepTime = 0.06;  // real seconds between the rocket's taps
-constexpr double kRocketWait = 0.35;      // the button acts 0.2 s after its press
+constexpr double kRocketWait = 0.6;       // the button acts 0.2 s after its press, the rocket flies 0.3 s
 constexpr double kMenuWait = 1.0;
 constexpr double kFirstSlowMotion = 4.0;  // real seconds of flying before the first one
-constexpr Engine::Vector2 kRocketAnchor{2.4f, -4.8f};
 constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
-constexpr float kEscapeRange = 2.4f;      // how far ahead each heading is looked along
-constexpr float kLookAheadWeight = 1.0f;  // a heading's way out against the next step's cost
-constexpr double kStillAfter = 0.1;       // game seconds without a change of place: it has stopped
+constexpr float kEscapeRange = 2.4f;  // how far ahead each heading is looked along
+constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
+constexpr float kWallRoom = 0.8f;  // how near a side the ship starts to feel cornered
+constexpr float kFloorRoom = 1.0f;
+constexpr float kWallWeight = 2.0f;
+constexpr float kCalmRange = 1.3f;               // no threat can reach this far round the ship: no search
+constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
+constexpr float kLookAheadWeight = 1.0f;         // a heading's way out against the next step's cost
+constexpr double kStillAfter = 0.1;              // game seconds without a change of place: it has stopped
+constexpr float kShotSpeed = 12.0f;              // about how fast the ship's shots climb: the lead on prey
+constexpr Engine::Vector2 kHitBox{3.45f, 6.2f};  // prey outside cannot be damaged
+constexpr float kBelowPrey = 3.0f;
+constexpr float kMissileBirdFirst = 2.0f;  // the birds that fire homing missiles go down first
+constexpr double kPatience = 6.0;          // game seconds under one enemy without a kill: try another
+constexpr double kIgnoreTime = 5.0;
+constexpr int kDirections = 16;
+// Everything but layers 8 and 9, the ship's side: the ship, its shield, shots and pet.
+constexpr uint32_t kTheirSide = Engine::kAllLayers & ~(Engine::LayerBit(8) | Engine::LayerBit(9));
+// A homing missile turns as the ship moves: only its next moments are read as a chase; beyond
+// them the ship keeps away by circling the field's middle until its fuse burns out.
+constexpr float kChaseHorizon = 0.16f;
+constexpr Engine::Vector2 kOrbitCentre{0.0f, -1.6f};
+constexpr float kOrbitRadius = 2.6f;
+constexpr float kOrbitLead = 0.5f;  // radians ahead on the circle the ship aims at
+constexpr float kOrbitWeight = 3.0f;
+constexpr float kOrbitTurnBack = 2.5f;
+constexpr float kMissileRocketRange = 1.4f;
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
 bool Harmless(const Engine::GameObject& o) {
@@ -65,18 +92,50 @@ PlayerController* Ship() {
   return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
 }
 
-// Eggs, droppings and the shots that fall like pickups hurt the ship: dodge them.
-bool HarmfulItem(const Engine::GameObject& o) {
-  const Item* item = o.GetComponentInParent<Item>();
-  return item && Item::Harmful(item->typeItem);
-}
-
+// A smooth bump that is 60 at contact and vanishes at kCostRange; an overlap costs far more.
 float Cost(float distance) {
   if (distance <= 0.0f) return 1000.0f + 200.0f * -distance;
-  return 60.0f * std::exp(-distance / 0.22f);
+  if (distance >= kCostRange) return 0.0f;
+  float q = 1.0f - distance / kCostRange;
+  q *= q;
+  return 60.0f * q * q;
+}
+
+// The headings looked along, evenly round the circle.
+const std::array<Engine::Vector2, kDirections>& Headings() {
+  static const std::array<Engine::Vector2, kDirections> headings = [] {
+    std::array<Engine::Vector2, kDirections> h;
+    for (int i = 0; i < kDirections; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kDirections;
+      h[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    return h;
+  }();
+  return headings;
 }
 
 }  // namespace
+
+const char* Autopilot::HazardName(Hazard hazard) {
+  switch (hazard) {
+    case Hazard::Egg:
+      return "egg";
+    case Hazard::Dropping:
+      return "dropping";
+    case Hazard::BirdShot:
+      return "bird shot";
+    case Hazard::Missile:
+      return "missile";
+    case Hazard::BossShot:
+      return "boss shot";
+    case Hazard::Meteor:
+      return "meteor";
+    case Hazard::Ram:
+    case Hazard::Count:
+      break;
+  }
+  return "ram";
+}
 
 Autopilot::~Autopilot() = default;
 
@@ -109,14 +168,38 @@ Engine::Vector2 Autopilot::ButtonScreen(const Engine::UIButton& button) const {
   return input->GetCamera().CanvasToScreen(Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2});
 }
 
+Engine::Vector2 Autopilot::ButtonWorld(const Engine::UIButton& button) const {
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  return input ? input->GetCamera().ScreenToWorld(ButtonScreen(button)) : Engine::Vector2{};
+}
+
 void Autopilot::Count() {
   int state = static_cast<int>(GamePlayManager::state);
   if (state != lastState_ && GamePlayManager::state == StateGame::NEXTLEVEL) ++stats_.levelsWon;
   lastState_ = state;
   if (GamePlayManager* g = Level()) {
-    if (lastHealth_ >= 0 && g->health < lastHealth_) ++stats_.deaths;
+    if (lastHealth_ >= 0 && g->health < lastHealth_) {
+      ++stats_.deaths;
+      if (PlayerController* ship = Ship()) NoteDeath(Engine::Vector2(ship->transform->Position()));
+    }
     lastHealth_ = g->health;
   }
+}
+
+// The threats seen the frame before the hit, moved on by a frame: the nearest one did it.
+void Autopilot::NoteDeath(Engine::Vector2 at) {
+  const float dt = 1.0f / 60.0f;
+  Hazard cause = Hazard::Ram;
+  float nearest = 1e30f;
+  for (const Threat& t : threats_) {
+    float d =
+        Engine::Vector2::Distance(t.position + t.velocity * dt, at) - std::max(t.halfSize.x, t.halfSize.y);
+    if (d < nearest) {
+      nearest = d;
+      cause = t.hazard;
+    }
+  }
+  ++stats_.deathsBy[static_cast<size_t>(cause)];
 }
 
 void Autopilot::Update() {
@@ -128,6 +211,8 @@ void Autopilot::Update() {
     if (holding_) LetGo();
     rocketStep_ = RocketStep::None;
     tracks_.clear();
+    threats_.clear();
+    quarry_ = nullptr;
     FlyMenus();
     return;
   }
@@ -136,34 +221,47 @@ void Autopilot::Update() {
 
   const double now = GetWorld().UnscaledTime();
   const Engine::Vector2 shipAt(ship->transform->Position());
+  // Only threats that can reach one of the places looked at this frame are weighed.
+  near_.clear();
+  for (const Threat& t : threats_)
+    if (Engine::Vector2::Distance(t.reachCentre, shipAt) <= t.reach + kEscapeRange + kMaxStep)
+      near_.push_back(&t);
   if (!holding_) {
     // A chosen slow motion lasts while nothing comes near.
     if (now < releasedUntil_ && Danger(shipAt) < 5.0f) return;
-    Grab(shipAt);
+    Grab(*ship, shipAt);
     return;
   }
   ++stats_.framesFlown;
-  if (!offsetKnown_) {
-    offset_ = shipAt - pointer_;
-    offsetKnown_ = true;
-  }
+  // Read again every frame where the finger is: a press the game did not take as a grab leaves
+  // the ship's entry glide running, and a ship held at its bounds lags the finger; from an
+  // offset gone stale the ship would sit against a side, deaf to the drag.
+  offset_ = shipAt - pointer_;
 
   const int rockets = Level() ? Level()->rocket : 0;
-  int near = 0;
-  for (const Threat& t : threats_)
-    if (Engine::Vector2::Distance(t.position, shipAt) < kNearRadius) ++near;
-  Engine::Vector2 target = ChooseTarget(shipAt);
-  const bool trapped = Danger(target) > kTrappedDanger;
+  int close = 0;
+  for (const Threat* t : near_)
+    if (Engine::Vector2::Distance(t->position, shipAt) < kNearRadius) ++close;
+  Engine::Vector2 target = ChooseTarget(*ship, shipAt);
+  const float danger = near_.empty() ? 0.0f : Danger(target);
+  const float dangerHere = near_.empty() ? 0.0f : Danger(shipAt);
+  // A hit is certain when even the best place a few frames' flight away is struck.
+  bool trapped = danger > kTrappedDanger && escape_ > kTrappedEscape;
+  // A missile this close turns with every dodge: the rocket's blast is the only way out.
+  for (const Threat* t : near_)
+    if (t->homingSpeed > 0.0f &&
+        Engine::Vector2::Distance(t->position, shipAt) - t->halfSize.x - kShipRadius < kMissileRocketRange)
+      trapped = true;
   // The finger leaves the ship for the whole tap: only while nothing reaches it meanwhile.
-  const bool crowded = threats_.size() >= kCrowdedShots || near >= kCrowdedNear;
-  if (rockets > 0 && ((crowded && Danger(shipAt) < kRocketCalm) || trapped)) {
+  const bool crowded = threats_.size() >= kCrowdedShots || close >= kCrowdedNear;
+  if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped)) {
     LetGo();
     rocketStep_ = RocketStep::Released;
     stepTime_ = now;
     return;
   }
   // Now and then, with nothing close, lift the finger for a moment of slow motion.
-  if (now >= nextSlowMotion_ && Danger(shipAt) < 0.5f && near == 0) {
+  if (now >= nextSlowMotion_ && dangerHere < 0.5f && close == 0) {
     nextSlowMotion_ = now + 6.0 + Draw() % 600 / 100.0;
     releasedUntil_ = now + 0.4 + Draw() % 60 / 100.0;
     ++stats_.slowMotions;
@@ -174,9 +272,21 @@ void Autopilot::Update() {
   feed->Move(Screen(pointer_));
 }
 
-void Autopilot::Grab(Engine::Vector2 shipPosition) {
+// A press on the ship, but never where it would count as a press on the rocket or pause
+// button: then on the ship's side away from the button.
+void Autopilot::Grab(const PlayerController& ship, Engine::Vector2 shipPosition) {
   pointer_ = shipPosition;
-  offsetKnown_ = false;
+  const float clear = PlayerController::kButtonRadius + 0.1f;
+  for (const Engine::UIButton* button : {ship.btnRocket, ship.btnPause}) {
+    if (!button) continue;
+    Engine::Vector2 at = button == ship.btnRocket && ship.trRocket
+                             ? Engine::Vector2(ship.trRocket->Position())
+                             : ButtonWorld(*button);
+    Engine::Vector2 away = pointer_ - at;
+    float d = away.Magnitude();
+    if (d >= clear) continue;
+    pointer_ = at + (d > 1e-3f ? away / d : Engine::Vector2{0.0f, 1.0f}) * clear;
+  }
   holding_ = true;
   feed->Press(Screen(pointer_));
 }
@@ -206,11 +316,16 @@ bool Autopilot::StepRocket() {
     case RocketStep::Pressed:
       if (now - stepTime_ < kRocketStepTime) return true;
       if (button) feed->Release(ButtonScreen(*button));
-      ++stats_.rockets;
+      rocketsBefore_ = Level() ? Level()->rocket : 0;
       rocketStep_ = RocketStep::Clicked;
       stepTime_ = now;
       return true;
     case RocketStep::Clicked:
+      // Counted when the button's action has taken the rocket from the stock.
+      if (rocketsBefore_ > 0 && Level() && Level()->rocket < rocketsBefore_) {
+        ++stats_.rockets;
+        rocketsBefore_ = 0;
+      }
       if (now - stepTime_ < kRocketWait) return true;
       rocketStep_ = RocketStep::None;
       return false;
@@ -238,53 +353,79 @@ void Autopilot::FlyMenus() {
       }
 }
 
+// What an object on the field is to the ship; worked out once, when it is first seen.
+void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const {
+  track.kind = Kind::Threat;
+  track.missile = nullptr;
+  track.missileBird = false;
+  if (Under(&o, items)) {
+    const Item* item = o.GetComponentInParent<Item>();
+    if (!item || !Item::Harmful(item->typeItem)) {
+      track.kind = Kind::Pickup;
+      return;
+    }
+    track.hazard = item->typeItem == TypeItem::Trung  ? Hazard::Egg
+                   : item->typeItem == TypeItem::Shit ? Hazard::Dropping
+                                                      : Hazard::BirdShot;
+    // A bomb falls from the moment it shows: read its fall before its first move.
+    if (item->speed > 0.0f) track.velocity = Engine::Vector2(item->arrow * item->speed);
+    return;
+  }
+  if ((track.missile = o.GetComponentInParent<BulletEnemy12>())) {
+    track.hazard = Hazard::Missile;
+  } else if (o.GetComponentInParent<ThienThach>()) {
+    track.hazard = Hazard::Meteor;
+  } else if (o.tag == "Enemy") {
+    track.hazard = Hazard::Ram;
+    track.kind = Kind::Prey;
+    const Enemy* bird = o.GetComponentInParent<Enemy>();
+    track.missileBird = bird && bird->typeEnemy == Qelto::kMissileKind;
+  } else {
+    track.hazard = Hazard::BossShot;
+  }
+}
+
+void Autopilot::Gather(const Engine::GameObject& parent) {
+  for (size_t i = 0; i < parent.ChildCount(); ++i) {
+    const Engine::GameObject& o = *parent.Child(i);
+    if (!o.ActiveSelf() || !(Engine::LayerBit(o.layer) & kTheirSide)) continue;
+    if (Engine::Collider* c = o.GetComponent<Engine::Collider>()) found_.push_back(c);
+    Gather(o);
+  }
+}
+
 void Autopilot::Sense() {
   threats_.clear();
   pickups_.clear();
-  enemies_.clear();
-  auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>();
-  if (!physics) return;
-  physics->OverlapBox({0, 0}, kFieldHalf * 2.0f, 0.0f, Engine::kAllLayers, found_);
+  prey_.clear();
   GamePlayManager* level = Level();
   const Engine::GameObject* items = level && level->gamePlay ? level->gamePlay->trnItems : nullptr;
+  // Everything that plays lives under the play field, the pickups' parent: a walk over its
+  // switched-on objects is far cheaper than a physics query, which first brings every
+  // collider's place up to date.
+  found_.clear();
+  if (const Engine::GameObject* field = items ? items->Parent() : nullptr) {
+    Gather(*field);
+  } else if (auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>()) {
+    physics->OverlapBox({0, 0}, kFieldHalf * 2.0f, 0.0f, kTheirSide, found_);
+  }
   const uint64_t frame = GetWorld().FrameCount();
   const double now = GetWorld().Time();
   for (Engine::Collider* c : found_) {
     const Engine::GameObject& o = *c->gameObject;
-    if (!c->Enabled() || !o.ActiveInHierarchy() || Harmless(o)) continue;
-    if (o.layer == 8 || o.layer == 9) continue;  // the ship's side: its shots, pet and shield
+    if (!c->Enabled()) continue;  // switched-on objects only, by the walk or the query
     const Engine::Transform& tr = o.transform;
     const Engine::ColliderDef& def = c->Def();
-    Engine::Vector2 scale = tr.LossyScale();
     Engine::Vector2 centre = tr.TransformPoint(def.offset);
-    if (Under(&o, items) && !HarmfulItem(o)) {
-      pickups_.push_back(centre);
-      continue;
-    }
-    Threat t;
-    t.position = centre;
-    t.angle = tr.Rotation() + def.angle;
-    switch (def.shape) {
-      case Engine::ColliderShape::Circle: {
-        float r = def.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-        t.halfSize = {r, r};
-        break;
-      }
-      case Engine::ColliderShape::Box:
-        t.circle = false;
-        t.halfSize = {std::fabs(def.size.x * scale.x) / 2, std::fabs(def.size.y * scale.y) / 2};
-        break;
-      case Engine::ColliderShape::Polygon: {
-        float r = 0.0f;
-        for (Engine::Vector2 p : def.points) r = std::max(r, p.Magnitude());
-        r *= std::max(std::fabs(scale.x), std::fabs(scale.y));
-        t.halfSize = {r, r};
-        break;
-      }
-    }
+    if (std::fabs(centre.x) > kFieldHalf.x + 1.0f || std::fabs(centre.y) > kFieldHalf.y + 1.0f) continue;
     auto [it, fresh] = tracks_.try_emplace(&o, Track{centre, {}, frame, now});
     Track& track = it->second;
-    if (!fresh && track.frame + 1 == frame) {
+    if (fresh) {
+      if (Harmless(o))
+        track.kind = Kind::Nothing;
+      else
+        Classify(o, items, track);
+    } else if (track.frame + 1 == frame) {
       // Averaged since the last change of place, so a body moved only on physics steps keeps
       // its true speed on the frames in between.
       const float moved = Engine::Vector2::Distance(centre, track.position);
@@ -304,34 +445,81 @@ void Autopilot::Sense() {
     }
     track.position = centre;
     track.frame = frame;
+    if (track.kind == Kind::Nothing) continue;
+    if (track.kind == Kind::Pickup) {
+      pickups_.push_back(centre);
+      continue;
+    }
+    Threat t;
+    t.position = centre;
     t.velocity = track.velocity;
-    if (const BulletEnemy12* missile = o.GetComponentInParent<BulletEnemy12>(); missile && missile->isMove)
-      t.homingSpeed = missile->MissileSpeed;
-    if (o.tag == "Enemy") enemies_.push_back(centre);
+    t.hazard = track.hazard;
+    t.angle = tr.Rotation() + def.angle;
+    Engine::Vector2 scale = tr.LossyScale();
+    float scaleMax = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    switch (def.shape) {
+      case Engine::ColliderShape::Circle:
+        t.halfSize = {def.radius * scaleMax, def.radius * scaleMax};
+        break;
+      case Engine::ColliderShape::Box:
+        t.circle = false;
+        t.halfSize = {std::fabs(def.size.x * scale.x) / 2, std::fabs(def.size.y * scale.y) / 2};
+        break;
+      case Engine::ColliderShape::Polygon: {
+        float r = 0.0f;
+        for (Engine::Vector2 p : def.points) r = std::max(r, p.Magnitude());
+        t.halfSize = {r * scaleMax, r * scaleMax};
+        break;
+      }
+    }
+    if (track.missile && track.missile->isMove) t.homingSpeed = track.missile->MissileSpeed;
+    if (track.kind == Kind::Prey) prey_.push_back({&o, centre, track.velocity, track.missileBird});
+    Prepare(t);
     threats_.push_back(t);
   }
   std::erase_if(tracks_, [frame](const auto& entry) { return entry.second.frame != frame; });
 }
 
+void Autopilot::Prepare(Threat& t) const {
+  for (size_t i = 0; i < kHorizons; ++i) t.ahead[i] = t.position + t.velocity * kHorizon[i];
+  const float last = kHorizon[kHorizons - 1];
+  const float size = t.circle ? t.halfSize.x : t.halfSize.Magnitude();
+  const float outer = size + kShipRadius + kCostRange;
+  t.outer2 = outer * outer;
+  if (!t.circle) {
+    const float r = -t.angle * Engine::kDegToRad;  // into the box's own frame
+    t.cosA = std::cos(r);
+    t.sinA = std::sin(r);
+  }
+  t.reachCentre = t.position + t.velocity * (last / 2);
+  t.reach =
+      t.velocity.Magnitude() * (last / 2) + t.homingSpeed * kChaseHorizon + size + kShipRadius + kCostRange;
+}
+
 float Autopilot::Danger(Engine::Vector2 at) const {
   float danger = 0.0f;
-  for (const Threat& t : threats_) {
-    // Far and slow threats cannot reach within the horizon.
-    float reach = std::max(t.velocity.Magnitude(), t.homingSpeed) * 0.7f +
-                  std::max(t.halfSize.x, t.halfSize.y) + kShipRadius + 1.2f;
-    if (Engine::Vector2::Distance(t.position, at) > reach) continue;
-    for (size_t i = 0; i < std::size(kHorizon); ++i) {
-      Engine::Vector2 p = t.position + t.velocity * kHorizon[i];
+  for (const Threat* tp : near_) {
+    const Threat& t = *tp;
+    Engine::Vector2 off = at - t.reachCentre;
+    if (off.x * off.x + off.y * off.y > t.reach * t.reach) continue;
+    const float startDistance = t.homingSpeed > 0.0f ? Engine::Vector2::Distance(t.position, at) : 0.0f;
+    for (size_t i = 0; i < kHorizons; ++i) {
+      const Engine::Vector2 p = t.ahead[i];
       float d;
       if (t.homingSpeed > 0.0f) {
-        // It may keep its line or turn straight at us: the nearer of the two.
-        float straight = Engine::Vector2::Distance(p, at);
-        float chasing = Engine::Vector2::Distance(t.position, at) - t.homingSpeed * kHorizon[i];
+        // It may keep its line or turn straight at us, for the next moments: the nearer.
+        const float h = std::min(kHorizon[i], kChaseHorizon);
+        float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
+        float chasing = startDistance - t.homingSpeed * h;
         d = std::min(straight, chasing) - t.halfSize.x;
       } else if (t.circle) {
-        d = Engine::Vector2::Distance(p, at) - t.halfSize.x;
+        const Engine::Vector2 off = at - p;
+        const float d2 = off.x * off.x + off.y * off.y;
+        if (d2 >= t.outer2) continue;  // out of its range: costs nothing
+        d = std::sqrt(d2) - t.halfSize.x;
       } else {
-        Engine::Vector2 local = Engine::Rotate(at - p, -t.angle);
+        const Engine::Vector2 v = at - p;
+        const Engine::Vector2 local{v.x * t.cosA - v.y * t.sinA, v.x * t.sinA + v.y * t.cosA};
         float dx = std::max(std::fabs(local.x) - t.halfSize.x, 0.0f);
         float dy = std::max(std::fabs(local.y) - t.halfSize.y, 0.0f);
         d = std::sqrt(dx * dx + dy * dy);
@@ -342,32 +530,77 @@ float Autopilot::Danger(Engine::Vector2 at) const {
   return danger;
 }
 
-Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
-  const PlayerController& pc = *Ship();
-  // Where to be when nothing threatens: under the enemy nearest in line, or on a pickup.
-  float goalX = 0.0f;
-  float best = 1e9f;
-  float lowest = 1e9f;
-  for (Engine::Vector2 e : enemies_) {
-    lowest = std::min(lowest, e.y);
-    if (e.y < ship.y + 1.0f) continue;
-    float d = std::fabs(e.x - ship.x) + 0.1f * (e.y - ship.y);
-    if (d < best) {
-      best = d;
-      goalX = e.x;
+// Where to be when nothing threatens: on a pickup, else lined up under an enemy it can shoot,
+// else below a flock that has come down past it, else under wherever enemies are.
+Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship) {
+  const double now = GetWorld().Time();
+  std::erase_if(ignored_, [now](const Ignored& i) { return i.until <= now; });
+  if (prey_.size() < lastPrey_) quarrySince_ = now;  // a kill: patience starts over
+  lastPrey_ = prey_.size();
+  if (quarry_ && now - quarrySince_ > kPatience) {
+    ignored_.push_back({quarry_, now + kIgnoreTime});
+    quarry_ = nullptr;
+    quarrySince_ = now;
+  }
+
+  const Engine::Vector2* pickup = nullptr;
+  float nearest = 1e9f;
+  for (const Engine::Vector2& p : pickups_) {
+    if (p.y > 3.0f || p.y < pc.dMinY - 0.8f || std::fabs(p.x) > pc.dMaxX + 0.3f) continue;
+    float d = Engine::Vector2::Distance(p, ship);
+    if (d < nearest) {
+      nearest = d;
+      pickup = &p;
     }
   }
-  // Every enemy below the ship: it cannot shoot them from there, so it goes back under them,
-  // round the flock's side nearest to it rather than through it.
-  bool underneath = best < 1e9f || enemies_.empty();
-  Engine::Vector2 below{ship.x, std::max(lowest - 1.5f, pc.dMinY + 0.3f)};
-  if (!underneath) {
-    float left = 1e9f;
-    float right = -1e9f;
-    for (Engine::Vector2 e : enemies_)
-      if (e.y < ship.y + 0.5f && e.y > below.y) {
-        left = std::min(left, e.x);
-        right = std::max(right, e.x);
+  if (pickup) return *pickup;
+
+  auto isIgnored = [this](const Engine::GameObject* o) {
+    return std::any_of(ignored_.begin(), ignored_.end(), [o](const Ignored& i) { return i.object == o; });
+  };
+  auto inReach = [](const Prey& p) {
+    return std::fabs(p.position.x) < kHitBox.x && std::fabs(p.position.y) < kHitBox.y;
+  };
+  const Prey* best = nullptr;
+  float bestScore = 1e9f;
+  float bestX = 0.0f;
+  for (int pass = 0; pass < 2 && !best; ++pass) {
+    for (const Prey& p : prey_) {
+      if (!inReach(p) || p.position.y < ship.y + 0.8f || (pass == 0 && isIgnored(p.object))) continue;
+      float x =
+          std::clamp(p.position.x + p.velocity.x * (p.position.y - ship.y) / kShotSpeed, pc.dMinX, pc.dMaxX);
+      float score = std::fabs(x - ship.x) + 0.12f * (p.position.y - ship.y) -
+                    (p.object == quarry_ ? 0.7f : 0.0f) - (p.missileBird ? kMissileBirdFirst : 0.0f);
+      if (score < bestScore) {
+        bestScore = score;
+        best = &p;
+        bestX = x;
+      }
+    }
+  }
+  if (best) {
+    if (best->object != quarry_) {
+      quarry_ = best->object;
+      quarrySince_ = now;
+    }
+    // Far enough below that its bombs can be seen coming.
+    return {bestX, std::clamp(best->position.y - kBelowPrey, pc.dMinY + 0.2f, kHomeY)};
+  }
+  quarry_ = nullptr;
+
+  // Every enemy in reach is below the ship: it cannot shoot them from there, so it goes back
+  // under them, round the flock's side nearest to it rather than through it.
+  float lowest = 1e9f;
+  float left = 1e9f;
+  float right = -1e9f;
+  for (const Prey& p : prey_)
+    if (inReach(p)) lowest = std::min(lowest, p.position.y);
+  if (lowest < 1e9f) {
+    Engine::Vector2 below{ship.x, std::max(lowest - 1.5f, pc.dMinY + 0.3f)};
+    for (const Prey& p : prey_)
+      if (inReach(p) && p.position.y < ship.y + 0.5f && p.position.y > below.y) {
+        left = std::min(left, p.position.x);
+        right = std::max(right, p.position.x);
       }
     // The margin allows for the formation's sway; the way round leads down at once, so the
     // sway cannot carry the flock back over a ship waiting beside it.
@@ -381,51 +614,85 @@ Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
       else if (rightOpen)
         below.x = goRight;
     }
+    return below;
   }
-  const Engine::Vector2* pickup = nullptr;
-  float nearest = 1e9f;
-  for (const Engine::Vector2& p : pickups_) {
-    if (p.y > 3.0f || p.y < pc.dMinY - 0.8f) continue;
-    float d = Engine::Vector2::Distance(p, ship);
-    if (d < nearest) {
-      nearest = d;
-      pickup = &p;
+  // Nothing in reach: wait under the nearest one that is still coming in.
+  float x = 0.0f;
+  float far = 1e9f;
+  for (const Prey& p : prey_) {
+    float d = Engine::Vector2::Distance(p.position, ship);
+    if (d < far) {
+      far = d;
+      x = std::clamp(p.position.x, -3.0f, 3.0f);
     }
   }
-  const bool missiles =
-      std::any_of(threats_.begin(), threats_.end(), [](const Threat& t) { return t.homingSpeed > 0.0f; });
+  return {x, kHomeY};
+}
 
+// A homing missile is slower than the ship but turns at once: the way out is a wide circle
+// round the middle of the field at full speed, which its chase cuts inside without closing
+// in. The way round is the one that leads away from the nearest missile, kept until they
+// are gone.
+Engine::Vector2 Autopilot::Orbit(Engine::Vector2 ship) {
+  Engine::Vector2 missile = missiles_.front();
+  for (Engine::Vector2 m : missiles_)
+    if (Engine::Vector2::Distance(m, ship) < Engine::Vector2::Distance(missile, ship)) missile = m;
+  Engine::Vector2 out = ship - kOrbitCentre;
+  if (out.SqrMagnitude() < 1e-6f) out = {0.0f, -1.0f};
+  // The way round that leads away from the nearest missile; turned about only when the way
+  // taken leads at one close by.
+  const Engine::Vector2 away = ship - missile;
+  const float along = -out.y * away.x + out.x * away.y;  // counter-clockwise way, towards away
+  const bool closeAhead = away.Magnitude() < kOrbitTurnBack && along * static_cast<float>(orbitSign_) < 0.0f;
+  if (orbitSign_ == 0 || closeAhead) orbitSign_ = along >= 0.0f ? 1 : -1;
+  const float angle = std::atan2(out.y, out.x) + static_cast<float>(orbitSign_) * kOrbitLead;
+  return kOrbitCentre + Engine::Vector2{std::cos(angle), std::sin(angle)} * kOrbitRadius;
+}
+
+Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vector2 ship) {
+  Engine::Vector2 goal = Goal(pc, ship);
+  missiles_.clear();
+  for (const Threat* t : near_)
+    if (t->homingSpeed > 0.0f) missiles_.push_back(t->position);
+  if (missiles_.empty())
+    orbitSign_ = 0;
+  else
+    goal = Orbit(ship);
+  const float lowest = pc.LowestY();  // above the ad banner while one shows
   auto clampToField = [&](Engine::Vector2 c) {
-    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, pc.dMinY, pc.dMaxY)};
+    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, lowest, pc.dMaxY)};
   };
+  // Nothing can reach it soon: straight for the goal; the way is looked at again next frame.
+  const bool threatened = std::any_of(near_.begin(), near_.end(), [ship](const Threat* t) {
+    return Engine::Vector2::Distance(t->reachCentre, ship) <= t->reach + kCalmRange + kMaxStep;
+  });
+  if (!threatened) {
+    Engine::Vector2 way = goal - ship;
+    float length = way.Magnitude();
+    return clampToField(length <= kMaxStep ? goal : ship + way * (kMaxStep / length));
+  }
+
+  const bool orbiting = !missiles_.empty();
   auto place = [&](Engine::Vector2 c) {
-    float cost = 0.0f;
-    if (pickup) {
-      cost += 1.5f * Engine::Vector2::Distance(c, *pickup);
-    } else if (underneath) {
-      cost += 0.6f * std::fabs(c.x - goalX) + 0.4f * std::fabs(c.y - kHomeY);
-    } else {
-      cost += 1.2f * Engine::Vector2::Distance(c, below);
-    }
-    if (Engine::Vector2::Distance(c, kRocketAnchor) < 0.8f) cost += 3.0f;  // a press there is no grab
-    cost += 0.5f * std::max(std::fabs(c.x) - 3.0f, 0.0f);
-    // A missile corners a ship against the edges: keep room to run round it.
-    if (missiles)
-      cost += 6.0f * (std::max(std::fabs(c.x) - 2.4f, 0.0f) + std::max(pc.dMinY + 1.2f - c.y, 0.0f));
-    return cost;
+    // Round a missile the way on the circle is all that counts; else the goal, off the sides.
+    if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
+    // A ship in a corner has half the ways out: keep off the sides and the bottom.
+    const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
+    const float floor = std::max(lowest + kFloorRoom - c.y, 0.0f);
+    return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
   };
 
   // Far points along each heading: is there a way out beyond the next step?
-  constexpr int kDirections = 16;
+  const auto& headings = Headings();
   float ahead[kDirections];
+  escape_ = 1e30f;
   for (int i = 0; i < kDirections; ++i) {
-    float a = 6.2831853f * static_cast<float>(i) / kDirections;
-    Engine::Vector2 dir{std::cos(a), std::sin(a)};
     float worstOnWay = 0.0f;
     ahead[i] = 1e30f;
-    for (float distance = 0.3f; distance <= kEscapeRange + 1e-3f; distance += 0.3f) {
-      Engine::Vector2 c = clampToField(ship + dir * distance);
+    for (float distance : kAheadSteps) {
+      Engine::Vector2 c = clampToField(ship + headings[static_cast<size_t>(i)] * distance);
       float here = Danger(c);
+      if (distance <= kEscapeReach) escape_ = std::min(escape_, here);
       worstOnWay = std::max(worstOnWay, here);
       ahead[i] = std::min(ahead[i], here + 0.5f * worstOnWay + place(c));
     }
@@ -441,11 +708,10 @@ Engine::Vector2 Autopilot::ChooseTarget(Engine::Vector2 ship) const {
       chosen = c;
     }
   };
-  consider(ship, Danger(ship) + place(ship));
+  // Standing still keeps every way open, a frame later: the best of them after one more frame
+  // where it stands.
+  consider(ship, *std::min_element(std::begin(ahead), std::end(ahead)) + Danger(ship));
   for (float step : {kMaxStep * 0.3f, kMaxStep * 0.65f, kMaxStep})
-    for (int i = 0; i < kDirections; ++i) {
-      float a = 6.2831853f * static_cast<float>(i) / kDirections;
-      consider(ship + Engine::Vector2{std::cos(a), std::sin(a)} * step, ahead[i]);
-    }
+    for (int i = 0; i < kDirections; ++i) consider(ship + headings[static_cast<size_t>(i)] * step, ahead[i]);
   return chosen;
 }

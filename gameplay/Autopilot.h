@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,21 +16,32 @@ class GameObject;
 class UIButton;
 }  // namespace Engine
 
+class BulletEnemy12;
+class PlayerController;
+
 // A pilot that plays through the player's own input path: it presses the mouse on the ship,
 // drags it with the finger's relative motion, lets go (slow motion) now and then while the
-// field is calm, and fires a rocket with the HUD button when the screen is crowded. Each frame
-// it reads the colliders on the field: enemy shots, bombs and bodies are threats whose motion
-// it follows from frame to frame; pickups are worth a detour; the lowest enemy in line is the
-// one to sit under. It never touches game state except through the input it feeds.
+// field is calm, and fires a rocket with the HUD button when a hit is otherwise certain or the
+// screen is crowded. Each frame it reads the colliders on the field: enemy shots, bombs,
+// missiles, meteors and bodies are threats whose motion it follows from frame to frame;
+// pickups are worth a detour; with nothing to dodge it hunts the enemies still on the field,
+// one at a time. It never touches game state except through the input it feeds.
 class Autopilot : public Engine::Component {
  public:
+  // What a threat is; a death is put down to the threat nearest the ship when it was hit.
+  enum class Hazard : uint8_t { Egg, Dropping, BirdShot, Missile, BossShot, Meteor, Ram, Count };
+  static constexpr int kHazardCount = static_cast<int>(Hazard::Count);
+  // "egg", "dropping", "bird shot", "missile", "boss shot", "meteor", "ram".
+  static const char* HazardName(Hazard hazard);
+
   struct Stats {
     int levelsWon = 0;  // times the level state became NEXTLEVEL
     int deaths = 0;     // hits that cost a life
-    int rockets = 0;    // rocket button clicks
+    int rockets = 0;    // rockets fired with the HUD button
     int slowMotions = 0;
     int menuClicks = 0;
-    uint64_t framesFlown = 0;  // frames with the ship held
+    uint64_t framesFlown = 0;                  // frames with the ship held
+    std::array<int, kHazardCount> deathsBy{};  // deaths by the kind of threat that caused them
   };
 
   // The feed to give input through; without one the pilot makes its own.
@@ -48,6 +60,8 @@ class Autopilot : public Engine::Component {
   void Update() override;
 
  private:
+  static constexpr size_t kHorizons = 7;
+
   struct Threat {
     Engine::Vector2 position;
     Engine::Vector2 velocity;
@@ -55,42 +69,80 @@ class Autopilot : public Engine::Component {
     float angle = 0.0f;        // degrees
     bool circle = true;
     float homingSpeed = 0.0f;  // a missile that turns towards the ship: its speed, else 0
+    Hazard hazard = Hazard::Ram;
+    // Where it will be at each look-ahead time, and a circle holding all its danger.
+    std::array<Engine::Vector2, kHorizons> ahead;
+    Engine::Vector2 reachCentre;
+    float reach = 0.0f;
+    float outer2 = 0.0f;             // squared centre distance beyond which it costs nothing
+    float cosA = 1.0f, sinA = 0.0f;  // a box's turn back into its own frame
   };
+  // An enemy the ship can shoot down.
+  struct Prey {
+    const Engine::GameObject* object = nullptr;
+    Engine::Vector2 position;
+    Engine::Vector2 velocity;
+    bool missileBird = false;
+  };
+  enum class Kind : uint8_t { Nothing, Pickup, Threat, Prey };
   struct Track {
     Engine::Vector2 position;
     Engine::Vector2 velocity;
     uint64_t frame = 0;
     double moved = 0.0;  // game time it last changed place: physics steps skip frames
+    Kind kind = Kind::Threat;
+    Hazard hazard = Hazard::Ram;
+    const BulletEnemy12* missile = nullptr;
+    bool missileBird = false;
+  };
+  struct Ignored {
+    const Engine::GameObject* object;
+    double until;
   };
   enum class RocketStep { None, Released, Pressed, Clicked };
 
   void Sense();
+  void Gather(const Engine::GameObject& parent);
+  void Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const;
+  void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
-  Engine::Vector2 ChooseTarget(Engine::Vector2 ship) const;
+  Engine::Vector2 Goal(const PlayerController& ship, Engine::Vector2 at);
+  Engine::Vector2 Orbit(Engine::Vector2 ship);
+  Engine::Vector2 ChooseTarget(const PlayerController& ship, Engine::Vector2 at);
+  void NoteDeath(Engine::Vector2 at);
   void FlyMenus();
-  void Grab(Engine::Vector2 shipPosition);
+  void Grab(const PlayerController& ship, Engine::Vector2 shipPosition);
   void LetGo();
   bool StepRocket();
   void Count();
   uint32_t Draw();
   Engine::Vector2 Screen(Engine::Vector2 world) const;
   Engine::Vector2 ButtonScreen(const Engine::UIButton& button) const;
+  Engine::Vector2 ButtonWorld(const Engine::UIButton& button) const;
 
   std::unique_ptr<Engine::InputFeed> ownFeed_;
   std::vector<Threat> threats_;
+  std::vector<const Threat*> near_;  // the threats that can reach the ship's next moves
   std::vector<Engine::Vector2> pickups_;
-  std::vector<Engine::Vector2> enemies_;
+  std::vector<Engine::Vector2> missiles_;  // homing missiles in flight near the ship
+  std::vector<Prey> prey_;
   std::vector<Engine::Collider*> found_;
   std::unordered_map<const Engine::GameObject*, Track> tracks_;
+  std::vector<Ignored> ignored_;  // prey it could not bring down: left alone for a while
   Stats stats_;
   Engine::Vector2 pointer_;  // world point of the held mouse
-  Engine::Vector2 offset_;   // ship minus pointer, read the frame after the press
+  Engine::Vector2 offset_;   // ship minus pointer, read each frame
   bool holding_ = false;
-  bool offsetKnown_ = false;
   RocketStep rocketStep_ = RocketStep::None;
-  double stepTime_ = 0.0;        // real time of the last rocket step or menu click
-  double releasedUntil_ = -1.0;  // real time a chosen slow motion ends
-  double nextSlowMotion_ = 0.0;  // earliest real time for the next one
+  int rocketsBefore_ = 0;                       // the stock when the rocket button was let go, until it drops
+  double stepTime_ = 0.0;                       // real time of the last rocket step or menu click
+  double releasedUntil_ = -1.0;                 // real time a chosen slow motion ends
+  double nextSlowMotion_ = 0.0;                 // earliest real time for the next one
+  const Engine::GameObject* quarry_ = nullptr;  // the enemy it is lined up under
+  double quarrySince_ = 0.0;                    // game time it chose it
+  size_t lastPrey_ = 0;
+  float escape_ = 0.0f;  // least danger within a dodge's reach, this frame
+  int orbitSign_ = 0;    // which way round missiles: 1 counter-clockwise, -1 clockwise, 0 none
   int lastState_ = -1;
   int lastHealth_ = -1;
   uint64_t rng_ = 0;

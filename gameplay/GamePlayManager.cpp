@@ -228,7 +228,10 @@ void GamePlayManager::FinishWin() {
 }
 
 void GamePlayManager::ClickPause(Engine::UIButton& button) {
-  Qelto::Extensions::Click(button, [this] { ChangeState(StateGame::PAUSE); });
+  // Only play pauses: not the win's flight to the centre, nor a game over on its way.
+  Qelto::Extensions::Click(button, [this] {
+    if (state == StateGame::PLAY) ChangeState(StateGame::PAUSE);
+  });
 }
 
 void GamePlayManager::Update() {

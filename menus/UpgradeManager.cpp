@@ -69,8 +69,8 @@ void UpgradeManager::Load(const Line& line) {
   const int length = static_cast<int>(line.values.size());
   const int top = std::max(length - 1, 0);
   // Above the table is damage (logged and stored back); at its end is the top level.
-  const int m = ReadStoredInt(GetWorld(), line.key, std::min(line.lowest, top), top, line.lowest);
   const int lowest = std::min(line.lowest, top);
+  const int m = ReadStoredInt(GetWorld(), line.key, lowest, top, line.lowest);
   DrawBar(line, FilledSegments(m, lowest, top));
   if (line.coin) line.coin->SetActive(m < top);
   if (line.button) line.button->gameObject->SetActive(m < top);

@@ -59,7 +59,7 @@ Engine::UIButton* BuildSwitchRow(Engine::GameObject* frame, std::string name, st
                                  float y, std::string_view hint = {}) {
   UiKit::Label(frame, name + "Caption", caption, {-80, y}, {200, 60}, 34.0f)->align = Engine::TextAlign::Left;
   if (!hint.empty())
-    UiKit::Label(frame, name + "Hint", hint, {0, y - 42}, {380, 30}, 20.0f)->align = Engine::TextAlign::Left;
+    UiKit::Label(frame, name + "Hint", hint, {10, y - 42}, {380, 30}, 20.0f)->align = Engine::TextAlign::Left;
   return UiKit::PictureButton(frame, std::move(name), "switch_on", {110, y}, {128, 64});
 }
 
@@ -79,7 +79,7 @@ PanelSetting* BuildSettingsPanel(HomeManager& home, GameSceneParts& parts) {
   const Row rows[] = {
       {"checkSound", "SOUND", 165, "", &panel->checkSound, &PanelSetting::ClickSound},
       {"checkMusic", "MUSIC", 80, "", &panel->checkMusic, &PanelSetting::ClickMusic},
-      {"checkShake", "SHAKE", -5, "the screen shakes when a rocket goes off", &panel->checkShake,
+      {"checkShake", "SHAKE", -5, "the screen shakes at blasts and hits", &panel->checkShake,
        &PanelSetting::ClickShake},
       {"checkRelaxed", "RELAXED", -115, "a hit costs one heart, not the game", &panel->checkRelaxed,
        &PanelSetting::ClickRelaxed},

@@ -6,7 +6,13 @@ levels consistent (difficulty curve, cell numbering, bonus lists). Edit a plan, 
 `python3 tools/make-levels.py`, then `validate-levels`.
 
 Difficulty rises with the level number n: more rows and columns, tougher kinds, shorter delays
-between cells, faster entry curves and paths, more and faster meteors.
+between cells, faster entry curves and paths, more and faster meteors, more missile birds. Bird
+health grows about as fast as a player's weapon does over the levels (the shop's power line and
+the weapon bonuses of a level), not faster, so a level stays a few minutes long. Each new threat
+comes first in a wave of its own (dives from level 4, missile birds in level 5, the barrier in
+level 7, each boss in its level) before later waves mix it with the others; `python3
+tools/make-levels.py` then `build/tools/difficulty-report` shows the curve as the autopilot
+plays it.
 """
 import json
 import os
@@ -38,17 +44,20 @@ SHAPES = {
     "vee7": ["a.....a", ".a...a.", "..a.a..", "...b..."],
     "block7": ["bbbbbbb", "aaaaaaa"],
     "chevron7": ["...b...", "..bab..", ".aa.aa.", "aa...aa"],
-    "mix7": ["bmbmbmb", "aaaaaaa", "ggggggg"],
+    "missiles3": ["m.m.m"],
+    "mix7": ["bbbmbbb", "aaaaaaa", "ggggggg"],
     "diamond7": ["...c...", "..bbb..", ".aaaaa.", "..bbb..", "...c..."],
+    "barrier5": ["WW.WW", "ggggg"],
     "barrier7": ["WWW.WWW", "aaaaaaa", "bbbbbbb"],
     "columns8": ["b.b.b.b.", "a.a.a.a.", ".a.a.a.a", ".b.b.b.b"],
     "block8": ["cccccccc", "bbbbbbbb", "aaaaaaaa"],
-    "missile8": ["m.m..m.m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
+    "missile8": ["m......m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
+    "missiles8": ["m.m..m.m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
     "barrier8": ["WW.WW.WW", "cccccccc", "bbbbbbbb", "aaaaaaaa"],
     "checker9": ["c.c.c.c.c", ".b.b.b.b.", "a.a.a.a.a", ".a.a.a.a.", "b.b.b.b.b"],
-    "wall9": ["ccccccccc", "bmbmbmbmb", "bbbbbbbbb", "aaaaaaaaa"],
+    "wall9": ["ccccccccc", "bbmbbbmbb", "bbbbbbbbb", "aaaaaaaaa"],
     "barrier9": ["WWW...WWW", "ccccccccc", "bbmbbbmbb", "aaaaaaaaa", "ggggggggg"],
-    "fortress9": ["cmcmcmcmc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "aaaaaaaaa"],
+    "fortress9": ["ccmcccmcc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "aaaaaaaaa"],
 }
 
 # Distance per grid width keeps every slot within |x| <= 3 while the container sways.
@@ -96,9 +105,11 @@ class Level:
         self.d = (n - 1) / 19.0
         step = min(len(LADDER) - 3, (n - 1) * (len(LADDER) - 3) // 17)
         self.kinds = {"a": LADDER[step], "b": LADDER[step + 1], "c": LADDER[step + 2]}
-        base = 6 + 2.2 * (n - 1)
-        self.health = {"a": base, "b": base * 1.4, "c": base * 1.9, "g": base * 0.8, "m": base * 1.5,
-                       "W": base * 8}
+        # The weapon's growth, and past level 8 a steeper climb that the shop's upgrades meet.
+        base = 5 * (1 + 0.1 * (n - 1)) * (1 + 0.06 * max(0, n - 8))
+        # The barrier is a few seconds of fire, and what it shields pays for it.
+        self.health = {"a": base, "b": base * 1.3, "c": base * 1.6, "g": base * 0.8, "m": base * 1.2,
+                       "W": base * 3}
         self.delay_step = 0.3 - 0.18 * self.d
         self.time = 1.1 - 0.45 * self.d
         self.cell_speed = 1.2 - 0.3 * self.d
@@ -239,12 +250,14 @@ def plan(n):
         P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
         F("Wave of wings", "pair7", 1)
         M("Falling rocks", 1)
+        F("Vee", "vee7", 2)
     elif n == 2:
         F("Side by side", "pair7", 2)
         P("Orbiters", "line5", "Orbit", loop=True, rotation=True)
         F("Coin flock", "block5", 0, safe=[MIDDLE_LOW])
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Vee", "vee7", 3)
+        F("Chevron", "chevron7", 1)
     elif n == 3:
         F("Chevron", "chevron7", 1)
         P("Divers", "line5", "DiveLeft")
@@ -259,7 +272,7 @@ def plan(n):
         F("Straight in", "block7", 3)
         F("Chevron", "chevron7", 1)
     elif n == 5:
-        F("Missile birds", "mix7", 0)
+        F("Missile birds", "missiles3", 0)
         P("Sweepers", "vee7", "SweepLeft", "SweepRight", rotation=True)
         F("Vee", "vee7", 2)
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
@@ -273,7 +286,7 @@ def plan(n):
         F("Missile birds", "mix7", 2)
         L.boss("The gunner")
     elif n == 7:
-        F("Barrier", "barrier7", 3)
+        F("Barrier", "barrier5", 3)
         F("Diamond", "diamond7", 0)
         P("From below", "vee7", "RiseLeft", "RiseRight", rotation=True)
         M("Falling rocks", 1, extra=2)
@@ -349,10 +362,10 @@ def plan(n):
         L.boss("The fan")
     elif n == 16:
         F("Fortress", "fortress9", 1)
-        F("Coin wall", "mix7", 0)
+        F("Missile birds", "missiles8", 0)
         P("Swoopers", "block7", "SwoopLeft", "SwoopRight", rotation=True)
         M("Falling rocks", 1, extra=4)
-        F("Checker", "checker9", 2)
+        F("Missile wall", "wall9", 2)
         F("Barrier", "barrier9", 3)
         M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         P("Orbiters", "block7", "Orbit", loop=True, rotation=True)
@@ -361,7 +374,7 @@ def plan(n):
         F("Straight in", "fortress9", 3)
         P("Figure eight", "block7", "FigureEight", loop=True)
         M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
-        F("Missile birds", "missile8", 0)
+        F("Missile birds", "missiles8", 0)
         F("Checker", "checker9", 1)
         P("Divers", "block7", "DiveLeft", "DiveRight", rotation=True)
         M("Falling rocks", 1, extra=5)
@@ -373,7 +386,6 @@ def plan(n):
         M("Rocks from the right", 2, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier9", 2)
         F("Straight in", "wall9", 3)
-        P("Racetrack", "block7", "Racetrack", loop=True, rotation=True)
         M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         L.boss("The ring master")
     elif n == 19:
@@ -383,7 +395,6 @@ def plan(n):
         M("Falling rocks", 1, extra=6)
         F("Coin wall", "mix7", 0)
         F("Barrier", "barrier9", 3)
-        P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
         M("Rocks from the right", 2, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile wall", "wall9", 1)
     elif n == 20:
@@ -392,9 +403,9 @@ def plan(n):
         P("Spiral", "block7", "Spiral", rotation=True)
         M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
-        F("Missile birds", "missile8", 3)
+        F("Missile birds", "missiles8", 3)
         P("Figure eight", "block7", "FigureEight", loop=True, rotation=True)
-        M("Meteor storm", 1, extra=8)
+        M("Meteor storm", 1, extra=4)
         L.boss("The last nest")
     return L.document()
 

@@ -1,9 +1,10 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace Engine {
 
@@ -18,6 +19,8 @@ struct RoutineState;
 // A coroutine lambda's captures live in the lambda object, not in the routine: never start
 // a routine from a temporary capturing lambda. Use member functions or pass values as
 // parameters (parameters are copied into the routine).
+// A child starting or ending hands over through the world's resume loop rather than
+// resuming the next coroutine directly, so no build needs tail calls.
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
@@ -25,7 +28,7 @@ class [[nodiscard]] Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -37,6 +40,10 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames come from a free list by size, so starting a routine in play allocates nothing
+    // once as many have run at once before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;
@@ -49,7 +56,7 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine runs it as a child of the awaiting one.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
   Handle Release() { return std::exchange(handle_, {}); }
@@ -70,6 +77,7 @@ struct RoutineState {
   std::function<bool()> until;
   uint64_t suspendFrame = 0;
   World* world = nullptr;
+  bool handOver = false;  // leaf changed to a child or back to its parent: resume it now
   bool running = false;
   bool stopped = false;
   bool done = false;

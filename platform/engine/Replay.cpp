@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/core/CharConv.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -83,13 +84,13 @@ std::vector<std::string_view> Split(std::string_view line) {
 template <class T>
 bool Number(std::string_view text, T& out, int base = 10) {
   if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  std::from_chars_result r{};
-  if constexpr (std::is_floating_point_v<T>)
-    r = std::from_chars(text.data(), end, out);
-  else
-    r = std::from_chars(text.data(), end, out, base);
-  return r.ec == std::errc() && r.ptr == end;
+  if constexpr (std::is_same_v<T, float>) {
+    return ParseFloat(text, out);
+  } else {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out, base);
+    return r.ec == std::errc() && r.ptr == end;
+  }
 }
 
 bool Coordinate(std::string_view text, float& out) {

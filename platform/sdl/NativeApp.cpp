@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,6 +125,154 @@ bool NativeApp::DisplayAvailable(std::string& why) {
   return true;
 }
 
+namespace {
+
+double lastFrameSeconds = 0.0;
+
+// One window's frames: events fed to the world, one world frame, the picture shown. A step
+// function, so that a browser (which owns the frame loop) can run it once per animation frame.
+class FrameLoop {
+ public:
+  FrameLoop(World& world, const NativeOptions& options, SDL_Window* window, SDL_Renderer* renderer)
+      : world_(world), options_(options), window_(window), renderer_(renderer) {
+    render_ = world.GetSystem<RenderSystem>();
+    input_ = world.GetSystem<InputSystem>();
+    audio_ = world.GetSystem<AudioSystem>();
+    drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
+    if (render_) {
+      render_->SetBackend(drawer_.get());
+      UpdateWindowSize(window, renderer, render_->GetCamera());
+    }
+    if (audio_)
+      if (auto device = SdlAudio::Open()) audio_->SetBackend(std::move(device));
+    services_ = world.GetSystem<Services>();
+    if (services_)
+      services_->SetUrlOpener([](const std::string& address) {
+        Log::Info("open address: " + address);
+        if (SDL_OpenURL(address.c_str()) != 0) Log::Warning("cannot open " + address + ": " + SDL_GetError());
+      });
+    last_ = SDL_GetPerformanceCounter();
+  }
+
+  ~FrameLoop() {
+    if (render_) render_->SetBackend(nullptr);
+    if (audio_) audio_->SetBackend(nullptr);
+    if (services_) services_->SetUrlOpener(nullptr);
+    drawer_.reset();
+  }
+
+  // Runs one frame; false once the program should end.
+  bool Step() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    // A long stall (a dragged window, a breakpoint) must not become one huge step.
+    float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last_) / frequency));
+    last_ = now;
+    world_.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
+    lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    if (input_ && input_->QuitRequested()) running_ = false;
+    if (services_ && services_->QuitRequested()) running_ = false;
+    if (options_.frames > 0 && ++frame_ >= options_.frames) running_ = false;
+    if (!running_ && !options_.screenshot.empty() && render_) {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      screenshotFailed_ = !SavePng(renderer_, w, h, options_.screenshot);
+    }
+    SDL_RenderPresent(renderer_);
+    if (options_.fps > 0) {
+      double budget = 1.0 / options_.fps;
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+    return running_;
+  }
+
+  // Whether the last frame's screenshot could not be written.
+  bool Failed() const { return screenshotFailed_; }
+
+ private:
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running_ = false;
+        if (input_) input_->FeedQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render_)
+          UpdateWindowSize(window_, renderer_, render_->GetCamera());
+        if (!input_) break;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          input_->FeedFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_->FeedFocus(true);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        if (input_ && !e.key.repeat) input_->FeedKey(KeyFrom(e.key.keysym.sym), true);
+        break;
+      case SDL_KEYUP:
+        if (input_) input_->FeedKey(KeyFrom(e.key.keysym.sym), false);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (input_ && e.button.which != SDL_TOUCH_MOUSEID && render_)
+          input_->FeedMouseButton(
+              ButtonFrom(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+              render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)}));
+        break;
+      case SDL_MOUSEMOTION:
+        if (input_ && e.motion.which != SDL_TOUCH_MOUSEID && render_)
+          input_->FeedMouseMotion(
+              render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
+        break;
+      case SDL_MOUSEWHEEL:
+        if (input_ && e.wheel.which != SDL_TOUCH_MOUSEID)
+          input_->FeedMouseWheel(
+              static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!input_ || !render_) break;
+        const Camera& cam = render_->GetCamera();
+        Vector2 p{e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()};
+        auto id = static_cast<int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+          input_->FeedTouchDown(id, p);
+        else if (e.type == SDL_FINGERMOTION)
+          input_->FeedTouchMotion(id, p);
+        else
+          input_->FeedTouchUp(id, p);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  World& world_;
+  NativeOptions options_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  RenderSystem* render_ = nullptr;
+  InputSystem* input_ = nullptr;
+  AudioSystem* audio_ = nullptr;
+  Services* services_ = nullptr;
+  std::unique_ptr<SdlRenderer> drawer_;
+  Uint64 last_ = 0;
+  int frame_ = 0;
+  bool fullscreen_ = false;
+  bool running_ = true;
+  bool screenshotFailed_ = false;
+};
+
+}  // namespace
+
 int NativeApp::Run(World& world, const NativeOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // one stream: touches stay touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -147,122 +298,29 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     return 1;
   }
 
-  auto* render = world.GetSystem<RenderSystem>();
-  auto* input = world.GetSystem<InputSystem>();
-  auto* audio = world.GetSystem<AudioSystem>();
-  auto drawer = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
-  if (render) {
-    render->SetBackend(drawer.get());
-    UpdateWindowSize(window, renderer, render->GetCamera());
+  auto loop = std::make_unique<FrameLoop>(world, options, window, renderer);
+#ifdef __EMSCRIPTEN__
+  // The browser owns the frame loop: one step per animation frame for the page's whole life.
+  // This call does not return; the loop lives as long as the page.
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        if (!static_cast<FrameLoop*>(self)->Step()) emscripten_cancel_main_loop();
+      },
+      loop.release(), 0, 1);
+  return 0;
+#else
+  while (loop->Step()) {
   }
-  if (audio)
-    if (auto device = SdlAudio::Open()) audio->SetBackend(std::move(device));
-  auto* services = world.GetSystem<Services>();
-  if (services)
-    services->SetUrlOpener([](const std::string& address) {
-      Log::Info("open address: " + address);
-      if (SDL_OpenURL(address.c_str()) != 0) Log::Warning("cannot open " + address + ": " + SDL_GetError());
-    });
-
-  bool fullscreen = false;
-  bool running = true;
-  bool screenshotFailed = false;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  for (int frame = 1; running; ++frame) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          running = false;
-          if (input) input->FeedQuit();
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render)
-            UpdateWindowSize(window, renderer, render->GetCamera());
-          if (!input) break;
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
-              e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-            input->FeedFocus(false);
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input->FeedFocus(true);
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          }
-          if (input && !e.key.repeat) input->FeedKey(KeyFrom(e.key.keysym.sym), true);
-          break;
-        case SDL_KEYUP:
-          if (input) input->FeedKey(KeyFrom(e.key.keysym.sym), false);
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (input && e.button.which != SDL_TOUCH_MOUSEID && render)
-            input->FeedMouseButton(
-                ButtonFrom(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                render->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)}));
-          break;
-        case SDL_MOUSEMOTION:
-          if (input && e.motion.which != SDL_TOUCH_MOUSEID && render)
-            input->FeedMouseMotion(
-                render->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
-          break;
-        case SDL_MOUSEWHEEL:
-          if (input && e.wheel.which != SDL_TOUCH_MOUSEID)
-            input->FeedMouseWheel(
-                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          if (!input || !render) break;
-          const Camera& cam = render->GetCamera();
-          Vector2 p{e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()};
-          auto id = static_cast<int64_t>(e.tfinger.fingerId);
-          if (e.type == SDL_FINGERDOWN)
-            input->FeedTouchDown(id, p);
-          else if (e.type == SDL_FINGERMOTION)
-            input->FeedTouchMotion(id, p);
-          else
-            input->FeedTouchUp(id, p);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    Uint64 now = SDL_GetPerformanceCounter();
-    // A long stall (a dragged window, a breakpoint) must not become one huge step.
-    float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
-    last = now;
-    world.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
-    if (input && input->QuitRequested()) running = false;
-    if (auto* services = world.GetSystem<Services>(); services && services->QuitRequested()) running = false;
-    bool lastFrame = options.frames > 0 && frame >= options.frames;
-    if (lastFrame) running = false;
-    if (!running && !options.screenshot.empty() && render) {
-      int w = 0, h = 0;
-      SDL_GetRendererOutputSize(renderer, &w, &h);
-      screenshotFailed = !SavePng(renderer, w, h, options.screenshot);
-    }
-    SDL_RenderPresent(renderer);
-    if (options.fps > 0) {
-      double budget = 1.0 / options.fps;
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-    }
-  }
-
-  if (render) render->SetBackend(nullptr);
-  if (audio) audio->SetBackend(nullptr);
-  if (services) services->SetUrlOpener(nullptr);
-  drawer.reset();
+  const bool loopFailed = loop->Failed();
+  loop.reset();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return screenshotFailed ? 1 : 0;
+  return loopFailed ? 1 : 0;
+#endif
 }
+
+double NativeApp::LastFrameSeconds() { return lastFrameSeconds; }
 
 bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width,
                      int height) {

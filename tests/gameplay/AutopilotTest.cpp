@@ -36,7 +36,8 @@ struct PilotLevel : leveltest::Game {
     return *pilot;
   }
   void Shoot(Engine::Vector2 from, Engine::Vector2 velocity) {
-    Engine::GameObject* o = world().CreateObject("Shot");
+    // On the play field, where the game's own shots fly.
+    Engine::GameObject* o = world().CreateObject("Shot", GamePlay::Instance->trnItems->Parent());
     o->transform.SetPosition(from);
     o->AddComponent<Engine::Collider>(
         Engine::ColliderDef{.shape = Engine::ColliderShape::Circle, .radius = 0.15f, .isTrigger = true});

@@ -29,6 +29,7 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
 #include "tests/support/BasicEnemyTemplates.h"
+#include "tests/support/TempName.h"
 
 namespace leveltest {
 
@@ -36,11 +37,9 @@ namespace fs = std::filesystem;
 
 // The shipped data folder, every entry linked, with a Maps folder of copies that tests change.
 inline fs::path MakeDataDir() {
-  static int serial = 0;
   const fs::path source =
       std::getenv("NF_DATA_DIR") ? fs::path(std::getenv("NF_DATA_DIR")) : fs::path(NF_SOURCE_DIR) / "data";
-  const fs::path dir =
-      fs::temp_directory_path() / ("nf-level-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+  const fs::path dir = fs::temp_directory_path() / UniqueTempName("nf-level");
   fs::remove_all(dir);
   fs::create_directories(dir / "Maps");
   for (const auto& entry : fs::directory_iterator(source))

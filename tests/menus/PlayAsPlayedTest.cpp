@@ -90,12 +90,16 @@ TEST(PlayAsPlayed, TheFirstLoadStaysLoadingUntilTheBarIsFullThenPlaysInSlowMotio
     ASSERT_TRUE(p.Loading());
     int frames = 0;
     int playing = 0;  // frames under the loading screen in another state than LOADING
+    auto* input = p.world().GetSystem<Engine::InputSystem>();
     for (; frames < kLoadingFrames && p.Loading(); ++frames) {
       if (GamePlayManager::state != StateGame::LOADING) ++playing;
+      if (frames == 100) input->FeedFocus(false);
+      if (frames == 110) input->FeedFocus(true);
       p.world().Frame();
     }
     EXPECT_EQ(playing, 0) << "entry " << entry;
     EXPECT_GT(frames, 200) << "the bar takes its time";
+    EXPECT_FALSE(p.Shown("GamePlay/PanelPause")) << "the window lost its focus while loading";
     EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
     EXPECT_FLOAT_EQ(p.world().TimeScale(), PlayerController::kSlowMotion) << "no finger on the ship";
     EXPECT_TRUE(p.Shown("GamePlay/Hud/btnPause"));
@@ -128,6 +132,15 @@ TEST(PlayAsPlayed, PauseFreezesPlayAndResumeBringsBackItsPace) {
          p.world().Frame();
          input->FeedFocus(true);
          p.world().Frame();
+       },
+       PlayerController::kSlowMotion},
+      {"pause button with a rocket in flight",
+       [](Player& p) {
+         p.Tap("GamePlay/Hud/Bottom/btnRocket");
+         p.Wait(11);  // the rocket is off: 0.3 s of flight left
+         p.Tap("GamePlay/Hud/btnPause");
+         p.Wait();
+         EXPECT_NE(p.game.Find("GamePlay/PlayField/Effects/PlayerRocket"), nullptr);
        },
        PlayerController::kSlowMotion},
       {"pause button while the ship dies",
@@ -180,6 +193,21 @@ TEST(PlayAsPlayed, AfterARestartOrAContinuePlayIsInSlowMotionWithThePauseButton)
       {"game over, CONTINUE, buy",
        [](Player& p) {
          p.play().ChangeState(StateGame::GAMEOVER);
+         p.game.Press("GamePlay/PanelGameOver/Frame/btnMoreLive");
+         p.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin");
+       }},
+      {"hit while held, CONTINUE, buy",
+       [](Player& p) {
+         auto* input = p.world().GetSystem<Engine::InputSystem>();
+         Engine::Vector2 at = input->GetCamera().WorldToScreen(p.ship().transform->Position());
+         input->FeedMouseButton(Engine::MouseButton::Left, true, at);
+         p.world().Frame();
+         p.ship().goSafe->SetActive(false);
+         p.ship().OnHit();
+         p.RunUntil([] { return GamePlayManager::state == StateGame::GAMEOVER; });
+         p.world().Frame();
+         input->FeedMouseButton(Engine::MouseButton::Left, false, at);  // the ship is gone by then
+         p.world().Frame();
          p.game.Press("GamePlay/PanelGameOver/Frame/btnMoreLive");
          p.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin");
        }},
@@ -353,4 +381,24 @@ TEST(PlayAsPlayed, TheShipAndTheRocketButtonStayClearOfTheHudAndTheBanner) {
     const Engine::Rect mana = rect("GamePlay/Hud/Bottom/ManaBar");
     EXPECT_EQ(rocket.Intersect(mana).width * rocket.Intersect(mana).height, 0.0f);
   }
+}
+
+// Paused in the second between a hit and the game over, RESTART plays the level again: the
+// death does not come back for the new ship, which has its spawn shield.
+TEST(PlayAsPlayed, ARestartInMidDeathIsNotEndedByThatDeath) {
+  Player p;
+  p.PlayLevel(1);
+  p.world().RunFor(6.0f);
+  p.ship().goSafe->SetActive(false);
+  p.ship().OnHit();
+  p.Tap("GamePlay/Hud/btnPause");
+  p.Wait();
+  ASSERT_EQ(GamePlayManager::state, StateGame::PAUSE);
+  p.game.Press("GamePlay/PanelPause/Frame/btnAgain");
+  p.world().RunFor(3.0f);
+  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_FALSE(p.Shown("GamePlay/PanelGameOver"));
+  EXPECT_TRUE(p.ship().gameObject->ActiveSelf());
+  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_TRUE(p.ship().goSafe->ActiveSelf()) << "the restarted ship is shielded";
 }

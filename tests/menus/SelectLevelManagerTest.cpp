@@ -164,17 +164,16 @@ TEST(SelectLevel, TheWheelAndTheArrowKeysScrollTheMap) {
   m.game.world.Frame();
   const float wheeled = scroll->NormalizedPosition().y;
   EXPECT_GT(wheeled, bottom);
-  input->FeedKey(Engine::Key::Up, true);
-  m.game.world.RunFrames(30);
-  input->FeedKey(Engine::Key::Up, false);
-  m.game.world.Frame();
-  const float up = scroll->NormalizedPosition().y;
+  auto hold = [&](Engine::Key key, int frames) {
+    input->FeedKey(key, true);
+    m.game.world.RunFrames(frames);
+    input->FeedKey(key, false);
+    m.game.world.Frame();
+    return scroll->NormalizedPosition().y;
+  };
+  const float up = hold(Engine::Key::Up, 30);
   EXPECT_GT(up, wheeled);
-  input->FeedKey(Engine::Key::Down, true);
-  m.game.world.RunFrames(10);
-  input->FeedKey(Engine::Key::Down, false);
-  m.game.world.Frame();
-  EXPECT_LT(scroll->NormalizedPosition().y, up);
+  EXPECT_LT(hold(Engine::Key::Down, 10), up);
   // Over the bonus shop the map stays where it is.
   Qelto::Extensions::Show(*m.map->panelShop, 1.0f);
   const float before = scroll->NormalizedPosition().y;

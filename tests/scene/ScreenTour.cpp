@@ -15,6 +15,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
 #include "menus/ItemShop.h"
+#include "menus/PanelMoreLive.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/sdl/NativeApp.h"
@@ -78,6 +79,10 @@ TEST_F(Tour, MenusAndTheirPanels) {
   Shot("tour_home");
   Show("Canvas/Home/PanelSetting");
   Shot("tour_settings");
+  Show("Canvas/Home/PanelSetting", false);
+  Show("Canvas/Home/PanelQuit");
+  Shot("tour_quit");
+  Show("Canvas/Home/PanelQuit", false);
   manager->ChangeState(Scene::SELECTLEVEL);
   world.RunFrames(60);
   Shot("tour_map");
@@ -105,6 +110,10 @@ TEST_F(Tour, LevelPanels) {
   Shot("tour_game_over");
   Show("Canvas/GamePlay/PanelGameOver/PanelMoreLive");
   Shot("tour_continue");
+  manager->ChangeCoin(120 - manager->coin);  // short of the price, and no video to watch
+  world.Find("Canvas/GamePlay/PanelGameOver/PanelMoreLive")->GetComponent<PanelMoreLive>()->ShowPanel();
+  world.RunFrames(2);
+  Shot("tour_continue_short");
   Show("Canvas/GamePlay/PanelGameOver", false);
   Show("Canvas/GamePlay/PanelComplete");
   Shot("tour_complete");
@@ -121,6 +130,14 @@ TEST_F(Tour, Feedback) {
   Shot("tour_rocket_blast");
   world.RunFrames(120);
   Shot("tour_after_blast");
+  for (float x : {-1.5f, 1.5f}) {
+    Engine::GameObject* bird =
+        world.Instantiate("Enemy1", world.Find("Canvas/GamePlay/PlayField/LevelContainer"));
+    bird->transform.SetPosition({x, 1.5f, 0.0f});
+    bird->SendMessage("OnHit", 1000.0f);
+  }
+  world.RunFrames(20);
+  Shot("tour_bird_burst");
   play.SetHealth(5);
   if (ship->goSafe) ship->goSafe->SetActive(false);
   ship->OnHit();

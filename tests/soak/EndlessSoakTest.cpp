@@ -1,5 +1,6 @@
 // The autopilot plays endless mode for a number of simulated minutes on several seeds: no
-// crash, no error in the log, and the pools stop growing once the game has warmed up.
+// crash, no error in the log, the pools stop growing once the game has warmed up, and the
+// game keeps moving (a run stuck on a panel or a wave would soak nothing).
 // NF_SOAK_MINUTES sets the minutes per seed (a short run by default).
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "enemies/LoadMap.h"
 #include "gameplay/Autopilot.h"
+#include "gameplay/GamePlayManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -22,9 +25,18 @@
 
 namespace {
 
-constexpr double kDefaultMinutes = 4.0;
+// Longer than the stall a run may have, so that the check of progress means something.
+constexpr double kDefaultMinutes = 6.0;
 constexpr int kFramesPerMinute = 60 * 60;
 constexpr const char* kPlayField = "Canvas/GamePlay/PlayField";
+// The longest a run may go without a new score, wave or level.
+constexpr int kMaxFramesWithoutProgress = 5 * kFramesPerMinute;
+
+// What moves while the game is being played.
+std::tuple<int, int, int> Progress() {
+  return {LoadMap::idMap, LoadMap::currentWave,
+          GamePlayManager::Instance ? GamePlayManager::Instance->score : 0};
+}
 
 double Minutes() {
   const char* text = std::getenv("NF_SOAK_MINUTES");
@@ -113,12 +125,21 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     // higher weapon level keeps more shots in flight, a boss showers pickups).
     std::map<std::string, size_t> warm;
     Peaks peaks;
+    auto progress = Progress();
+    int lastProgress = 0, longestStall = 0;
     for (int i = 0; i < frames; ++i) {
       world.Frame();
       TrackPeaks(world, peaks);
       if (i == frames / 2) warm = PoolSizes(world);
+      if (auto now = Progress(); now != progress) {
+        progress = now;
+        lastProgress = i;
+      }
+      longestStall = std::max(longestStall, i - lastProgress);
     }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+    EXPECT_LT(longestStall, kMaxFramesWithoutProgress)
+        << "no new score, wave or level for " << longestStall / 60 << " s of play";
     const std::map<std::string, size_t> end = PoolSizes(world);
     for (const auto& [pool, size] : end) {
       const size_t before = warm.count(pool) ? warm.at(pool) : 0;
@@ -127,9 +148,11 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     }
     const Autopilot::Stats& stats = soak.pilot->GetStats();
     EXPECT_GT(stats.framesFlown, 0u) << "the pilot never flew";
-    std::printf("seed %llu: %.1f minutes, reached level %d, %d deaths, %d rockets, %d slow motions\n",
-                static_cast<unsigned long long>(seed), Minutes(), LoadMap::idMap, stats.deaths, stats.rockets,
-                stats.slowMotions);
+    std::printf(
+        "seed %llu: %.1f minutes, reached level %d, %d deaths, %d rockets, %d slow motions, longest stall %d "
+        "s\n",
+        static_cast<unsigned long long>(seed), Minutes(), LoadMap::idMap, stats.deaths, stats.rockets,
+        stats.slowMotions, longestStall / 60);
     for (const auto& [pool, size] : end)
       std::printf("  pool %s: %zu (at warm-up %zu, at most %zu needed at once)\n", pool.c_str(), size,
                   warm[pool], Needed(peaks, pool));

@@ -59,9 +59,13 @@ TEST_F(ValidateLevelsTest, EachFaultIsOneLineNamingFileWaveAndCell) {
   fs::copy_file(data_ / "paths.json", copy / "paths.json");
   std::ifstream in(data_ / "Maps" / "Map1.json");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::string from = "\"Type\": \"Enemy1\", \"Health\": 5";
-  ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "\"Type\": \"Enemy1\", \"Health\": \"five\"");
+  // The first cell's health, whatever the shipped number is, becomes a string.
+  const std::string from = "\"Type\": \"Enemy1\", \"Health\": ";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find(',', at + from.size());
+  ASSERT_NE(end, std::string::npos);
+  text.replace(at, end - at, from + "\"five\"");
   std::ofstream(copy / "Maps" / "Map1.json") << text;
   std::ofstream(copy / "Maps" / "Map3.json") << "{";
 

@@ -7,6 +7,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "tests/support/TempName.h"
 
 namespace Engine {
 namespace {
@@ -18,7 +19,7 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previousDir_ = Resources::DataDir();
-    root_ = fs::temp_directory_path() / ("nf-resources-" + std::to_string(getpid()));
+    root_ = fs::temp_directory_path() / UniqueTempName("nf-resources");
     fs::remove_all(root_);
     fs::create_directories(root_ / "data" / "Maps");
     Resources::SetDataDir(root_ / "data");

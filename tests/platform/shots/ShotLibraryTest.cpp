@@ -6,6 +6,7 @@
 
 #include "ShotTestKit.h"
 #include "platform/core/Resources.h"
+#include "tests/support/TempName.h"
 
 namespace Engine {
 namespace {
@@ -16,7 +17,7 @@ class ShotLibraryTest : public ShotTestKit::ShotWorld {
  protected:
   void SetUp() override {
     ShotWorld::SetUp();
-    folder = fs::temp_directory_path() / ("nf_shots_" + std::to_string(::getpid()));
+    folder = fs::temp_directory_path() / UniqueTempName("nf_shots");
     fs::create_directories(folder);
   }
   void TearDown() override {

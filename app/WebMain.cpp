@@ -1,0 +1,102 @@
+// The game in a browser page. The page passes the options of its address as the command
+// line, saves go to the browser's storage, and the browser runs the frames.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/engine/Services.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/sdl/NativeApp.h"
+#include "platform/ui/UINode.h"
+#include "platform/web/WebPage.h"
+#include "scene/StateDump.h"
+
+namespace {
+
+// The page's data, packed with the program at this place in its file system.
+constexpr const char* kDataDir = "/data";
+
+// The session lives as long as the page: the browser calls its frames after main returns.
+GameSession* session = nullptr;
+
+}  // namespace
+
+// The game's state as JSON, as --dump-state writes it: for the page's tests and tools.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_state() {
+  static std::string text;
+  text = session ? StateDump::Json(session->GetWorld()) : "null";
+  return text.c_str();
+}
+
+namespace {
+const char* PagePoint(Engine::Vector2 screen) {
+  static std::string text;
+  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+  Engine::Vector2 p = camera.PixelsToPoints(screen);
+  text = "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+  return text.c_str();
+}
+}  // namespace
+
+// Where the middle of the canvas object at `path` ("btnStart", "SelectLevel/PanelShop/btnStart")
+// is on the page, in CSS pixels from the canvas's corner, as JSON; "null" when it is not there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
+  Engine::GameObject* object = session ? session->GetWorld().Find(std::string("Canvas/") + path) : nullptr;
+  auto* node = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::UINode>() : nullptr;
+  if (!node) return "null";
+  Engine::Rect r = node->CanvasRect();
+  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+  return PagePoint(camera.CanvasToScreen(Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2}));
+}
+
+// A point of the game's world (the state's ship position) on the page, as nf_ui_center gives.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_world_to_page(float x, float y) {
+  if (!session) return "null";
+  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+  return PagePoint(camera.WorldToScreen({x, y}));
+}
+
+// The world's time scale: below 1 in slow motion, 0 while frozen.
+extern "C" EMSCRIPTEN_KEEPALIVE float nf_time_scale() {
+  return session ? session->GetWorld().TimeScale() : 1.0f;
+}
+
+// How long the last game frame took in milliseconds (bench/web-bench.js reads it each frame).
+extern "C" EMSCRIPTEN_KEEPALIVE double nf_frame_ms() {
+  return Engine::NativeApp::LastFrameSeconds() * 1000.0;
+}
+
+// The page's focus: it calls this on blur, focus and visibilitychange, so that a level pauses
+// when the tab is left (the canvas itself may never have had the focus).
+extern "C" EMSCRIPTEN_KEEPALIVE void nf_focus(int focused) {
+  if (!session) return;
+  if (auto* input = session->GetWorld().GetSystem<Engine::InputSystem>()) input->FeedFocus(focused != 0);
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto cl = CommandLine::Parse(args, error);
+  if (!cl) {
+    Engine::WebPage::Notice("The address asks for something the game does not know: " + error);
+    std::fprintf(stderr, "nebula-flock: %s\n", error.c_str());
+    cl = CommandLine::Parse({"--platform", "web"}, error);
+  }
+  session = new GameSession(*cl, kDataDir, Engine::WebPage::OpenStore());
+  Engine::World& world = session->GetWorld();
+  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
+  if (!store.CanSave()) Engine::WebPage::Notice(store.SaveProblem());
+  if (!session->LevelExists())
+    Engine::WebPage::Notice("There is no level " + std::to_string(cl->level) + ".");
+  Engine::NativeOptions native;
+  native.dataDir = kDataDir;
+  return Engine::NativeApp::Run(world, native);
+}

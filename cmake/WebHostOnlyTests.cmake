@@ -1,0 +1,25 @@
+# Read by ctest in the web build: the tests that need what a WebAssembly program under node
+# does not have, labelled "host-only" so that `ctest -LE host-only` leaves them out. Every
+# other test runs there as it does natively.
+
+# A second store must find the lock file taken; emscripten's file locks always succeed.
+set_tests_properties(SqliteStoreTest.EverySetIsOnDiskAtOnceAndSurvivesReopening PROPERTIES LABELS host-only)
+# SQLite's write-ahead journal beside the file needs shared memory and file locks.
+set_tests_properties(SqliteStoreTest.JournalFilesTravelWithTheDamagedFile PROPERTIES LABELS host-only)
+# They run the validate-levels program, which the web build does not build (popen).
+set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
+  ValidateLevelsTest.EachFaultIsOneLineNamingFileWaveAndCell PROPERTIES LABELS host-only)
+# Catches the program's output by redirecting file descriptors, which node's streams ignore;
+# the web build's own replay check plays a native recording in WebAssembly instead.
+set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically PROPERTIES LABELS host-only)
+# Forked children, SIGKILL, another user's read-only folders and a file size limit.
+set_tests_properties(
+  SaveFolderTest.ReadOnlyFolderLoadsTheSavesAndPlaysInMemory
+  SaveFolderTest.ReadOnlySettingsFileInAWritableFolderIsNeitherReplacedNorChanged
+  SaveFolderTest.ReadOnlyFolderStillShowsWritesLeftInTheJournalByAKilledGame
+  SaveFolderTest.DiskFillingUpMidGameKeepsEveryWriteThatReturned
+  SaveFolderTest.FullDiskAtStartLoadsTheSavesAndPlaysInMemory
+  SaveFolderTest.SecondCopyOfTheStoreSaysSoAndLeavesTheFirstOnesSaveAlone
+  SaveFolderTest.AStoreClosedByItsCopyFreesTheSaveForTheNext
+  SaveKillTest.EveryReportedCoinChangeSurvivesSigkill
+  PROPERTIES LABELS host-only)

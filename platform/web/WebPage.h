@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/store/BrowserStore.h"
+
+namespace Engine {
+
+// What the game's page tells the program, and the settings store over its storage.
+namespace WebPage {
+
+// True when the page found another tab or window of the game already running (it asks
+// before the program starts).
+bool AnotherCopyRunning();
+
+// The settings store in the page's local storage.
+std::unique_ptr<SettingsStore> OpenStore();
+
+// Shows a line to the player over the game (a save problem, a bad option in the address).
+void Notice(const std::string& text);
+
+}  // namespace WebPage
+
+}  // namespace Engine
