@@ -33,7 +33,7 @@ ShopPrices ShopPrices::Load(std::string_view resource) {
   Engine::JsonReader root(*document, document.file, errors);
   Engine::JsonReader bonuses = root.Object("bonus");
   for (int i = 0; i < Qelto::kTypeBonusCount; ++i) {
-    std::string_view name = Qelto::TypeBonusName(static_cast<Qelto::TypeBonus>(i));
+    std::string_view name = Qelto::ToName(static_cast<Qelto::TypeBonus>(i));
     if (bonuses.IsPresent()) prices.bonus[i] = bonuses.IntIn(name, 0, kMaxPrice, prices.bonus[i]);
   }
   prices.revive = root.IntIn("revive", 0, kMaxPrice, prices.revive);
