@@ -178,6 +178,7 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
   s.patterns = ReadNames(r, "patterns", s.patterns);
 
   if (Engine::JsonReader drops = r.OptionalObject("drops"); drops.IsPresent()) {
+    drops.Fields({"count", "kinds", "scatter"});
     Engine::Vector2 count = ReadPair(drops, "count", {float(s.dropMin), float(s.dropMax)});
     s.dropMin = static_cast<int>(count.x);
     s.dropMax = static_cast<int>(count.y);
@@ -189,12 +190,14 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
     for (size_t i = 0; i < angles.Size(); ++i) s.attackAngles.push_back(angles[i].AsFloat());
   }
   if (Engine::JsonReader egg = r.OptionalObject("egg"); egg.IsPresent()) {
+    egg.Fields({"steps", "stepTime", "bob", "scatter"});
     s.eggSteps = egg.OptionalInt("steps", s.eggSteps);
     s.eggStepTime = egg.OptionalFloat("stepTime", s.eggStepTime);
     s.eggBob = egg.OptionalFloat("bob", s.eggBob);
     s.eggScatter = egg.OptionalFloat("scatter", s.eggScatter);
   }
   if (Engine::JsonReader bonus = r.OptionalObject("bonus"); bonus.IsPresent()) {
+    bonus.Fields({"at", "weapons"});
     if (Engine::JsonReader at = bonus.OptionalArray("at"); at.IsPresent()) {
       s.bonusAt.clear();
       for (size_t i = 0; i < at.Size(); ++i) s.bonusAt.push_back(at[i].AsFloat());
@@ -213,7 +216,10 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
 }
 
 bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
-  const size_t errorsBefore = r.Errors().size();
+  const size_t errorsBefore = r.ErrorCount();
+  r.Fields({"template", "behaviour", "art", "size", "hitBox", "explosion", "health", "maxHealth", "firstMove",
+            "firstMoveWhole", "wanderX", "wanderY", "wanderTime", "wanderDelay", "attackTime", "deathTime",
+            "patterns", "drops", "attackAngles", "egg", "bonus"});
   entry.templateName = r.String("template");
   entry.behaviour = r.String("behaviour");
   entry.art = r.String("art");
@@ -241,17 +247,22 @@ bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
   if (entry.kind < 0) r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
   entry.settings = behaviour->defaults();
   ReadSettings(r, entry.settings);
-  return r.Errors().size() == errorsBefore;
+  return r.ErrorCount() == errorsBefore;
 }
 
-bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry) {
-  const size_t errorsBefore = r.Errors().size();
+// The missile's entry also gives its speed.
+bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry, bool missile = false) {
+  const size_t errorsBefore = r.ErrorCount();
+  if (missile)
+    r.Fields({"template", "art", "size", "radius", "speed"});
+  else
+    r.Fields({"template", "art", "size", "radius"});
   entry.templateName = r.String("template");
   entry.art = r.String("art");
   entry.size = ReadPair(r, "size", entry.size);
   entry.radius = r.OptionalFloat("radius", entry.radius);
   if (entry.radius <= 0.0f) r.FieldError("radius", "must be above 0");
-  return r.Errors().size() == errorsBefore;
+  return r.ErrorCount() == errorsBefore;
 }
 
 // --- Building ---
@@ -362,6 +373,7 @@ bool RegisterBossTemplates(Engine::World& world) {
 bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document, const std::string& file) {
   std::vector<std::string> errors;
   Engine::JsonReader top(document, file, errors);
+  top.Fields({"bosses", "bullets", "missile"});
   bool allSound = true;
 
   Engine::JsonReader bosses = top.Array("bosses");
@@ -390,7 +402,7 @@ bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document,
 
   Engine::JsonReader missileNode = top.Object("missile");
   BulletEntry missile;
-  if (missileNode.IsPresent() && ReadBullet(missileNode, missile)) {
+  if (missileNode.IsPresent() && ReadBullet(missileNode, missile, true)) {
     const float speed = missileNode.FloatIn("speed", 0.1f, 50.0f, 4.0f);
     world.RegisterTemplate(missile.templateName,
                            [missile, speed](Engine::World& w, Engine::GameObject* parent) {
