@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace Engine {
@@ -550,8 +551,9 @@ namespace {
 
 SoundClip Read(std::string_view jsonText, std::string_view source, bool render) {
   RecipeReader reader(source);
-  json recipe = json::parse(jsonText, nullptr, false);
-  if (recipe.is_discarded()) return Silence(std::string(source) + ": not valid JSON");
+  ParsedJson parsed = ParseJson(jsonText, std::string(source));
+  if (!parsed) return Silence(parsed.problem->Text());
+  const json& recipe = parsed.document;
   if (!recipe.is_object()) return Silence(std::string(source) + ": must be a JSON object");
   return recipe.contains("tracks") ? RenderLoop(recipe, reader, render)
                                    : RenderEffect(recipe, reader, render);

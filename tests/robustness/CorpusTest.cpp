@@ -148,10 +148,8 @@ const Case kCases[] = {
     {"shots/wrong-type-count.json", "count: expected a whole number, found \"seven\""},
     {"shots/zero-count.json", "count: must be at least 1"},
     // Found by the fuzzer: each crashed its reader (a stack overflow) before the fix.
-    {"fuzz/shots/deeply-nested-kind.json",
-     "kind: expected nway, aimed, spiral, ring, random or sequence, found a list"},
-    {"fuzz/shots/sequences-nested-without-end.json",
-     "steps[0].steps: a sequence cannot be a step of another"},
+    {"fuzz/shots/deeply-nested-kind.json", "[0][0][0]: nested too deeply"},
+    {"fuzz/shots/sequences-nested-without-end.json", "steps[0].steps[0].steps[0]: nested too deeply"},
     // Loading-screen tips: named by the line.
     {"tips/blank-lines.txt", "has no tips"},
     {"tips/empty.txt", "has no tips"},
