@@ -230,8 +230,11 @@ void GameSession::OnFrame() {
       }
     }
   }
-  if (options_.dumpEvery > 0 && frame % static_cast<uint64_t>(options_.dumpEvery) == 0)
-    StateDump::Write(world, NumberedPath(options_.dumpState, frame));
+  // After the first dump that fails the rest would fail alike: one message, and the exit
+  // status says so.
+  if (options_.dumpEvery > 0 && !periodicDumpFailed_ &&
+      frame % static_cast<uint64_t>(options_.dumpEvery) == 0)
+    periodicDumpFailed_ = !StateDump::Write(world, NumberedPath(options_.dumpState, frame));
 }
 
 bool GameSession::RunOver() const {
@@ -272,7 +275,7 @@ bool GameSession::RunReplay() {
 }
 
 bool GameSession::Finish() {
-  bool ok = true;
+  bool ok = !periodicDumpFailed_;
   Engine::World& world = GetWorld();
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {

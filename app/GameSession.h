@@ -48,7 +48,8 @@ class GameSession {
   // How many frames of the replay had hashes to compare.
   uint64_t CheckedFrames() const { return checkedFrames_; }
 
-  // Writes the state dump and the recording, as asked. False when a file could not be written.
+  // Writes the state dump and the recording, as asked. False when a file could not be written,
+  // a periodic dump included.
   bool Finish();
 
   const Engine::Replay& Recording() const { return recording_; }
@@ -74,6 +75,7 @@ class GameSession {
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
   uint64_t checkedFrames_ = 0;
+  bool periodicDumpFailed_ = false;
   std::string mismatch_;
   uint64_t subscription_ = 0;
 };

@@ -8,9 +8,14 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/engine/Services.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/sdl/NativeApp.h"
+#include "platform/ui/UINode.h"
 #include "platform/web/WebPage.h"
 #include "scene/StateDump.h"
 
@@ -29,6 +34,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_state() {
   static std::string text;
   text = session ? StateDump::Json(session->GetWorld()) : "null";
   return text.c_str();
+}
+
+namespace {
+const char* PagePoint(Engine::Vector2 screen) {
+  static std::string text;
+  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+  Engine::Vector2 p = camera.PixelsToPoints(screen);
+  text = "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+  return text.c_str();
+}
+}  // namespace
+
+// Where the middle of the canvas object at `path` ("btnStart", "SelectLevel/PanelShop/btnStart")
+// is on the page, in CSS pixels from the canvas's corner, as JSON; "null" when it is not there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
+  Engine::GameObject* object = session ? session->GetWorld().Find(std::string("Canvas/") + path) : nullptr;
+  auto* node = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::UINode>() : nullptr;
+  if (!node) return "null";
+  Engine::Rect r = node->CanvasRect();
+  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+  return PagePoint(camera.CanvasToScreen(Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2}));
+}
+
+// A point of the game's world (the state's ship position) on the page, as nf_ui_center gives.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_world_to_page(float x, float y) {
+  if (!session) return "null";
+  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+  return PagePoint(camera.WorldToScreen({x, y}));
+}
+
+// The world's time scale: below 1 in slow motion, 0 while frozen.
+extern "C" EMSCRIPTEN_KEEPALIVE float nf_time_scale() {
+  return session ? session->GetWorld().TimeScale() : 1.0f;
+}
+
+// The page's focus: it calls this on blur, focus and visibilitychange, so that a level pauses
+// when the tab is left (the canvas itself may never have had the focus).
+extern "C" EMSCRIPTEN_KEEPALIVE void nf_focus(int focused) {
+  if (!session) return;
+  if (auto* input = session->GetWorld().GetSystem<Engine::InputSystem>()) input->FeedFocus(focused != 0);
 }
 
 int main(int argc, char** argv) {

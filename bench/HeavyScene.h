@@ -6,8 +6,8 @@
 #include "platform/tween/Tween.h"
 
 // A synthetic heavy-combat scene: about 1,000 active objects with components, 300 shots
-// flying through 60 enemies, 50 tossed bodies bouncing on a floor, 200 live tweens and
-// 100 waiting routines. Built once and shared by the benchmarks.
+// flying through 60 enemies, 50 bodies tossed again and again onto a floor, 200 live tweens
+// and 100 waiting routines. Built once and shared by the benchmarks.
 namespace HeavyScene {
 
 inline constexpr int kShots = 300;
@@ -36,6 +36,19 @@ struct Sway : Engine::Component {
     phase += GetWorld().DeltaTime();
     transform->localPosition.x +=
         0.2f * GetWorld().DeltaTime() * (phase - static_cast<int>(phase) < 0.5f ? 1 : -1);
+  }
+};
+
+// Tosses its body up again from where it lies every `period` physics steps, as the game
+// keeps tossing fresh pickups, so the bodies never settle into a sleeping pile.
+struct Tosser : Engine::Component {
+  int period = 50;
+  int steps = 0;
+  void FixedUpdate() override {
+    if (++steps % period != 0) return;
+    auto* body = gameObject->GetComponent<Engine::Rigidbody>();
+    const float side = (steps / period) % 2 == 0 ? 1.0f : -1.0f;
+    body->SetVelocity({side * (0.5f + 0.01f * static_cast<float>(period)), 6.0f});
   }
 };
 
@@ -77,6 +90,7 @@ inline void Build(Engine::World& w, bool withShots = true, bool withEverythingEl
                                   -2.0f + 0.05f * static_cast<float>(i)};
     o->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Circle, .radius = 0.15f});
     o->AddComponent<Rigidbody>(RigidbodyDef{.angularDamping = 2.0f, .restitution = 0.3f});
+    o->AddComponent<Tosser>()->period = 40 + i;  // out of step with each other
   }
   auto* tweens = w.GetSystem<TweenSystem>();
   for (int i = 0; i < kTweens; ++i, ++objects) {

@@ -44,6 +44,7 @@ constexpr Engine::Vector2 kFieldHalf{3.8f, 6.6f};
 constexpr float kEscapeRange = 2.4f;  // how far ahead each heading is looked along
 constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
 constexpr float kWallRoom = 0.8f;  // how near a side the ship starts to feel cornered
+constexpr float kFloorRoom = 1.0f;
 constexpr float kWallWeight = 2.0f;
 constexpr float kCalmRange = 1.3f;               // no threat can reach this far round the ship: no search
 constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
@@ -234,10 +235,10 @@ void Autopilot::Update() {
     return;
   }
   ++stats_.framesFlown;
-  if (!offsetKnown_) {
-    offset_ = shipAt - pointer_;
-    offsetKnown_ = true;
-  }
+  // Read again every frame where the finger is: a press the game did not take as a grab leaves
+  // the ship's entry glide running, and a ship held at its bounds lags the finger; from an
+  // offset gone stale the ship would sit against a side, deaf to the drag.
+  offset_ = shipAt - pointer_;
 
   const int rockets = Level() ? Level()->rocket : 0;
   int close = 0;
@@ -288,7 +289,6 @@ void Autopilot::Grab(const PlayerController& ship, Engine::Vector2 shipPosition)
     if (d >= clear) continue;
     pointer_ = at + (d > 1e-3f ? away / d : Engine::Vector2{0.0f, 1.0f}) * clear;
   }
-  offsetKnown_ = false;
   holding_ = true;
   feed->Press(Screen(pointer_));
 }
@@ -679,8 +679,8 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
     // A ship in a corner has half the ways out: keep off the sides and the bottom.
     const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
-    const float floor = std::max(pc.dMinY + kWallRoom * 0.5f - c.y, 0.0f);
-    return 0.6f * std::fabs(c.x - goal.x) + 0.4f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
+    const float floor = std::max(pc.dMinY + kFloorRoom - c.y, 0.0f);
+    return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
   };
 
   // Far points along each heading: is there a way out beyond the next step?

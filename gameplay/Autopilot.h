@@ -131,9 +131,8 @@ class Autopilot : public Engine::Component {
   std::vector<Ignored> ignored_;  // prey it could not bring down: left alone for a while
   Stats stats_;
   Engine::Vector2 pointer_;  // world point of the held mouse
-  Engine::Vector2 offset_;   // ship minus pointer, read the frame after the press
+  Engine::Vector2 offset_;   // ship minus pointer, read each frame
   bool holding_ = false;
-  bool offsetKnown_ = false;
   RocketStep rocketStep_ = RocketStep::None;
   int rocketsBefore_ = 0;                       // the stock when the rocket button was let go, until it drops
   double stepTime_ = 0.0;                       // real time of the last rocket step or menu click

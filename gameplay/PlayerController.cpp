@@ -84,8 +84,12 @@ void PlayerController::OnDestroy() {
 
 void PlayerController::OnEnable() { StartRoutine(SetSafe()); }
 
-// A ship switched off (parked after its death) gets no release of the press it had.
-void PlayerController::OnDisable() { held_ = false; }
+// A ship switched off (parked after its death) gets no release of the press it had, and its
+// death routine ends with it.
+void PlayerController::OnDisable() {
+  held_ = false;
+  dying_ = false;
+}
 
 void PlayerController::Start() {
   OnInit();
@@ -166,6 +170,11 @@ Engine::Vector3 PlayerController::MuzzlePosition() const {
 }
 
 void PlayerController::OnInit() {
+  // A ship put back in mid-death (a restart from the pause panel, relaxed play) never goes
+  // off, so switching it on starts no shield: it gets one here, and the death stops there.
+  const bool wasDying = dying_;
+  dying_ = false;
+  ++life_;
   if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::PLAY);
   if (collider) collider->SetEnabled(true);
   if (spriteRender) spriteRender->SetEnabled(true);
@@ -173,6 +182,7 @@ void PlayerController::OnInit() {
     if (e) e->Play();
   SetObjectActive(effDie, false);
   gameObject->SetActive(true);
+  if (wasDying) StartRoutine(SetSafe());
   transform->SetPosition({0.0f, kSpawnY, 0.0f});
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
     tweens->MoveY(*gameObject, std::max(kEntryY, LowestY()), {.duration = kEntryTime});
@@ -200,6 +210,8 @@ void PlayerController::OnHit() {
 Engine::Routine PlayerController::PlayerDie() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundPlayer(0);
   isDie = true;
+  dying_ = true;
+  const uint64_t life = life_;
   if (laser) laser->SetActive(false);
   if (collider) collider->SetEnabled(false);
   if (spriteRender) spriteRender->SetEnabled(false);
@@ -210,13 +222,11 @@ Engine::Routine PlayerController::PlayerDie() {
     effDie->Play();
   }
   co_await Engine::Wait(kDeathTime);
+  if (life != life_) co_return;  // put back meanwhile: this death is over
   GamePlayManager* manager = GamePlayManager::Instance;
   // Relaxed play: the ship comes back with its spawn shield while hearts remain.
   if (manager && manager->health > 0 && PlaySettings::Relaxed(GetWorld())) {
     OnInit();
-    StartRoutine(SetSafe());  // the ship never went off, so switching it on starts no shield
-    auto* input = GetWorld().GetSystem<Engine::InputSystem>();
-    if (!input || input->TouchCount() == 0) FingerReleased();
     co_return;
   }
   if (manager) manager->ChangeState(StateGame::GAMEOVER);

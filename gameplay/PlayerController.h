@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,5 +121,7 @@ class PlayerController : public Engine::Component, public PlayerShip {
   bool LoadingShown() const;
 
   bool held_ = false;
+  bool dying_ = false;                      // the death routine runs
+  uint64_t life_ = 0;                       // counts OnInit: a death ends when the ship is put back meanwhile
   TypeBullet armed_ = TypeBullet::Bullet1;  // the weapon SetBullet2 last started
 };

@@ -8,6 +8,7 @@
 #include "menus/SelectLevelManager.h"
 #include "menus/ShopManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICover.h"
@@ -36,7 +37,7 @@ constexpr Engine::Vector2 kViewportSize{540, 690};
 
 // Level i (from 0) on the winding path, bottom to top, in content units.
 Engine::Vector2 LevelPosition(int i) {
-  return {kSwing * std::sin(0.85f * static_cast<float>(i)),
+  return {kSwing * Engine::PortableSin(0.85f * static_cast<float>(i)),  // the same in every build
           -kContentHeight / 2 + kMapMargin + i * kLevelSpacing};
 }
 

@@ -105,7 +105,8 @@ class Level:
         self.d = (n - 1) / 19.0
         step = min(len(LADDER) - 3, (n - 1) * (len(LADDER) - 3) // 17)
         self.kinds = {"a": LADDER[step], "b": LADDER[step + 1], "c": LADDER[step + 2]}
-        base = 5 * (1 + 0.1 * (n - 1))
+        # The weapon's growth, and past level 8 a steeper climb that the shop's upgrades meet.
+        base = 5 * (1 + 0.1 * (n - 1)) * (1 + 0.06 * max(0, n - 8))
         # The barrier is a few seconds of fire, and what it shields pays for it.
         self.health = {"a": base, "b": base * 1.3, "c": base * 1.6, "g": base * 0.8, "m": base * 1.2,
                        "W": base * 3}
@@ -249,12 +250,14 @@ def plan(n):
         P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
         F("Wave of wings", "pair7", 1)
         M("Falling rocks", 1)
+        F("Vee", "vee7", 2)
     elif n == 2:
         F("Side by side", "pair7", 2)
         P("Orbiters", "line5", "Orbit", loop=True, rotation=True)
         F("Coin flock", "block5", 0, safe=[MIDDLE_LOW])
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Vee", "vee7", 3)
+        F("Chevron", "chevron7", 1)
     elif n == 3:
         F("Chevron", "chevron7", 1)
         P("Divers", "line5", "DiveLeft")
@@ -359,10 +362,10 @@ def plan(n):
         L.boss("The fan")
     elif n == 16:
         F("Fortress", "fortress9", 1)
-        F("Coin wall", "mix7", 0)
+        F("Missile birds", "missiles8", 0)
         P("Swoopers", "block7", "SwoopLeft", "SwoopRight", rotation=True)
         M("Falling rocks", 1, extra=4)
-        F("Checker", "checker9", 2)
+        F("Missile wall", "wall9", 2)
         F("Barrier", "barrier9", 3)
         M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         P("Orbiters", "block7", "Orbit", loop=True, rotation=True)
@@ -383,7 +386,6 @@ def plan(n):
         M("Rocks from the right", 2, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier9", 2)
         F("Straight in", "wall9", 3)
-        P("Racetrack", "block7", "Racetrack", loop=True, rotation=True)
         M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         L.boss("The ring master")
     elif n == 19:
@@ -393,7 +395,6 @@ def plan(n):
         M("Falling rocks", 1, extra=6)
         F("Coin wall", "mix7", 0)
         F("Barrier", "barrier9", 3)
-        P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
         M("Rocks from the right", 2, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile wall", "wall9", 1)
     elif n == 20:
@@ -404,7 +405,7 @@ def plan(n):
         F("Barrier", "barrier9", 1)
         F("Missile birds", "missiles8", 3)
         P("Figure eight", "block7", "FigureEight", loop=True, rotation=True)
-        M("Meteor storm", 1, extra=8)
+        M("Meteor storm", 1, extra=4)
         L.boss("The last nest")
     return L.document()
 

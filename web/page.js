@@ -98,8 +98,13 @@ document.addEventListener('fullscreenchange', updateFullscreenButton);
 document.addEventListener('webkitfullscreenchange', updateFullscreenButton);
 updateFullscreenButton();
 
-// Hidden or left, a level pauses: the program hears blur and visibilitychange from the
-// browser; while hidden the browser stops its frames, so nothing runs on meanwhile.
+// Hidden or left, a level pauses (and while hidden the browser runs no frames at all).
+function tellFocus(focused) {
+  if (window.Module && Module.calledRun) Module._nf_focus(focused ? 1 : 0);
+}
+window.addEventListener('blur', () => tellFocus(false));
+window.addEventListener('focus', () => tellFocus(true));
+document.addEventListener('visibilitychange', () => tellFocus(document.visibilityState === 'visible'));
 
 if ('serviceWorker' in navigator && window.isSecureContext)
   navigator.serviceWorker.register('sw.js').catch(() => {});

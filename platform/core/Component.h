@@ -139,6 +139,7 @@ class Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
   size_t registryIndex_ = 0;
+  size_t startIndex_ = 0;  // its place in the world's start queue while startQueued_
 };
 
 // Lets the physics, input and UI modules deliver events to components' protected hooks.

@@ -48,6 +48,7 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+  if (dying_) return;  // it leaves its list when the destruction pass ends
   if (parent == parent_) {
     SetAsLastSibling();
     return;
@@ -96,7 +97,7 @@ GameObject* GameObject::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
   for (const auto& child : children_) {
-    if (child->name != head) continue;
+    if (child->name != head || child->dying_) continue;
     if (slash == std::string_view::npos) return child.get();
     if (GameObject* found = child->Find(path.substr(slash + 1))) return found;
   }

@@ -112,6 +112,8 @@ class GameObject {
   bool pendingDestroy_ = false;
   bool dying_ = false;  // being destroyed now: never active again
   double destroyAt_ = 0.0;
+  size_t destroyIndex_ = 0;   // its place in the world's pending list while pendingDestroy_
+  bool sweepQueued_ = false;  // its children list is to be swept of destroyed objects
 };
 
 }  // namespace Engine

@@ -95,14 +95,16 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 void World::Destroy(GameObject* object, float delay) {
-  if (!object) return;
+  if (!object || object->dying_) return;
   double at = time_ + (delay > 0.0f ? delay : 0.0f);
   if (object->pendingDestroy_) {
+    if (at < object->destroyAt_) rescheduledFrom_ = std::min(rescheduledFrom_, object->destroyIndex_);
     object->destroyAt_ = std::min(object->destroyAt_, at);
     return;
   }
   object->pendingDestroy_ = true;
   object->destroyAt_ = at;
+  object->destroyIndex_ = pendingDestroy_.size();
   pendingDestroy_.push_back(object);
 }
 
@@ -110,28 +112,40 @@ GameObject* World::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
   for (const auto& root : roots_) {
-    if (root->name != head) continue;
+    if (root->name != head || root->dying_) continue;
     if (slash == std::string_view::npos) return root.get();
     if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
   }
   return nullptr;
 }
 
+// The first due object in list order goes next, each time: one pass, taking in the objects
+// that callbacks destroy on the way (appended), and going back only to an earlier entry whose
+// time a callback brought forward. Entries of objects that go with an ancestor are cleared in
+// place, so destroying many objects costs each of them once.
 void World::RunDestruction() {
-  for (size_t i = 0; i < pendingDestroy_.size();) {
+  if (pendingDestroy_.empty()) return;
+  rescheduledFrom_ = SIZE_MAX;
+  for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
     GameObject* o = pendingDestroy_[i];
-    if (o->destroyAt_ <= time_ + 1e-9) {
-      pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<long>(i));
-      DestroyNow(o);
-      i = 0;  // destruction may have removed other entries
-    } else {
-      ++i;
-    }
+    if (!o || o->destroyAt_ > time_ + 1e-9) continue;
+    pendingDestroy_[i] = nullptr;
+    DestroyNow(o);
+    if (rescheduledFrom_ <= i) i = rescheduledFrom_ - 1;  // wraps to restart at entry 0
+    rescheduledFrom_ = SIZE_MAX;
   }
+  size_t kept = 0;
+  for (GameObject* o : pendingDestroy_) {
+    if (!o) continue;
+    o->destroyIndex_ = kept;
+    pendingDestroy_[kept++] = o;
+  }
+  pendingDestroy_.resize(kept);
+  SweepDestroyed();
 }
 
-// Switches the object off (OnDisable), runs OnDestroy over the subtree, lets the systems
-// drop their references, then frees it.
+// Switches the object off (OnDisable), runs OnDestroy over the subtree and lets the systems
+// drop their references; SweepDestroyed frees it.
 void World::DestroyNow(GameObject* object) {
   MarkDying(object);
   object->pendingDestroy_ = true;
@@ -139,17 +153,38 @@ void World::DestroyNow(GameObject* object) {
   if (object->activeInHierarchy_) object->RefreshActive(false);
   ForgetObject(object);
 
-  auto& list = object->parent_ ? object->parent_->children_ : roots_;
-  auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
-  if (it != list.end()) {
-    std::unique_ptr<GameObject> doomed = std::move(*it);
-    list.erase(it);
+  // The memory goes when the pass ends, in one sweep of each list that lost objects.
+  GameObject* parent = object->parent_;
+  if (!parent) {
+    rootsLostObjects_ = true;
+  } else if (!parent->sweepQueued_) {
+    parent->sweepQueued_ = true;
+    sweepParents_.push_back(parent);
   }
+}
+
+// Frees the objects destroyed in this pass: each list that lost some is swept once. A list
+// whose owner dies too goes with it, so those are set aside before anything is freed.
+void World::SweepDestroyed() {
+  size_t kept = 0;
+  for (GameObject* p : sweepParents_) {
+    p->sweepQueued_ = false;
+    if (!p->dying_) sweepParents_[kept++] = p;
+  }
+  sweepParents_.resize(kept);
+  auto dying = [](const std::unique_ptr<GameObject>& o) { return o->dying_; };
+  for (GameObject* p : sweepParents_) std::erase_if(p->children_, dying);
+  sweepParents_.clear();
+  if (rootsLostObjects_) std::erase_if(roots_, dying);
+  rootsLostObjects_ = false;
 }
 
 void World::ForgetObject(GameObject* object) {
   for (size_t i = 0; i < object->children_.size(); ++i) ForgetObject(object->children_[i].get());
   for (auto& c : object->components_) {
+    if (c->startQueued_ && c->startIndex_ < startQueue_.size() &&
+        startQueue_[c->startIndex_].first == c.get())
+      startQueue_[c->startIndex_].first = nullptr;
     if (c->destroyed_) continue;
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
@@ -161,10 +196,9 @@ void World::ForgetObject(GameObject* object) {
       registryHoles_ = true;
     }
   }
-  for (auto& p : startQueue_)
-    if (p.first && p.first->gameObject == object) p.first = nullptr;
-  auto pd = std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object);
-  if (pd != pendingDestroy_.end()) pendingDestroy_.erase(pd);
+  if (object->pendingDestroy_ && object->destroyIndex_ < pendingDestroy_.size() &&
+      pendingDestroy_[object->destroyIndex_] == object)
+    pendingDestroy_[object->destroyIndex_] = nullptr;
   for (auto& s : systems_) s->OnObjectDestroyed(*object);
   --objectCount_;
 }
@@ -190,6 +224,7 @@ void World::ActivateComponent(Component* c) {
   c->OnEnable();
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
+    c->startIndex_ = startQueue_.size();
     startQueue_.emplace_back(c, frameCount_);
   }
 }
@@ -230,6 +265,7 @@ void World::RunStarts() {
     auto [c, frame] = startQueue_[i];
     if (!c) continue;
     if (frame >= frameCount_) {
+      c->startIndex_ = kept;
       startQueue_[kept++] = startQueue_[i];
       continue;
     }
@@ -240,7 +276,11 @@ void World::RunStarts() {
     }
   }
   // Entries added by Start calls sit after n; keep them.
-  for (size_t i = n; i < startQueue_.size(); ++i) startQueue_[kept++] = startQueue_[i];
+  for (size_t i = n; i < startQueue_.size(); ++i) {
+    if (!startQueue_[i].first) continue;
+    startQueue_[i].first->startIndex_ = kept;
+    startQueue_[kept++] = startQueue_[i];
+  }
   startQueue_.resize(kept);
 }
 

@@ -53,7 +53,8 @@ class World {
   // --- Objects ---
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Destroys the object (and its children) at the end of the frame in which `delay`
-  // game seconds have passed.
+  // game seconds have passed. Objects destroyed together leave their parents' lists once all
+  // their callbacks have run; Find no longer finds them from their first callback on.
   void Destroy(GameObject* object, float delay = 0.0f);
   // A root object (or a path below one, "Canvas/Home") by name.
   GameObject* Find(std::string_view path) const;
@@ -134,6 +135,7 @@ class World {
   void DeactivateComponent(Component* c);  // OnDisable, stop routines
   void Wake(GameObject* root);
   void DestroyNow(GameObject* object);
+  void SweepDestroyed();
   void ForgetObject(GameObject* object);
   void MarkDying(GameObject* object);
   bool Building() const { return buildDepth_ > 0; }
@@ -160,7 +162,10 @@ class World {
   std::vector<uint64_t> activeBits_;
   bool registryHoles_ = false;
   std::vector<std::pair<Component*, uint64_t>> startQueue_;
-  std::vector<GameObject*> pendingDestroy_;
+  std::vector<GameObject*> pendingDestroy_;  // null where an entry went with an ancestor
+  size_t rescheduledFrom_ = SIZE_MAX;        // the first pending entry whose time was brought forward
+  std::vector<GameObject*> sweepParents_;    // objects whose children lists lost some this pass
+  bool rootsLostObjects_ = false;
   // Behind pointers: calls may schedule more while one runs.
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<std::unique_ptr<InvokeEntry>> spareInvokes_;

@@ -28,8 +28,9 @@ constexpr int kApplicationId = 0x4E464C4B;  // "NFLK"
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 // SQLite's own automatic checkpoint comes every 1,000 journal pages, inside the write that
-// crosses the mark; ours is asked for this often and runs on the worker.
-constexpr int kWritesPerCheckpoint = 200;
+// crosses the mark (8-15 ms here); ours is asked for this often and runs on the worker. Asking
+// more often costs the game's writes more, through the worker's syncs of the same disk.
+constexpr int kWritesPerCheckpoint = 1000;
 
 // Only these say that the file's content is broken; every other failure (busy, full,
 // read-only, cannot open a journal file, out of descriptors or memory) is about the

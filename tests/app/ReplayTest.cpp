@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +35,11 @@ std::string DataDir() {
   return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
 }
 
+// The temporary folder is shared by every test run on the machine: each run names its own.
 std::string TempFile(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("nf-replay-test-" + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("nf-replay-test-" + std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 // Plays a level with the autopilot to its end, recording it.

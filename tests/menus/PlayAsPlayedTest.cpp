@@ -382,3 +382,23 @@ TEST(PlayAsPlayed, TheShipAndTheRocketButtonStayClearOfTheHudAndTheBanner) {
     EXPECT_EQ(rocket.Intersect(mana).width * rocket.Intersect(mana).height, 0.0f);
   }
 }
+
+// Paused in the second between a hit and the game over, RESTART plays the level again: the
+// death does not come back for the new ship, which has its spawn shield.
+TEST(PlayAsPlayed, ARestartInMidDeathIsNotEndedByThatDeath) {
+  Player p;
+  p.PlayLevel(1);
+  p.world().RunFor(6.0f);
+  p.ship().goSafe->SetActive(false);
+  p.ship().OnHit();
+  p.Tap("GamePlay/Hud/btnPause");
+  p.Wait();
+  ASSERT_EQ(GamePlayManager::state, StateGame::PAUSE);
+  p.game.Press("GamePlay/PanelPause/Frame/btnAgain");
+  p.world().RunFor(3.0f);
+  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_FALSE(p.Shown("GamePlay/PanelGameOver"));
+  EXPECT_TRUE(p.ship().gameObject->ActiveSelf());
+  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_TRUE(p.ship().goSafe->ActiveSelf()) << "the restarted ship is shielded";
+}

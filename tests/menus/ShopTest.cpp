@@ -223,6 +223,24 @@ TEST(BonusShop, DamagedCountsAreZeroedWithAMessage) {
   EXPECT_TRUE(log.HasError("\"Bullet3\""));
 }
 
+// The shop sells at most kMaxBonusCount of a kind for a level, and a stored count above that
+// shows as what the level start would hand out.
+TEST(BonusShop, TheShopSellsUpToTheMostALevelHandsOut) {
+  menutest::LogLines log;
+  Bonuses b({{"coin", 100000}, {"Bullet2", Qelto::kMaxBonusCount - 1}, {"Bullet3", 100000}});
+  b.Select("Bullet2");
+  EXPECT_TRUE(b.panel->btnTang->interactable);
+  b.game.Press("SelectLevel/PanelShop/trnSelect/btnTang");
+  EXPECT_EQ(b.game.Stored("Bullet2"), Qelto::kMaxBonusCount);
+  EXPECT_FALSE(b.panel->btnTang->interactable);
+  const int coins = b.game.manager->coin;
+  b.panel->ChangeValue(-1);  // a press that slipped past the greyed button
+  EXPECT_EQ(b.game.Stored("Bullet2"), Qelto::kMaxBonusCount);
+  EXPECT_EQ(b.game.manager->coin, coins);
+  EXPECT_EQ(b.Count("Bullet3"), "x" + std::to_string(Qelto::kMaxBonusCount));
+  EXPECT_TRUE(log.HasError("\"Bullet3\""));
+}
+
 TEST(BonusShop, StartPlaysThePickedLevel) {
   Bonuses b({{"max", 3}});
   b.game.Press("SelectLevel/PanelShop/btnClose");

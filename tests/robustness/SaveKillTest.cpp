@@ -115,8 +115,8 @@ TEST(SaveKillTest, EveryReportedCoinChangeSurvivesSigkill) {
 // Spins for a number of steps: a kill placed after it lands at a different moment of the
 // child's work each round, chosen by the seeded generator rather than by a clock.
 void Spin(int steps) {
-  volatile int sink = 0;
-  for (int i = 0; i < steps; ++i) sink = sink + i;
+  volatile unsigned sink = 0;
+  for (int i = 0; i < steps; ++i) sink = sink + static_cast<unsigned>(i);
 }
 
 TEST(SaveKillTest, KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave) {

@@ -214,3 +214,52 @@ TEST(Lifecycle, DestroyedParentTakesItsChildrenAndDelayedDestroyWaitsGameTime) {
   EXPECT_EQ(log.back(), "c:OnDestroy");
   EXPECT_EQ(world.ObjectCount(), 0u);
 }
+
+// Many objects destroyed in one frame: each gets its callbacks once, in the order they were
+// destroyed, including those destroyed or brought forward by another's callback, and they are
+// out of their lists when the frame ends.
+TEST(Lifecycle, ManyObjectsDestroyedInOneFrameEachGoOnceInOrder) {
+  Log log;
+  World world;
+  GameObject* pool = world.CreateObject("pool");
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* o = world.CreateObject("o" + std::to_string(i), pool);
+    o->AddComponent<Recorder>(log, "o" + std::to_string(i));
+    world.CreateObject("child", o);
+    objects.push_back(o);
+  }
+  GameObject* keeper = world.CreateObject("keeper", pool);
+  GameObject* later = world.CreateObject("later", pool);
+  later->AddComponent<Recorder>(log, "later");
+  GameObject* chained = world.CreateObject("chained");
+  chained->AddComponent<Recorder>(log, "chained");
+  world.Destroy(later, 10.0f);
+  // The first object's going brings "later" forward and takes "chained" along in the same frame;
+  // a dying object is no longer found by name.
+  auto* first = objects[0]->GetComponent<Recorder>();
+  first->onDisable = [&] {
+    world.Destroy(later);
+    world.Destroy(chained);
+    EXPECT_EQ(pool->Find("o0"), nullptr);
+  };
+  world.Frame();
+  log.clear();
+  for (GameObject* o : objects) world.Destroy(o);
+  world.Destroy(objects[5]);  // twice: still once
+  world.Frame();
+
+  std::vector<std::string> destroyed;
+  for (const std::string& e : log)
+    if (e.ends_with(":OnDestroy")) destroyed.push_back(e.substr(0, e.find(':')));
+  ASSERT_EQ(destroyed.size(), 202u);
+  // "later" was due first in the list once brought forward, so it goes right after "o0".
+  EXPECT_EQ(destroyed[0], "o0");
+  EXPECT_EQ(destroyed[1], "later");
+  for (int i = 1; i < 200; ++i) EXPECT_EQ(destroyed[static_cast<size_t>(i + 1)], "o" + std::to_string(i));
+  EXPECT_EQ(destroyed[201], "chained");
+  ASSERT_EQ(pool->ChildCount(), 1u);
+  EXPECT_EQ(pool->Child(0), keeper);
+  EXPECT_EQ(world.Find("chained"), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 2u);
+}

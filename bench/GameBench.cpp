@@ -1,0 +1,64 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/MemoryStore.h"
+
+// Real play: the shipped game with the autopilot at a level, under a heap-allocation counter.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+// GCC 12 warns falsely about free() in a replaced operator delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// The level's first 20 s (its loading, the first waves filling the pools) are left out; the
+// counted frames are the next minute of play.
+constexpr int kWarmFrames = 1200;
+constexpr int kCountedFrames = 3600;
+
+void BM_RealLevelFrame(benchmark::State& state) {
+  Engine::Log::SetQuiet(true);
+  const std::string level = std::to_string(state.range(0));
+  std::string error;
+  auto options = CommandLine::Parse(
+      {"--headless", "--autoplay", "--continues", "--level", level, "--seed", "3", "--set", "coin=1000000"},
+      error);
+  GameSession session(*options, NF_SOURCE_DATA_DIR, std::make_unique<Engine::MemoryStore>());
+  Engine::World& world = session.GetWorld();
+  world.RunFrames(kWarmFrames);
+  long frames = 0, framesWithAllocations = 0;
+  const long start = g_allocations.load();
+  for (auto _ : state) {
+    const long before = g_allocations.load(std::memory_order_relaxed);
+    world.Frame();
+    ++frames;
+    if (g_allocations.load(std::memory_order_relaxed) != before) ++framesWithAllocations;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocations.load() - start) / static_cast<double>(frames);
+  state.counters["frames_allocating"] = static_cast<double>(framesWithAllocations);
+}
+BENCHMARK(BM_RealLevelFrame)->Arg(10)->Arg(20)->Iterations(kCountedFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
