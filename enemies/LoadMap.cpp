@@ -416,7 +416,7 @@ void LoadMap::InitBonus() {
 void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
   Engine::World& world = GetWorld();
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
-  const std::string_view key = Qelto::TypeBonusName(kind);
+  const std::string_view key = Qelto::ToName(kind);
   const int stored = store.GetInt(key);
   const int count = std::clamp(stored, 0, Qelto::kMaxBonusCount);
   if (count != stored)

@@ -40,13 +40,6 @@ constexpr float kMaxSlotX = 3.0f;
 constexpr float kFieldHalfWidth = 3.6f;
 constexpr float kFieldHalfHeight = 6.4f;
 
-constexpr std::array<std::string_view, kTypeEnemyCount> kEnemyNames = {
-    "Enemy1",  "Enemy2",  "Enemy3",  "Enemy4",  "Enemy5",      "Enemy6",      "Enemy7",
-    "Enemy8",  "Enemy9",  "Enemy10", "Enemy11", "ThienThach1", "ThienThach2", "ThienThach3",
-    "Enemy12", "Enemy13", "Enemy14", "Enemy15", "Enemy16",     "Enemy17",     "Enemy18"};
-constexpr std::array<std::string_view, kTypeBossCount> kBossNames = {"Boss1", "Boss2", "Boss3", "Boss4",
-                                                                     "Boss5", "Boss6", "Boss7"};
-
 constexpr std::array<std::string_view, 3> kMapFields = {"lsInfo", "haveBoss", "typeBoss"};
 constexpr std::array<std::string_view, 19> kWaveFields = {
     "TextWave", "Width",    "row",   "column",      "idThienThach", "posSafe",  "posUnSafe",
@@ -55,8 +48,6 @@ constexpr std::array<std::string_view, 19> kWaveFields = {
 constexpr std::array<std::string_view, 1> kGroupFields = {"listEnemy"};
 constexpr std::array<std::string_view, 7> kCellFields = {"Type",  "Health", "dx",   "dy",
                                                          "Delay", "Speed",  "Arrow"};
-
-std::string_view EnemyName(TypeEnemy type) { return kEnemyNames[static_cast<size_t>(type)]; }
 
 // Bytes that are not printable ASCII are shown as \xNN, so a message never carries broken text.
 std::string Printable(std::string_view text) {
@@ -254,7 +245,7 @@ class Reader {
     }
     Unknown(root_, kMapFields);
     Bool(root_, "haveBoss", map.haveBoss);
-    Enum(root_, "typeBoss", map.typeBoss, kBossNames);
+    Enum(root_, "typeBoss", map.typeBoss, kTypeBossNames);
     const Json* waves = List(root_, "lsInfo");
     if (!waves) return map;
     Scope scope(*this, "lsInfo");
@@ -388,7 +379,7 @@ class Reader {
   }
 
   template <class E, size_t N>
-  void Enum(const Json& object, std::string_view key, E& out, const std::array<std::string_view, N>& names) {
+  void Enum(const Json& object, std::string_view key, E& out, const std::string_view (&names)[N]) {
     const Json* value = Member(object, key);
     if (!value) return;
     Scope scope(*this, key);
@@ -396,17 +387,12 @@ class Reader {
   }
 
   template <class E, size_t N>
-  bool EnumValue(const Json& value, E& out, const std::array<std::string_view, N>& names) {
+  bool EnumValue(const Json& value, E& out, const std::string_view (&names)[N]) {
     if (value.is_string()) {
       const auto& name = value.get_ref<const std::string&>();
-      for (size_t i = 0; i < N; ++i) {
-        if (names[i] == name) {
-          out = static_cast<E>(i);
-          return true;
-        }
-      }
-      Fault("\"" + Printable(name) + "\" is not one of " + std::string(names.front()) + " to " +
-            std::string(names.back()));
+      if (ValueIn(names, name, out)) return true;
+      Fault("\"" + Printable(name) + "\" is not one of " + std::string(names[0]) + " to " +
+            std::string(names[N - 1]));
       return false;
     }
     if (value.is_number()) {
@@ -415,7 +401,7 @@ class Reader {
       out = static_cast<E>(number);
       return true;
     }
-    return WrongType(value, "a kind name such as \"" + std::string(names.front()) + "\"");
+    return WrongType(value, "a kind name such as \"" + std::string(names[0]) + "\"");
   }
 
   const Json* List(const Json& object, std::string_view key) {
@@ -535,7 +521,7 @@ class Reader {
       return cell;
     }
     Unknown(value, kCellFields);
-    Enum(value, "Type", cell.Type, kEnemyNames);
+    Enum(value, "Type", cell.Type, kTypeEnemyNames);
     Int(value, "Health", cell.Health, 1, kMaxHealth);
     Int(value, "dx", cell.dx, 0, kMaxWidth - 1);
     Int(value, "dy", cell.dy, 0, kMaxRows - 1);
@@ -702,10 +688,10 @@ class Checker {
     const bool meteor = IsMeteorKind(cell.Type);
     if (kind == WaveKind::Meteor && !meteor) {
       Fault(wave, counter, "Type",
-            std::string(EnemyName(cell.Type)) + " is not a meteor kind (ThienThach1 to ThienThach3)");
+            std::string(ToName(cell.Type)) + " is not a meteor kind (ThienThach1 to ThienThach3)");
     } else if (kind != WaveKind::Meteor && meteor) {
       Fault(wave, counter, "Type",
-            std::string(EnemyName(cell.Type)) + " is a meteor kind; this wave uses enemies");
+            std::string(ToName(cell.Type)) + " is a meteor kind; this wave uses enemies");
     }
     if (cell.dx >= info.Width) {
       Fault(wave, counter, "dx",
@@ -848,7 +834,7 @@ std::optional<MapData> MapParser::Load(int level, const PathExists& pathExists) 
 std::string MapParser::Write(const MapData& map) {
   OrderedJson root;
   root["haveBoss"] = map.haveBoss;
-  root["typeBoss"] = kBossNames[static_cast<size_t>(map.typeBoss)];
+  root["typeBoss"] = ToName(map.typeBoss);
   OrderedJson waves = OrderedJson::array();
   for (const InfoMap& info : map.lsInfo) {
     OrderedJson wave;
@@ -877,7 +863,7 @@ std::string MapParser::Write(const MapData& map) {
       OrderedJson cells = OrderedJson::array();
       for (const InfoEnemy& cell : group.listEnemy) {
         OrderedJson item;
-        item["Type"] = EnemyName(cell.Type);
+        item["Type"] = ToName(cell.Type);
         item["Health"] = cell.Health;
         item["dx"] = cell.dx;
         item["dy"] = cell.dy;

@@ -35,7 +35,7 @@ ShopPrices ShopPrices::Load(std::string_view resource) {
   Engine::JsonReader bonuses = root.Object("bonus");
   std::vector<std::string_view> names;
   for (int i = 0; i < Qelto::kTypeBonusCount; ++i) {
-    std::string_view name = Qelto::TypeBonusName(static_cast<Qelto::TypeBonus>(i));
+    std::string_view name = Qelto::ToName(static_cast<Qelto::TypeBonus>(i));
     names.push_back(name);
     if (bonuses.IsPresent()) prices.bonus[i] = bonuses.IntIn(name, 0, kMaxPrice, prices.bonus[i]);
   }

@@ -132,6 +132,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, BossKeyTest,
                                            KeyCase{"Boss2", false}, KeyCase{"Boss6", false}),
                          [](const auto& info) { return std::string(info.param.behaviour); });
 
+// A boss entry changes what its named behaviour says: here the commonest pattern boss made
+// silent before its first wander, keyed, and n-way with one standing centre.
+TEST_F(BossWorld, ABossEntryOverridesItsBehaviour) {
+  Make("Boss2", {{"openingShot", false}, {"keys", true}, {"shots", "nway"}, {"attackAngles", {90}}});
+  EXPECT_FALSE(Pattern(0)->IsShooting());
+  EXPECT_TRUE(boss->settings.keys);
+  RunUntil([&] { return Pattern(1)->IsShooting(); });
+  EXPECT_FLOAT_EQ(Pattern(1)->CentreAngle(), -90.0f);
+  auto* input = world.GetSystem<Engine::InputSystem>();
+  input->FeedKey(Engine::Key::Num1, true);
+  world.Frame();
+  EXPECT_TRUE(Pattern(0)->IsShooting());
+}
+
 // --- The egg boss ---
 
 class EggBossTest : public BossWorld {

@@ -14,7 +14,7 @@ ThienThach* Meteor(Field& f, int direction, float speed, Engine::Vector3 at, int
                    Qelto::TypeEnemy kind = Qelto::TypeEnemy::ThienThach1) {
   LoadMap::infoMap.idThienThach = direction;
   LoadMap::infoMap.Speed = speed;
-  Engine::GameObject* o = f.world().Instantiate(EnemyData::KindName(kind), f.meteors);
+  Engine::GameObject* o = f.world().Instantiate(Qelto::ToName(kind), f.meteors);
   o->transform.localPosition = at;
   Qelto::InfoEnemy cell;
   cell.Type = kind;
