@@ -110,6 +110,7 @@ const Case kCases[] = {
     {"levels/wrong-type-health.json", "wave 1, cell 2: Health"},
     // The game configuration: the field's path in the file.
     {"config/beyond-64-bits.json", "dataGame.Mana: expected an integer, found 1e+20"},
+    {"config/extra-key.json", "dataGame.Rockets: unknown field, ignored", Engine::LogLevel::Warning},
     {"config/empty-value-table.json", "dataGame.valuePower: must not be empty"},
     {"config/health-out-of-range.json", "dataGame.Health: expected an integer in 1..99, found 0"},
     {"config/huge-coin.json", "dataGame.Coin: expected a 32-bit integer"},
@@ -161,6 +162,8 @@ const Case kCases[] = {
     {"tips/non-utf8-line.txt", "line 3: not UTF-8 text"},
     {"tips/truncated-utf8.txt", "line 2: not UTF-8 text"},
     // Enemy templates and shop prices.
+    {"templates/misspelt-hitbox.json", "enemies.Enemy1.hitbox: unknown field, ignored",
+     Engine::LogLevel::Warning},
     {"templates/huge-hitbox.json", "enemies.Enemy2.hitBox[0]: number out of range"},
     {"templates/missing-enemies.json", "enemies: missing"},
     {"templates/truncated.json", "malformed JSON"},
