@@ -69,6 +69,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE float nf_time_scale() {
   return session ? session->GetWorld().TimeScale() : 1.0f;
 }
 
+// How long the last game frame took in milliseconds (bench/web-bench.js reads it each frame).
+extern "C" EMSCRIPTEN_KEEPALIVE double nf_frame_ms() {
+  return Engine::NativeApp::LastFrameSeconds() * 1000.0;
+}
+
 // The page's focus: it calls this on blur, focus and visibilitychange, so that a level pauses
 // when the tab is left (the canvas itself may never have had the focus).
 extern "C" EMSCRIPTEN_KEEPALIVE void nf_focus(int focused) {

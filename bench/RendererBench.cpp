@@ -18,8 +18,10 @@
 // 2,000 sprites drawn by our renderer against the same quads handed to SDL_RenderGeometry
 // as ready-made vertex batches: how much our per-quad work (camera transform, texture look-up,
 // batching) adds on top of SDL's own drawing. Software renderer on a 540 x 960 surface, so it
-// runs without a display. Argument: sprite size in hundredths of a world unit; tiny sprites
-// leave little for the rasteriser to do, so they show our own per-quad work most plainly.
+// runs without a display. Arguments: sprite size in hundredths of a world unit (tiny sprites
+// leave little for the rasteriser to do, so they show our own per-quad work most plainly), the
+// sprite count and how many runs of one texture they come in. The last case is shaped like a
+// frame of play: about a hundred sprites (two hundred triangles) in thirty runs.
 
 namespace {
 
@@ -30,7 +32,6 @@ std::string DataDir() {
   return here.substr(0, here.rfind("/bench/")) + "/data";
 }
 
-constexpr int kSprites = 2000;
 const char* const kArt[] = {"ship", "coin", "shield", "test_sprite"};
 
 struct Scene {
@@ -46,14 +47,16 @@ struct Scene {
     SDL_FreeSurface(surface);
   }
 
-  // A few sprites, each in one run as a sorting order puts them, scattered and turned.
-  void Build(float size) {
+  // Sprites in `runs` runs as their sorting orders put them (neighbouring runs differ in
+  // texture), scattered and turned.
+  void Build(float size, int sprites, int runs) {
     list.Clear();
     Engine::Random random(7);
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < sprites; ++i) {
       Engine::WorldQuad q;
-      q.sprite = kArt[i * 4 / kSprites];
-      q.sortingOrder = i * 4 / kSprites;
+      const int run = i * runs / sprites;
+      q.sprite = kArt[run % 4];
+      q.sortingOrder = run;
       q.center = {random.Range(-3.4f, 3.4f), random.Range(-6.2f, 6.2f)};
       q.size = {size, size};
       q.rotation = random.Range(0.0f, 360.0f);
@@ -72,7 +75,8 @@ struct Scene {
 void BM_OurRenderer(benchmark::State& state) {
   Engine::Log::SetQuiet(true);
   Scene scene;
-  scene.Build(static_cast<float>(state.range(0)) / 100.0f);
+  scene.Build(static_cast<float>(state.range(0)) / 100.0f, static_cast<int>(state.range(1)),
+              static_cast<int>(state.range(2)));
   scene.drawer->Present(scene.list, scene.camera);  // warm: art rasterised, buffers grown
   for (auto _ : state) {
     scene.drawer->Present(scene.list, scene.camera);
@@ -80,14 +84,20 @@ void BM_OurRenderer(benchmark::State& state) {
   }
   state.counters["geometry_calls"] = scene.drawer->GeometryCalls();
 }
-BENCHMARK(BM_OurRenderer)->Arg(60)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+void Cases(benchmark::internal::Benchmark* b) {
+  b->Args({60, 2000, 4})->Args({4, 2000, 4})->Args({60, 100, 30});
+  // Long enough runs that the medians of nine stay within a few per cent of each other.
+  b->MinTime(0.5)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+}
+BENCHMARK(BM_OurRenderer)->Apply(Cases);
 
 // The yardstick: the same quads as vertex and index arrays built once, one
 // SDL_RenderGeometry per texture, after the same clear.
 void BM_RawGeometry(benchmark::State& state) {
   Engine::Log::SetQuiet(true);
   Scene scene;
-  scene.Build(static_cast<float>(state.range(0)) / 100.0f);
+  scene.Build(static_cast<float>(state.range(0)) / 100.0f, static_cast<int>(state.range(1)),
+              static_cast<int>(state.range(2)));
   struct Batch {
     SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
@@ -120,7 +130,7 @@ void BM_RawGeometry(benchmark::State& state) {
   }
   state.counters["geometry_calls"] = static_cast<double>(batches.size());
 }
-BENCHMARK(BM_RawGeometry)->Arg(60)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_RawGeometry)->Apply(Cases);
 
 // Prints as usual, keeps each run's median and prints ours over the yardstick at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -136,7 +146,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [args, ours] : medians_["BM_OurRenderer"]) {
       auto raw = medians_["BM_RawGeometry"].find(args);
       if (raw == medians_["BM_RawGeometry"].end() || raw->second <= 0) continue;
-      std::printf("sprite size %s/100: ours %.1f us, raw batch %.1f us, ratio %.3f (goal <= 1.10)\n",
+      std::printf("size/100, sprites, runs %s: ours %.1f us, raw batch %.1f us, ratio %.3f (goal <= 1.10)\n",
                   args.c_str(), ours, raw->second, ours / raw->second);
     }
   }

@@ -4,6 +4,7 @@
 
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -68,7 +69,7 @@ void BulletEnemy12::FixedUpdate() {
     const Engine::Vector2 toShip{ship.x - self.x, ship.y - self.y};
     if (toShip.SqrMagnitude() > 0.0f) {
       // The heading whose up axis points at the ship.
-      const float target = std::atan2(-toShip.x, toShip.y) * Engine::kRadToDeg;
+      const float target = Engine::PortableAtan2(-toShip.x, toShip.y) * Engine::kRadToDeg;
       const float current = transform->Rotation();
       const float t = std::min(dt * turn_, 1.0f);
       transform->SetRotation(current + ShortTurn(current, target) * t);

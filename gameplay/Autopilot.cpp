@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/BulletBoss.h"
 #include "enemies/BulletEnemy12.h"
 #include "enemies/Enemy.h"
 #include "enemies/ThienThach.h"
@@ -60,7 +59,7 @@ constexpr int kDirections = 16;
 // Everything but layers 8 and 9, the ship's side: the ship, its shield, shots and pet.
 constexpr uint32_t kTheirSide = Engine::kAllLayers & ~(Engine::LayerBit(8) | Engine::LayerBit(9));
 // A homing missile turns as the ship moves: only its next moments are read as a chase; beyond
-// them the ship keeps its distance, circling round it in the open until its fuse burns out.
+// them the ship keeps away by circling the field's middle until its fuse burns out.
 constexpr float kChaseHorizon = 0.16f;
 constexpr Engine::Vector2 kOrbitCentre{0.0f, -1.6f};
 constexpr float kOrbitRadius = 2.6f;
@@ -102,15 +101,14 @@ float Cost(float distance) {
   return 60.0f * q * q;
 }
 
-Engine::Vector2 Heading(int i) {
-  float a = 6.2831853f * static_cast<float>(i) / kDirections;
-  return {std::cos(a), std::sin(a)};
-}
-
+// The headings looked along, evenly round the circle.
 const std::array<Engine::Vector2, kDirections>& Headings() {
   static const std::array<Engine::Vector2, kDirections> headings = [] {
     std::array<Engine::Vector2, kDirections> h;
-    for (int i = 0; i < kDirections; ++i) h[static_cast<size_t>(i)] = Heading(i);
+    for (int i = 0; i < kDirections; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kDirections;
+      h[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
     return h;
   }();
   return headings;
@@ -415,7 +413,7 @@ void Autopilot::Sense() {
   const double now = GetWorld().Time();
   for (Engine::Collider* c : found_) {
     const Engine::GameObject& o = *c->gameObject;
-    if (!c->Enabled() || !o.ActiveInHierarchy()) continue;
+    if (!c->Enabled()) continue;  // switched-on objects only, by the walk or the query
     const Engine::Transform& tr = o.transform;
     const Engine::ColliderDef& def = c->Def();
     Engine::Vector2 centre = tr.TransformPoint(def.offset);
@@ -660,8 +658,9 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     orbitSign_ = 0;
   else
     goal = Orbit(ship);
+  const float lowest = pc.LowestY();  // above the ad banner while one shows
   auto clampToField = [&](Engine::Vector2 c) {
-    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, pc.dMinY, pc.dMaxY)};
+    return Engine::Vector2{std::clamp(c.x, pc.dMinX, pc.dMaxX), std::clamp(c.y, lowest, pc.dMaxY)};
   };
   // Nothing can reach it soon: straight for the goal; the way is looked at again next frame.
   const bool threatened = std::any_of(near_.begin(), near_.end(), [ship](const Threat* t) {
@@ -679,7 +678,7 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
     if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
     // A ship in a corner has half the ways out: keep off the sides and the bottom.
     const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
-    const float floor = std::max(pc.dMinY + kFloorRoom - c.y, 0.0f);
+    const float floor = std::max(lowest + kFloorRoom - c.y, 0.0f);
     return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
   };
 

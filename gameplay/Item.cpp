@@ -6,6 +6,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -76,7 +77,7 @@ void Item::Init(Engine::Vector3 pos, TypeBullet type) {
       Engine::Vector2 way = type == TypeBullet::Bullet1 ? Engine::Vector2{1, -2} : Engine::Vector2{-1, -2};
       arrow = way.Normalized();
       // The sprite's nose (its local up) points along the flight.
-      transform->localRotation = std::atan2(arrow.y, arrow.x) * Engine::kRadToDeg - 90.0f;
+      transform->localRotation = Engine::PortableAtan2(arrow.y, arrow.x) * Engine::kRadToDeg - 90.0f;
       speed = kShotSpeed;
       break;
     }

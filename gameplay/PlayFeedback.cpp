@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -116,7 +117,7 @@ void PlayFeedback::Update() {
     // A fixed wobble that dies away: no draw from the game's random generator.
     const float age = shakeTime_ - shakeLeft_;
     const float amplitude = shakeAmplitude_ * shakeLeft_ / shakeTime_;
-    render->GetCamera().position = {amplitude * std::sin(age * 83.0f), amplitude * std::cos(age * 61.0f)};
+    render->GetCamera().position = {amplitude * Engine::PortableSin(age * 83.0f), amplitude * Engine::PortableCos(age * 61.0f)};
   }
 }
 

@@ -7,6 +7,7 @@
 #include "menus/SelectLevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
@@ -66,7 +67,7 @@ void Lines::Build() {
     const Engine::Vector2 d = pathData[index + 1] - at;
     segment->transform.localPosition = {at.x, at.y, 0};
     segment->transform.localScale = Engine::Vector3::One();
-    segment->transform.localRotation = std::atan2(d.y, d.x) * kDegreesPerRadian - 90.0f;
+    segment->transform.localRotation = Engine::PortableAtan2(d.y, d.x) * kDegreesPerRadian - 90.0f;
     segments_.push_back(segment);
     if (!isDone_) {
       if ((at - target).Magnitude() < kReachDistance) isDone_ = true;

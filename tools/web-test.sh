@@ -17,9 +17,12 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE ho
 native=${NF_NATIVE_BUILD_DIR:-$nf_root/build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$native/app/nebula-flock" --headless --autoplay --level 2 --seed 11 --data-dir "$nf_root/data" \
-  --save-dir "$work" --record "$work/run.rep" >/dev/null
-"$nf_root/cmake/web-node" "$build/app/nebula-flock-node.js" --replay "$work/run.rep" --data-dir "$nf_root/data"
+for run in "--level 2 --seed 11" "--level 7 --seed 3"; do
+  # shellcheck disable=SC2086
+  "$native/app/nebula-flock" --headless --autoplay $run --data-dir "$nf_root/data" --save-dir "$work" \
+    --record "$work/run.rep" >/dev/null
+  "$nf_root/cmake/web-node" "$build/app/nebula-flock-node.js" --replay "$work/run.rep" --data-dir "$nf_root/data"
+done
 
 # puppeteer-core is kept beside the prefix cache, outside the checkout.
 modules="$cache/npm/node_modules"

@@ -84,11 +84,19 @@ class GameObject {
   // it stood when the call began (fn may add components): how events reach an object.
   template <class Fn>
   void ForEachActiveComponent(Fn fn) const {
-    std::vector<Component*> snapshot;
-    snapshot.reserve(components_.size());
-    for (const auto& c : components_) snapshot.push_back(c.get());
-    for (Component* c : snapshot)
-      if (c->IsActiveAndEnabled()) fn(*c);
+    // Objects have a few components: the snapshot sits on the stack unless there are many.
+    constexpr size_t kInline = 16;
+    Component* inlineSnapshot[kInline];
+    std::vector<Component*> heapSnapshot;
+    const size_t n = components_.size();
+    Component** snapshot = inlineSnapshot;
+    if (n > kInline) {
+      heapSnapshot.resize(n);
+      snapshot = heapSnapshot.data();
+    }
+    for (size_t i = 0; i < n; ++i) snapshot[i] = components_[i].get();
+    for (size_t i = 0; i < n; ++i)
+      if (snapshot[i]->IsActiveAndEnabled()) fn(*snapshot[i]);
   }
 
   // Calls the handler of that name on every component of this object that has one.

@@ -4,6 +4,44 @@
 
 namespace Engine {
 
+namespace {
+
+// Free coroutine frames by size in steps of 64 bytes, up to 4 KiB; larger ones go to the heap.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FrameList {
+  void* next = nullptr;
+};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+
+// Routines run on the game thread; each thread keeps its own lists all the same.
+thread_local FrameList* g_freeFrames[kFrameClasses] = {};
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FrameList* frame = g_freeFrames[c]) {
+    g_freeFrames[c] = static_cast<FrameList*>(frame->next);
+    return frame;
+  }
+  return ::operator new(c* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* node = static_cast<FrameList*>(frame);
+  node->next = g_freeFrames[c];
+  g_freeFrames[c] = node;
+}
+
 void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   if (!p.state) return;  // a child run outside a world: its parent goes on in await_suspend

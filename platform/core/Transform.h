@@ -13,11 +13,12 @@ struct Affine2 {
 
   static Affine2 Trs(Vector2 t, float degrees, Vector2 s) {
     // Most objects are not turned: the same values as the trigonometry gives, without it.
+    // The portable functions give the same bits in every build, so replays cross builds.
     float cs = 1.0f, sn = 0.0f;
     if (degrees != 0.0f) {
       float r = degrees * kDegToRad;
-      cs = std::cos(r);
-      sn = std::sin(r);
+      cs = PortableCos(r);
+      sn = PortableSin(r);
     }
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "platform/core/PortableMath.h"
+
 namespace Engine {
 
 // Plain value types of the play field: world units, x to the right, y up.
@@ -85,7 +87,7 @@ inline constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 // A point rotated by `degrees` about the screen axis.
 inline Vector2 Rotate(Vector2 v, float degrees) {
   float r = degrees * kDegToRad;
-  float c = std::cos(r), s = std::sin(r);
+  float c = PortableCos(r), s = PortableSin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -347,7 +347,16 @@ void World::Compact() {
     }
   }
   invokes_.resize(kept);
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& s) { return !s->root; });
+  size_t running = 0;
+  for (auto& s : routines_) {
+    if (s->root) {
+      routines_[running++] = std::move(s);
+    } else {
+      *s = RoutineState{};
+      spareRoutines_.push_back(std::move(s));
+    }
+  }
+  routines_.resize(running);
   std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
 }
 
@@ -481,7 +490,13 @@ void World::RunInvokes() {
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  auto state = std::make_unique<RoutineState>();
+  std::unique_ptr<RoutineState> state;
+  if (spareRoutines_.empty()) {
+    state = std::make_unique<RoutineState>();
+  } else {
+    state = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+  }
   state->id = nextId_++;
   state->owner = owner;
   state->root = h;

@@ -170,6 +170,7 @@ class World {
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<std::unique_ptr<InvokeEntry>> spareInvokes_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::vector<std::unique_ptr<RoutineState>> spareRoutines_;  // ended ones, for the next to start
   std::deque<Subscription> subscriptions_;
   uint64_t nextId_ = 1;
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/paths/PathLibrary.h"
 
@@ -65,7 +66,7 @@ void PathFollower::Place() {
   if (faceDirection_) {
     Vector2 d = path_->DirectionAt(distance_);
     // Up is (-sin r, cos r) for a rotation r counter-clockwise.
-    transform->SetRotation(std::atan2(-d.x, d.y) * kRadToDeg);
+    transform->SetRotation(PortableAtan2(-d.x, d.y) * kRadToDeg);
   }
 }
 

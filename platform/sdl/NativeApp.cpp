@@ -127,6 +127,8 @@ bool NativeApp::DisplayAvailable(std::string& why) {
 
 namespace {
 
+double lastFrameSeconds = 0.0;
+
 // One window's frames: events fed to the world, one world frame, the picture shown. A step
 // function, so that a browser (which owns the frame loop) can run it once per animation frame.
 class FrameLoop {
@@ -169,6 +171,7 @@ class FrameLoop {
     float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last_) / frequency));
     last_ = now;
     world_.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
+    lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (input_ && input_->QuitRequested()) running_ = false;
     if (services_ && services_->QuitRequested()) running_ = false;
     if (options_.frames > 0 && ++frame_ >= options_.frames) running_ = false;
@@ -316,6 +319,8 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
   return loopFailed ? 1 : 0;
 #endif
 }
+
+double NativeApp::LastFrameSeconds() { return lastFrameSeconds; }
 
 bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width,
                      int height) {

@@ -21,6 +21,8 @@ class NativeApp {
   static bool DisplayAvailable(std::string& why);
   // Runs the world in a window; returns the program's exit status.
   static int Run(World& world, const NativeOptions& options);
+  // How long the last world frame took, its drawing calls included (for benchmarks).
+  static double LastFrameSeconds();
 };
 
 // Draws the world's current state with the software renderer into a PNG file, without a

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "platform/core/PortableMath.h"
+
 namespace Engine {
 
 Vector2 ShotDirection(float angle) { return Rotate({0.0f, -1.0f}, angle); }
 
-float ShotAngle(Vector2 direction) { return std::atan2(direction.x, -direction.y) * kRadToDeg; }
+float ShotAngle(Vector2 direction) { return PortableAtan2(direction.x, -direction.y) * kRadToDeg; }
 
 void FanShot(const ShotDef& def, float centre, std::vector<BulletLaunch>& out) {
   if (def.count == 1) {

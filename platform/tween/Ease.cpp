@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/PortableMath.h"
+
 namespace Engine {
 
 namespace {
@@ -48,15 +50,15 @@ float EaseValue(Ease ease, float t) {
     case Ease::InOutCubic:
       return t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * u * u * u;
     case Ease::InSine:
-      return 1.0f - std::cos(t * kPi / 2.0f);
+      return 1.0f - PortableCos(t * kPi / 2.0f);
     case Ease::OutSine:
-      return std::sin(t * kPi / 2.0f);
+      return PortableSin(t * kPi / 2.0f);
     case Ease::InOutSine:
-      return 0.5f * (1.0f - std::cos(t * kPi));
+      return 0.5f * (1.0f - PortableCos(t * kPi));
     case Ease::InExpo:
-      return std::exp2(10.0f * t - 10.0f);
+      return PortableExp2(10.0f * t - 10.0f);
     case Ease::OutExpo:
-      return 1.0f - std::exp2(-10.0f * t);
+      return 1.0f - PortableExp2(-10.0f * t);
     case Ease::InBack:
       return t * t * ((kBack + 1.0f) * t - kBack);
     case Ease::OutBack:
@@ -68,9 +70,9 @@ float EaseValue(Ease ease, float t) {
       return 1.0f - 0.5f * s * s * ((kBackInOut + 1.0f) * s - kBackInOut);
     }
     case Ease::InElastic:
-      return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * kElasticPeriod);
+      return -PortableExp2(10.0f * t - 10.0f) * PortableSin((10.0f * t - 10.75f) * kElasticPeriod);
     case Ease::OutElastic:
-      return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * kElasticPeriod) + 1.0f;
+      return PortableExp2(-10.0f * t) * PortableSin((10.0f * t - 0.75f) * kElasticPeriod) + 1.0f;
     case Ease::InBounce:
       return 1.0f - OutBounce(u);
     case Ease::OutBounce:

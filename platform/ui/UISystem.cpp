@@ -95,8 +95,9 @@ void UISystem::Register(UICanvas* canvas) {
 
 void UISystem::Unregister(UICanvas* canvas) { std::erase(canvases_, canvas); }
 
-std::vector<UICanvas*> UISystem::CanvasesInDrawOrder() const {
-  std::vector<UICanvas*> out;
+const std::vector<UICanvas*>& UISystem::CanvasesInDrawOrder() const {
+  std::vector<UICanvas*>& out = drawOrder_;
+  out.clear();
   for (UICanvas* c : canvases_)
     if (c->IsActiveAndEnabled()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(),
@@ -105,7 +106,7 @@ std::vector<UICanvas*> UISystem::CanvasesInDrawOrder() const {
 }
 
 UINode* UISystem::NodeAt(Vector2 canvas) const {
-  std::vector<UICanvas*> order = CanvasesInDrawOrder();
+  const std::vector<UICanvas*>& order = CanvasesInDrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     if (UINode* hit = HitIn(*(*it)->gameObject, {}, canvas, true)) return hit;
   return nullptr;

@@ -58,11 +58,13 @@ class UISystem : public System, public DrawSource {
     bool dragging = false;
   };
 
-  std::vector<UICanvas*> CanvasesInDrawOrder() const;
+  // The active canvases, back to front, in a buffer kept from call to call.
+  const std::vector<UICanvas*>& CanvasesInDrawOrder() const;
   Component* TargetAt(Vector2 canvas) const;
   void Release(const Press& press, const Touch& touch);
 
   std::vector<UICanvas*> canvases_;  // creation order
+  mutable std::vector<UICanvas*> drawOrder_;
   std::vector<Press> presses_;
   bool joinedRender_ = false;
 };
