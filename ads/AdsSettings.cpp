@@ -10,8 +10,8 @@ AdsSettings AdsSettings::FromJson(const nlohmann::json& document, const std::str
   AdsSettings settings;
   std::vector<std::string> errors;
   Engine::JsonReader root(document, file, errors);
-  root.Fields({"loadSeconds", "interstitialCloseDelay", "rewardSeconds", "bannerRefreshSeconds", "storeAddress",
-               "houseAds"});
+  root.Fields({"loadSeconds", "interstitialCloseDelay", "rewardSeconds", "bannerRefreshSeconds",
+               "storeAddress", "houseAds"});
   settings.loadSeconds = root.FloatIn("loadSeconds", 0.0f, 60.0f, settings.loadSeconds);
   settings.interstitialCloseDelay =
       root.FloatIn("interstitialCloseDelay", 0.0f, 30.0f, settings.interstitialCloseDelay);

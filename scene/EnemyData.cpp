@@ -90,8 +90,8 @@ EnemyData EnemyData::Load(const std::string& resource) {
   std::vector<std::string> errors;
   Engine::JsonReader root(*json, json.file, errors);
 
-  root.Fields({"enemies", "meteors", "items", "eggSprite", "weaponIcons", "weaponGlows", "hitFlash", "deathSpark",
-               "meteorSpark", "floor"});
+  root.Fields({"enemies", "meteors", "items", "eggSprite", "weaponIcons", "weaponGlows", "hitFlash",
+               "deathSpark", "meteorSpark", "floor"});
   Engine::JsonReader enemies = root.Object("enemies");
   std::vector<std::string_view> names;
   for (const EnemyValues& e : data.enemies) names.push_back(e.name);

@@ -44,7 +44,8 @@ GameConfig GameConfig::FromJson(const nlohmann::json& document, const std::strin
   root.Fields({"dataGame"});
   Engine::JsonReader data = root.Object("dataGame");
   if (data.IsPresent()) {
-    data.Fields({"Health", "Rocket", "Bullet", "Coin", "Mana", "pricePower", "valuePower", "priceMax", "valueMax"});
+    data.Fields(
+        {"Health", "Rocket", "Bullet", "Coin", "Mana", "pricePower", "valuePower", "priceMax", "valueMax"});
     d.Health = data.IntIn("Health", 1, 99, d.Health);
     d.Rocket = data.IntIn("Rocket", 0, 99, d.Rocket);
     d.Bullet = data.IntIn("Bullet", 0, 99, d.Bullet);

@@ -187,8 +187,8 @@ ParsedJson ParseJson(std::string_view text, std::string file) {
   try {
     const bool read = json::sax_parse(text, &builder, json::input_format_t::json, true, true);
     if (builder.failure) {
-      parsed.problem = JsonProblem{std::move(file), std::move(builder.failure->first),
-                                   std::move(builder.failure->second)};
+      parsed.problem =
+          JsonProblem{std::move(file), std::move(builder.failure->first), std::move(builder.failure->second)};
     } else if (!read) {
       parsed.problem = JsonProblem{std::move(file), {}, "malformed JSON: not a JSON document"};
     }
@@ -200,10 +200,14 @@ ParsedJson ParseJson(std::string_view text, std::string file) {
 }
 
 JsonReader::JsonReader(const json& document, std::string file, std::vector<std::string>& errors)
-    : node_(&document), file_(std::make_shared<const std::string>(std::move(file))), sink_{&errors, nullptr} {}
+    : node_(&document),
+      file_(std::make_shared<const std::string>(std::move(file))),
+      sink_{&errors, nullptr} {}
 
 JsonReader::JsonReader(const json& document, std::string file, JsonReport& report)
-    : node_(&document), file_(std::make_shared<const std::string>(std::move(file))), sink_{nullptr, &report} {}
+    : node_(&document),
+      file_(std::make_shared<const std::string>(std::move(file))),
+      sink_{nullptr, &report} {}
 
 JsonReader::JsonReader(const json* node, JsonPath path, const JsonReader& parent)
     : node_(node), path_(std::move(path)), file_(parent.file_), sink_(parent.sink_) {}
@@ -234,7 +238,9 @@ void JsonReader::Warning(std::string_view message) const {
     Log::Warning(problem.Text());
 }
 
-size_t JsonReader::ErrorCount() const { return sink_.report ? sink_.report->errors.size() : sink_.texts->size(); }
+size_t JsonReader::ErrorCount() const {
+  return sink_.report ? sink_.report->errors.size() : sink_.texts->size();
+}
 
 void JsonReader::FieldError(std::string_view name, std::string_view message) const {
   JsonReader(nullptr, Join(name), *this).Error(message);

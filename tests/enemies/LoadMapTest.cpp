@@ -11,6 +11,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "tests/gameplay/LevelFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -171,13 +172,9 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     SCOPED_TRACE(c.name);
     std::map<int, std::string> files;
     if (!c.file.empty()) files[c.level] = c.file;
+    testsupport::LogCapture log;  // to the end: entering a malformed level 1 again logs again
     Game game(files, {{"coin", 120}, {"Bullet2", 2}, {"Rocket", 3}});
-    std::vector<std::string> errors;
-    Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view line) {
-      if (level == Engine::LogLevel::Error) errors.emplace_back(line);
-    });
     game.Enter(c.level);
-    Engine::Log::SetSink({});
 
     EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
     EXPECT_FALSE(game.manager().gameObject->ActiveSelf());
@@ -187,10 +184,7 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     EXPECT_TRUE(notice->ActiveSelf());
     EXPECT_EQ(notice->GetComponent<LevelNotice>()->txtMessage->Text(),
               "LEVEL " + std::to_string(c.level) + " COULD NOT BE LOADED");
-    bool named = false;
-    for (const std::string& line : errors)
-      named |= line.find("Maps/Map" + std::to_string(c.level)) != std::string::npos;
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(log.Said("Maps/Map" + std::to_string(c.level)));
     // Nothing is lost: the coins and the bought bonuses wait for the next level.
     Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
     EXPECT_EQ(store.GetInt("coin"), 120);
@@ -445,7 +439,9 @@ TEST_F(Bare, ThePoolScanStopsAtTheFirstSwitchedOnChild) {
   EXPECT_TRUE(off->Child(0)->ActiveSelf());
   EXPECT_EQ(off->SiblingIndex(), 2);
   // Another template's copy is passed over.
+  testsupport::LogCapture log;
   EXPECT_EQ(LoadMap::TakeFromPool(*container, "Nope"), nullptr);
+  EXPECT_TRUE(log.Said("unknown template 'Nope'"));
 }
 
 TEST_F(Bare, EntryCurves) {

@@ -162,7 +162,8 @@ TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
            "tracks": [{"instrument": "a", "patterns": ["p", "q"]}]})",
        "tracks[0].patterns[1]"},
       {R"({"voices": [)", "voices[0]: line 1, column 13: malformed JSON"},
-      {R"({"voices": [{"wave": "sine", "freq": 440, "length": 1, "freq": 220}]})", "voices[0].freq: appears twice"},
+      {R"({"voices": [{"wave": "sine", "freq": 440, "length": 1, "freq": 220}]})",
+       "voices[0].freq: appears twice"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.recipe);
