@@ -8,6 +8,7 @@
 
 #include "platform/core/CharConv.h"
 #include "platform/core/Json.h"
+#include "platform/core/Resources.h"
 
 namespace Qelto {
 
@@ -17,7 +18,6 @@ using Json = nlohmann::json;
 using Engine::FormatFloat;
 
 // Bounds that keep every number sane for play; a value beyond them is a typing mistake.
-constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 constexpr int kMaxWaves = 50;
 constexpr int kMaxCells = 200;
 constexpr int kMaxWidth = 12;
@@ -401,6 +401,7 @@ class Reader {
 
 MapReading MapReader::Read(std::string_view text, std::string_view file, MapFaults& faults) {
   MapReading reading;
+  constexpr size_t kMaxFileBytes = Engine::Resources::kMaxFileBytes;
   if (text.size() > kMaxFileBytes) {
     faults.errors.push_back({std::string(file),
                              0,
