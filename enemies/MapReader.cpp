@@ -33,14 +33,13 @@ constexpr size_t kMaxTextLength = 40;
 constexpr int kMinChoice = -1000;
 constexpr int kMaxChoice = 1000;
 
-constexpr std::array<std::string_view, 3> kMapFields = {"lsInfo", "haveBoss", "typeBoss"};
-constexpr std::array<std::string_view, 19> kWaveFields = {
+const std::vector<std::string_view> kMapFields = {"lsInfo", "haveBoss", "typeBoss"};
+const std::vector<std::string_view> kWaveFields = {
     "TextWave", "Width",    "row",   "column",      "idThienThach", "posSafe",  "posUnSafe",
     "TypeSort", "Distance", "Bonus", "Time",        "Speed",        "namePath", "posStart",
     "rotation", "Count",    "Loop",  "isFreeStyle", "Grid"};
-constexpr std::array<std::string_view, 1> kGroupFields = {"listEnemy"};
-constexpr std::array<std::string_view, 7> kCellFields = {"Type",  "Health", "dx",   "dy",
-                                                         "Delay", "Speed",  "Arrow"};
+const std::vector<std::string_view> kGroupFields = {"listEnemy"};
+const std::vector<std::string_view> kCellFields = {"Type", "Health", "dx", "dy", "Delay", "Speed", "Arrow"};
 
 // Turns a document path into wave, cell and field. Cells are numbered in spawn order, so the
 // rows before the cell's own are counted from the (possibly partial) document.
@@ -130,15 +129,10 @@ class Reader {
     faults_.errors.push_back(Locate(root_, path_, file_, std::move(problem)));
   }
 
-  template <size_t N>
-  void Unknown(const Json& object, const std::array<std::string_view, N>& known) {
-    for (const auto& [name, value] : object.items()) {
-      bool found = false;
-      for (auto field : known) found = found || field == name;
-      if (!found) {
-        Scope scope(*this, name);
-        faults_.warnings.push_back(Locate(root_, path_, file_, "unknown field, ignored"));
-      }
+  void Unknown(const Json& object, const std::vector<std::string_view>& known) {
+    for (const std::string& name : Engine::UnknownFields(object, known)) {
+      Scope scope(*this, name);
+      faults_.warnings.push_back(Locate(root_, path_, file_, std::string(Engine::kUnknownField)));
     }
   }
 

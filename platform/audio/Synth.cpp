@@ -75,12 +75,9 @@ class RecipeReader {
   }
 
   // Unknown keys are usually typos; they are worth a warning, not a failure.
-  void WarnUnknown(const json& object, const std::string& path, std::initializer_list<const char*> known) {
-    for (const auto& item : object.items()) {
-      const bool isKnown =
-          std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
-      if (!isKnown) Log::Warning(source_ + ": " + Join(path, item.key()) + ": unknown field, ignored");
-    }
+  void WarnUnknown(const json& object, const std::string& path, const std::vector<std::string_view>& known) {
+    for (const std::string& name : UnknownFields(object, known))
+      Log::Warning(source_ + ": " + Join(path, name) + ": " + std::string(kUnknownField));
   }
 
   static std::string Join(const std::string& path, const std::string& key) {

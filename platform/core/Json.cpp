@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -246,13 +247,18 @@ void JsonReader::FieldError(std::string_view name, std::string_view message) con
   JsonReader(nullptr, Join(name), *this).Error(message);
 }
 
+std::vector<std::string> UnknownFields(const json& object, const std::vector<std::string_view>& known) {
+  std::vector<std::string> unknown;
+  if (!object.is_object()) return unknown;
+  for (const auto& [name, value] : object.items())
+    if (std::find(known.begin(), known.end(), name) == known.end()) unknown.push_back(name);
+  return unknown;
+}
+
 void JsonReader::Fields(const std::vector<std::string_view>& known) const {
-  if (!node_ || !node_->is_object()) return;
-  for (const auto& [name, value] : node_->items()) {
-    bool found = false;
-    for (std::string_view field : known) found = found || field == name;
-    if (!found) JsonReader(nullptr, Join(name), *this).Warning("unknown field, ignored");
-  }
+  if (!node_) return;
+  for (const std::string& name : UnknownFields(*node_, known))
+    JsonReader(nullptr, Join(name), *this).Warning(kUnknownField);
 }
 
 JsonReader JsonReader::Field(std::string_view name, Need need) const {

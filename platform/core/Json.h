@@ -41,6 +41,13 @@ struct JsonReport {
   void Log() const;  // errors as errors, warnings as warnings
 };
 
+// The one rule for fields a reader does not know (most often typing mistakes): each is a
+// warning with this message naming the file and the field, and is ignored; the rest of the
+// file is used. The members of `object` that `known` does not name, in the file's order.
+inline constexpr std::string_view kUnknownField = "unknown field, ignored";
+std::vector<std::string> UnknownFields(const nlohmann::json& object,
+                                       const std::vector<std::string_view>& known);
+
 // A document and, when it could not be read whole, the one reason. The document is built while
 // remembering where the reading is, so a syntax fault, a broken byte, an overflowing number, a
 // key given twice or nesting deeper than kMaxDepth is reported at the member it sits in, with
@@ -73,9 +80,7 @@ class JsonReader {
   bool Has(std::string_view name) const;
   const nlohmann::json* Node() const { return node_; }
 
-  // The one rule for fields a reader does not know (most often typing mistakes): each member
-  // of this object not named in `known` is a warning naming the file and the field, and is
-  // ignored; the rest of the file is used.
+  // The unknown-field rule for the members of this object.
   void Fields(const std::vector<std::string_view>& known) const;
 
   // Required fields of an object: absent or mistyped is an error.
