@@ -107,6 +107,13 @@ BossShots ReadShots(const Engine::JsonReader& r, BossShots fallback) {
   return style;
 }
 
+// The fields of a behaviour; a boss entry may give them too, over its behaviour's.
+const std::vector<std::string_view> kSettingsFields = {
+    "shots",        "health",    "maxHealth",     "openingShot", "firstMove",  "firstMoveWhole",
+    "wanderX",      "wanderY",   "wanderTime",    "wanderDelay", "cutsSlides", "attackTime",
+    "keys",         "logsBombs", "colliderStays", "deathTime",   "patterns",   "drops",
+    "attackAngles", "egg",       "bonus"};
+
 void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
   const BossSettings defaults = s;
   s.shots = ReadShots(r, s.shots);
@@ -139,6 +146,7 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
   s.patterns = ReadNames(r, "patterns", s.patterns);
 
   if (Engine::JsonReader drops = r.OptionalObject("drops"); drops.IsPresent()) {
+    drops.Fields({"count", "kinds", "scatter"});
     Engine::Vector2 count = ReadPair(drops, "count", {float(s.dropMin), float(s.dropMax)});
     s.dropMin = static_cast<int>(count.x);
     s.dropMax = static_cast<int>(count.y);
@@ -150,12 +158,14 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
     for (size_t i = 0; i < angles.Size(); ++i) s.attackAngles.push_back(angles[i].AsFloat());
   }
   if (Engine::JsonReader egg = r.OptionalObject("egg"); egg.IsPresent()) {
+    egg.Fields({"steps", "stepTime", "bob", "scatter"});
     s.eggSteps = egg.OptionalInt("steps", s.eggSteps);
     s.eggStepTime = egg.OptionalFloat("stepTime", s.eggStepTime);
     s.eggBob = egg.OptionalFloat("bob", s.eggBob);
     s.eggScatter = egg.OptionalFloat("scatter", s.eggScatter);
   }
   if (Engine::JsonReader bonus = r.OptionalObject("bonus"); bonus.IsPresent()) {
+    bonus.Fields({"at", "weapons"});
     if (Engine::JsonReader at = bonus.OptionalArray("at"); at.IsPresent()) {
       s.bonusAt.clear();
       for (size_t i = 0; i < at.Size(); ++i) s.bonusAt.push_back(at[i].AsFloat());
@@ -183,6 +193,7 @@ Behaviours ReadBehaviours(const nlohmann::json& document, const Engine::JsonRead
   for (const auto& [name, value] : document.at("behaviours").items()) {
     Engine::JsonReader entry = list.Object(name);
     if (!entry.IsPresent()) continue;
+    entry.Fields(kSettingsFields);
     BossSettings settings;
     ReadSettings(entry, settings);
     behaviours.emplace(name, settings);
@@ -191,7 +202,10 @@ Behaviours ReadBehaviours(const nlohmann::json& document, const Engine::JsonRead
 }
 
 bool ReadBoss(const Engine::JsonReader& r, const Behaviours& behaviours, BossEntry& entry) {
-  const size_t errorsBefore = r.Errors().size();
+  const size_t errorsBefore = r.ErrorCount();
+  std::vector<std::string_view> fields = {"template", "behaviour", "art", "size", "hitBox", "explosion"};
+  fields.insert(fields.end(), kSettingsFields.begin(), kSettingsFields.end());
+  r.Fields(fields);
   entry.templateName = r.String("template");
   entry.behaviour = r.String("behaviour");
   entry.art = r.String("art");
@@ -218,17 +232,22 @@ bool ReadBoss(const Engine::JsonReader& r, const Behaviours& behaviours, BossEnt
     r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
   entry.settings = behaviour->second;
   ReadSettings(r, entry.settings);
-  return r.Errors().size() == errorsBefore;
+  return r.ErrorCount() == errorsBefore;
 }
 
-bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry) {
-  const size_t errorsBefore = r.Errors().size();
+// The missile's entry also gives its speed.
+bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry, bool missile = false) {
+  const size_t errorsBefore = r.ErrorCount();
+  if (missile)
+    r.Fields({"template", "art", "size", "radius", "speed"});
+  else
+    r.Fields({"template", "art", "size", "radius"});
   entry.templateName = r.String("template");
   entry.art = r.String("art");
   entry.size = ReadPair(r, "size", entry.size);
   entry.radius = r.OptionalFloat("radius", entry.radius);
   if (entry.radius <= 0.0f) r.FieldError("radius", "must be above 0");
-  return r.Errors().size() == errorsBefore;
+  return r.ErrorCount() == errorsBefore;
 }
 
 // --- Building ---
@@ -342,6 +361,7 @@ bool RegisterBossTemplates(Engine::World& world) {
 bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document, const std::string& file) {
   std::vector<std::string> errors;
   Engine::JsonReader top(document, file, errors);
+  top.Fields({"behaviours", "bosses", "bullets", "missile"});
   bool allSound = true;
 
   Engine::JsonReader bosses = top.Array("bosses");
@@ -371,7 +391,7 @@ bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document,
 
   Engine::JsonReader missileNode = top.Object("missile");
   BulletEntry missile;
-  if (missileNode.IsPresent() && ReadBullet(missileNode, missile)) {
+  if (missileNode.IsPresent() && ReadBullet(missileNode, missile, true)) {
     const float speed = missileNode.FloatIn("speed", 0.1f, 50.0f, 4.0f);
     world.RegisterTemplate(missile.templateName,
                            [missile, speed](Engine::World& w, Engine::GameObject* parent) {

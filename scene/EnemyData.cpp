@@ -40,6 +40,7 @@ TypeItem ItemField(const Engine::JsonReader& node, const char* field, TypeItem f
 
 void ReadEnemy(const Engine::JsonReader& node, EnemyValues& e) {
   if (!node.IsPresent()) return;
+  node.Fields({"class", "kind", "bomb", "sprite", "sprites", "size", "hitBox", "effect", "doubleShot"});
   e.className = node.OptionalString("class", e.className);
   if (!Qelto::FromName(node.OptionalString("kind", e.name), e.kind))
     node.FieldError("kind", "not an enemy kind");
@@ -89,21 +90,34 @@ EnemyData EnemyData::Load(const std::string& resource) {
   std::vector<std::string> errors;
   Engine::JsonReader root(*json, json.file, errors);
 
+  root.Fields({"enemies", "meteors", "items", "eggSprite", "weaponIcons", "weaponGlows", "hitFlash",
+               "deathSpark", "meteorSpark", "floor"});
   Engine::JsonReader enemies = root.Object("enemies");
+  std::vector<std::string_view> names;
+  for (const EnemyValues& e : data.enemies) names.push_back(e.name);
+  enemies.Fields(names);
   for (EnemyValues& e : data.enemies) ReadEnemy(enemies.Object(e.name), e);
   Engine::JsonReader meteors = root.Object("meteors");
+  names.clear();
+  for (const MeteorValues& m : data.meteors) names.push_back(m.name);
+  meteors.Fields(names);
   for (MeteorValues& m : data.meteors) {
     Engine::JsonReader node = meteors.Object(m.name);
     if (!node.IsPresent()) continue;
+    node.Fields({"sprite", "size", "hitRadius", "effect"});
     m.sprite = node.String("sprite", m.sprite);
     m.size = node.FloatIn("size", 0.05f, 10.0f, m.size);
     m.hitRadius = node.FloatIn("hitRadius", 0.01f, 10.0f, m.hitRadius);
     m.effect = ColorOf(node, "effect", m.effect);
   }
   Engine::JsonReader items = root.Object("items");
+  names.clear();
+  for (const ItemValues& item : data.items) names.push_back(item.name);
+  items.Fields(names);
   for (ItemValues& item : data.items) {
     Engine::JsonReader node = items.Object(item.name);
     if (!node.IsPresent()) continue;
+    node.Fields({"sprite", "size", "solid", "restitution", "glow"});
     item.sprite = node.String("sprite", item.sprite);
     item.size = Pair(node, "size", item.size);
     item.solid = node.Bool("solid", item.solid);
@@ -118,6 +132,7 @@ EnemyData EnemyData::Load(const std::string& resource) {
   data.meteorSpark = root.OptionalString("meteorSpark", data.meteorSpark);
   Engine::JsonReader floor = root.OptionalObject("floor");
   if (floor.IsPresent()) {
+    floor.Fields({"y", "width"});
     data.floorY = floor.Float("y", data.floorY);
     data.floorWidth = floor.FloatIn("width", 1.0f, 1000.0f, data.floorWidth);
   }

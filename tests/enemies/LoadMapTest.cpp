@@ -198,6 +198,49 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
   }
 }
 
+TEST(LoadMapPlay, WhatTheLoaderCanPlayIsPlayedWithAWarning) {
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view line) {
+    if (level == Engine::LogLevel::Warning) warnings.emplace_back(line);
+  });
+  {
+    SCOPED_TRACE("no waves and no boss");
+    Game game({{1, File(Level({}))}});
+    game.Enter(1);
+    EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 5.0f));
+  }
+  {
+    SCOPED_TRACE("a boss wave with a grid");
+    Game game({{1, File(Level({Wave(1), Wave(3)}, true))}});
+    game.Enter(1);
+    game.world().RunForGameTime(2.2f);
+    game.KillAll();
+    ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 5.0f));
+    game.world().RunForGameTime(1.0f);
+    EXPECT_TRUE(Game::Active(game.levelContainer()).empty());  // the grid's cells never come
+  }
+  {
+    SCOPED_TRACE("an entry curve the loader does not know");
+    Qelto::InfoMap wave = Wave(3);
+    wave.TypeSort = 7;
+    Game game({{1, File(Level({wave}))}});
+    game.Enter(1);
+    game.world().RunForGameTime(2.0f + 0.2f + 1.0f + 0.2f);
+    EXPECT_EQ(Game::Active(game.levelContainer()).size(), 3u);
+  }
+  Engine::Log::SetSink({});
+  const char* expected[] = {
+      "Maps/Map1.json: lsInfo: no waves and no boss",
+      "Maps/Map1.json: wave 2: Grid: the boss wave spawns no cells; its grid is ignored",
+      "Maps/Map1.json: wave 1: TypeSort: 7 is not an entry curve"};
+  for (const char* message : expected) {
+    bool found = false;
+    for (const std::string& line : warnings) found |= line.find(message) != std::string::npos;
+    EXPECT_TRUE(found) << message;
+  }
+}
+
 TEST(LoadMapPlay, ResetDataClearsTheLevel) {
   Game game({{1, File(Level({Wave(3), Wave(3)}))}});
   game.Enter(1);
