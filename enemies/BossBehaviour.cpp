@@ -18,6 +18,7 @@
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 positi
 }  // namespace
 
 BossBehaviour::BossBehaviour() {
-  Handle("Init", &BossBehaviour::Init);
-  Handle("MoveDone", [this] { MoveDone(); });
-  Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
-  Handle("Move", [this] { Move(); });
+  Handle(Qelto::Message::Init, &BossBehaviour::Init);
+  Handle(Qelto::Message::MoveDone, [this] { MoveDone(); });
+  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::Move, [this] { Move(); });
 }
 
 BossBehaviour::~BossBehaviour() { *alive_ = false; }

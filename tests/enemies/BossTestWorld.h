@@ -16,6 +16,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/shots/Shots.h"
 #include "scene/BossTemplates.h"
+#include "shell/MessageNames.h"
 
 namespace bosstest {
 
@@ -88,9 +89,9 @@ class BossWorld : public ::testing::Test {
     boss->dropItem = [this](const std::vector<std::string>& kinds, Engine::Vector3 at, TypeBullet weapon) {
       drops.push_back({kinds, at, weapon});
     };
-    object->SendMessage("Init");
+    object->SendMessage(Qelto::Message::Init);
     object->transform.SetPosition({0.0f, 3.0f, 0.0f});
-    if (start) object->SendMessage("MoveDone");
+    if (start) object->SendMessage(Qelto::Message::MoveDone);
     return boss;
   }
 

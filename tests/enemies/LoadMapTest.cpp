@@ -10,6 +10,7 @@
 #include "platform/paths/PathLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
+#include "shell/MessageNames.h"
 #include "tests/gameplay/LevelFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -101,7 +102,7 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   EXPECT_GT(boss->transform.Position().y, 1.5f);
   EXPECT_LT(boss->transform.Position().y, 4.0f);
 
-  boss->SendMessage("OnHit", 5000.0f);
+  boss->SendMessage(Qelto::Message::OnHit, 5000.0f);
   const double died = game.world().Time();
   EXPECT_TRUE(game.manager().WinRunning());
   // The explosion's 2 s: the wave is not over yet.
@@ -147,7 +148,7 @@ TEST(LoadMapPlay, EndlessModeGoesOnAfterABossOnlyOnceItsWaveIsOver) {
   game.KillAll();
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 5.0f));
   game.world().RunForGameTime(3.1f);
-  game.loader().clsBoss->SendMessage("OnHit", 5000.0f);
+  game.loader().clsBoss->SendMessage(Qelto::Message::OnHit, 5000.0f);
   // The explosion plays out in the boss level.
   game.world().RunForGameTime(1.9f);
   EXPECT_EQ(LoadMap::idMap, 1);

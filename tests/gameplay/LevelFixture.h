@@ -29,6 +29,7 @@
 #include "scene/Scenes.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "shell/MessageNames.h"
 #include "tests/support/BasicEnemyTemplates.h"
 #include "tests/support/TempName.h"
 
@@ -153,7 +154,7 @@ struct Game {
   // Shoots everything on the field dead.
   void KillAll() {
     for (Engine::GameObject* container : {&levelContainer(), &meteors()})
-      for (Engine::GameObject* o : Active(*container)) o->SendMessage("OnHit", 1000.0f);
+      for (Engine::GameObject* o : Active(*container)) o->SendMessage(Qelto::Message::OnHit, 1000.0f);
   }
 
   // The data folder the process had: given back when the game goes, since its own folder is

@@ -16,6 +16,7 @@
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ bool PlayingNow() { return GamePlayManager::state == StateGame::PLAY; }
 class BasicEnemy : public Engine::Component, public PathEnemy {
  public:
   explicit BasicEnemy(float lifetime) : lifetime_(lifetime) {
-    Handle<EnemyEntry>("Init", [this](EnemyEntry entry) { Enter(entry); });
-    Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
-    Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+    Handle<EnemyEntry>(Qelto::Message::Init, [this](EnemyEntry entry) { Enter(entry); });
+    Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   float Health = 10.0f;
@@ -128,9 +129,9 @@ class BasicEnemy : public Engine::Component, public PathEnemy {
 class BasicMeteor : public Engine::Component {
  public:
   BasicMeteor() {
-    Handle<InfoEnemy>("Init", [this](InfoEnemy cell) { Init(cell); });
-    Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
-    Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+    Handle<InfoEnemy>(Qelto::Message::Init, [this](InfoEnemy cell) { Init(cell); });
+    Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   Engine::GameObject* goBody = nullptr;
@@ -201,14 +202,14 @@ Engine::Routine BossDeath(Engine::GameObject* boss) {
 class BasicBoss : public Engine::Component {
  public:
   explicit BasicBoss(float lifetime) : lifetime_(lifetime) {
-    Handle("Init", [this] {
+    Handle(Qelto::Message::Init, [this] {
       isDie = false;
       Health = MaxHealth;
     });
-    Handle("MoveDone", [this] {
+    Handle(Qelto::Message::MoveDone, [this] {
       if (lifetime_ > 0.0f) Invoke("Expire", lifetime_, [this] { OnHit(Health); });
     });
-    Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   float Health = kBossHealth;
