@@ -25,6 +25,7 @@
 #include "platform/shots/ShotController.h"
 #include "scene/EnemyScene.h"
 #include "scene/GameSceneParts.h"
+#include "shell/NameTable.h"
 
 namespace {
 
@@ -95,15 +96,15 @@ std::vector<std::string> ReadNames(const Engine::JsonReader& parent, std::string
 // first power level deals about 20 a second, the toughest shipped boss has 3200.
 constexpr float kMaxBossHealth = 20000.0f;
 
+// BossShots by name, in the order of its values.
+constexpr std::string_view kShotStyles[] = {"eggs", "aimed", "nway"};
+
 BossShots ReadShots(const Engine::JsonReader& r, BossShots fallback) {
-  static constexpr std::pair<const char*, BossShots> kStyles[] = {
-      {"eggs", BossShots::Eggs}, {"aimed", BossShots::Aimed}, {"nway", BossShots::NWay}};
-  const std::string name = r.OptionalString("shots", "");
-  if (name.empty()) return fallback;
-  for (const auto& [n, style] : kStyles)
-    if (name == n) return style;
-  r.FieldError("shots", "expected \"eggs\", \"aimed\" or \"nway\"");
-  return fallback;
+  const std::string name = r.OptionalString("shots", "");  // a wrong type is reported there
+  BossShots style = fallback;
+  if (!name.empty() && !Qelto::ValueIn(kShotStyles, name, style))
+    r.FieldError("shots", "expected \"eggs\", \"aimed\" or \"nway\"");
+  return style;
 }
 
 // The fields of a behaviour; a boss entry may give them too, over its behaviour's.
@@ -413,7 +414,6 @@ void BuildBosses(GameSceneParts& parts) {
   BuildBossBulletPool(parts.world, parts.playField);
   // The loader brings a boss in by its kind: Boss1 is the template of kind 0, and so on.
   if (LoadMap* loader = parts.levelContainer ? parts.levelContainer->GetComponent<LoadMap>() : nullptr) {
-    loader->arrBoss.clear();
     loader->arrBoss.assign(std::begin(Qelto::kTypeBossNames), std::end(Qelto::kTypeBossNames));
   }
 }

@@ -32,6 +32,9 @@ class AudioBackend {
   virtual int ChannelCount() const = 0;
   // Whether voices need the clips' samples; a device that only keeps time needs their lengths.
   virtual bool NeedsSamples() const { return true; }
+  // Gets a clip ready to start at once (a device converts it to its own format), so that the
+  // frame that first plays it does not pay for that.
+  virtual void Prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
   // Called once per frame with the real frame time (a device with its own clock ignores it).
   virtual void Advance(float /*realSeconds*/) {}
 };

@@ -35,9 +35,11 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
 void AudioSystem::OnDraw() {
   // Sources that asked for a clip still being rendered start it now that it is here.
   clips_.Collect(arrived_);
-  for (const std::string& name : arrived_)
+  for (const std::string& name : arrived_) {
+    if (clips_.Has(name)) backend_->Prepare(clips_.Find(name));
     for (size_t i = 0; i < sources_.size(); ++i)
       if (sources_[i]->waiting_ && sources_[i]->clipName_ == name) sources_[i]->Play();
+  }
   if (world) backend_->Advance(world->UnscaledDeltaTime());
 }
 

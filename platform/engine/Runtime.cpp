@@ -36,10 +36,12 @@ std::optional<AudioClip> RenderRecipe(std::string_view name, bool withSamples) {
 // are asked for (and so hurried) by name when a screen starts them.
 std::vector<std::string> SoundCatalogue() {
   std::vector<std::pair<uintmax_t, std::string>> found;
+  // A folder that cannot be read lists nothing: every sound is then made when first played.
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(Resources::DataDir() / "sounds", error))
-    if (entry.path().extension() == ".json")
-      found.emplace_back(entry.file_size(error), entry.path().stem().string());
+  for (std::filesystem::directory_iterator it(Resources::DataDir() / "sounds", error), end;
+       !error && it != end; it.increment(error))
+    if (it->path().extension() == ".json")
+      found.emplace_back(it->file_size(error), it->path().stem().string());
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
   for (auto& [size, name] : found) names.push_back(std::move(name));

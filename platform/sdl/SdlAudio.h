@@ -25,6 +25,7 @@ class SdlAudio : public AudioBackend {
   void SetVoiceMuted(VoiceId voice, bool muted) override;
   bool IsVoicePlaying(VoiceId voice) const override;
   int ChannelCount() const override { return channels_; }
+  void Prepare(const std::shared_ptr<const AudioClip>& clip) override { ChunkFor(clip); }
 
  private:
   SdlAudio(int frequency, Uint16 format, int channels);

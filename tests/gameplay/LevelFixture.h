@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Runtime.h"
 #include "platform/store/MemoryStore.h"
@@ -112,6 +113,7 @@ struct Game {
     }
   }
   ~Game() {
+    Engine::Resources::SetDataDir(previousDataDir);
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
   }
@@ -154,6 +156,9 @@ struct Game {
       for (Engine::GameObject* o : Active(*container)) o->SendMessage("OnHit", 1000.0f);
   }
 
+  // The data folder the process had: given back when the game goes, since its own folder is
+  // removed and later tests of the same process would read a folder that is gone.
+  fs::path previousDataDir = Engine::Resources::DataDir();
   fs::path dataDir;
   Engine::SettingsStore* store = nullptr;
   Engine::Runtime runtime;

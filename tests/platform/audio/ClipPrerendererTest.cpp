@@ -17,9 +17,15 @@ using namespace Engine;
 namespace {
 
 // A device that plays samples, as the sound card does, and otherwise keeps time headless.
+// It notes the clips it was asked to get ready.
 class SampleDevice : public HeadlessAudioBackend {
  public:
+  explicit SampleDevice(std::vector<std::string>& prepared) : prepared_(prepared) {}
   bool NeedsSamples() const override { return true; }
+  void Prepare(const std::shared_ptr<const AudioClip>& clip) override { prepared_.push_back(clip->name); }
+
+ private:
+  std::vector<std::string>& prepared_;
 };
 
 // A loader whose renders the test holds back: the first name waits at a gate until opened.
@@ -53,11 +59,12 @@ class ClipPrerendererTest : public ::testing::Test {
     audio = world.AddSystem<AudioSystem>();
     audio->Clips().SetLoader([this](std::string_view n, bool s) { return loader.Load(n, s); });
     audio->Clips().SetCatalogue([catalogue] { return catalogue; });
-    audio->SetBackend(std::make_unique<SampleDevice>());
+    audio->SetBackend(std::make_unique<SampleDevice>(prepared));
   }
 
   World world;
   GatedLoader loader;
+  std::vector<std::string> prepared;
   std::promise<void> open;
   AudioSystem* audio = nullptr;
 };
@@ -79,6 +86,8 @@ TEST_F(ClipPrerendererTest, MusicAskedForWhileRenderingStartsWhenReadyAndNoFrame
   // Asked for by name, the music was rendered before the boss music queued ahead of it.
   EXPECT_EQ(loader.rendered, (std::vector<std::string>{"click", "music", "boss"}));
   EXPECT_TRUE(loader.onGameThread.empty());
+  // The device got each clip ready when it arrived, before anything played it.
+  EXPECT_EQ(prepared, loader.rendered);
   ASSERT_TRUE(audio->Clips().Find("boss"));
   EXPECT_TRUE(audio->Clips().Find("boss")->HasSamples());
 }
