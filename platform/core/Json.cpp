@@ -302,7 +302,6 @@ JsonReader JsonReader::OptionalArray(std::string_view name) const {
 
 size_t JsonReader::Size() const { return node_ && node_->is_array() ? node_->size() : 0; }
 
-JsonReader JsonReader::Member(std::string_view name) const { return Field(name, Need::Required); }
 JsonReader JsonReader::OptionalMember(std::string_view name) const { return Field(name, Need::Optional); }
 
 JsonReader JsonReader::operator[](size_t index) const {

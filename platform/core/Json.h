@@ -102,8 +102,7 @@ class JsonReader {
   JsonReader Array(std::string_view name) const;
   JsonReader OptionalObject(std::string_view name) const;
   JsonReader OptionalArray(std::string_view name) const;
-  // A field of any kind: absent (and, when required, reported missing) or present.
-  JsonReader Member(std::string_view name) const;
+  // An optional field of any kind.
   JsonReader OptionalMember(std::string_view name) const;
   size_t Size() const;                        // elements of an array (0 otherwise)
   JsonReader operator[](size_t index) const;  // an element, at "name[index]"

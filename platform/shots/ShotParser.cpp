@@ -58,7 +58,6 @@ class Reader {
  public:
   explicit Reader(JsonReader node) : node_(std::move(node)) {}
 
-  const JsonReader& Node() const { return node_; }
   void Error(std::string_view field, std::string_view message) const { node_.FieldError(field, message); }
   const json* Get(std::string_view field) const {
     return node_.Has(field) ? node_.OptionalMember(field).Node() : nullptr;
