@@ -9,7 +9,6 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
@@ -27,6 +26,18 @@ constexpr const char* kDataDir = "/data";
 // The session lives as long as the page: the browser calls its frames after main returns.
 GameSession* session = nullptr;
 
+const Engine::Camera& PageCamera() {
+  return session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
+}
+
+// A point of the window in pixels as page CSS pixels from the canvas's corner, as JSON.
+const char* PagePoint(Engine::Vector2 screen) {
+  static std::string text;
+  Engine::Vector2 p = PageCamera().PixelsToPoints(screen);
+  text = "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+  return text.c_str();
+}
+
 }  // namespace
 
 // The game's state as JSON, as --dump-state writes it: for the page's tests and tools.
@@ -36,16 +47,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_state() {
   return text.c_str();
 }
 
-namespace {
-const char* PagePoint(Engine::Vector2 screen) {
-  static std::string text;
-  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
-  Engine::Vector2 p = camera.PixelsToPoints(screen);
-  text = "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
-  return text.c_str();
-}
-}  // namespace
-
 // Where the middle of the canvas object at `path` ("btnStart", "SelectLevel/PanelShop/btnStart")
 // is on the page, in CSS pixels from the canvas's corner, as JSON; "null" when it is not there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
@@ -53,15 +54,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
   auto* node = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::UINode>() : nullptr;
   if (!node) return "null";
   Engine::Rect r = node->CanvasRect();
-  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
-  return PagePoint(camera.CanvasToScreen(Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2}));
+  return PagePoint(PageCamera().CanvasToScreen(Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2}));
 }
 
 // A point of the game's world (the state's ship position) on the page, as nf_ui_center gives.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_world_to_page(float x, float y) {
-  if (!session) return "null";
-  const Engine::Camera& camera = session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
-  return PagePoint(camera.WorldToScreen({x, y}));
+  return session ? PagePoint(PageCamera().WorldToScreen({x, y})) : "null";
 }
 
 // The world's time scale: below 1 in slow motion, 0 while frozen.

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
 
   std::filesystem::path saveDir = Engine::SaveDirectory(cl->saveDir);
   GameSession session(*cl, dataDir, Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName));
-  Engine::World& world = session.GetWorld();
+  [[maybe_unused]] Engine::World& world = session.GetWorld();  // only the native build draws it
   if (!session.LevelExists()) {
     std::fprintf(stderr, "nebula-flock: option --level: there is no level %d (no Maps/Map%d.json in %s)\n",
                  cl->level, cl->level, dataDir.c_str());

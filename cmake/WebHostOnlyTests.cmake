@@ -6,12 +6,22 @@
 set_tests_properties(SqliteStoreTest.EverySetIsOnDiskAtOnceAndSurvivesReopening PROPERTIES LABELS host-only)
 # SQLite's write-ahead journal beside the file needs shared memory and file locks.
 set_tests_properties(SqliteStoreTest.JournalFilesTravelWithTheDamagedFile PROPERTIES LABELS host-only)
-# They run the validate-levels program, which the web build does not build (popen).
+# The store folds its journal on a worker thread; the web build has no threads.
+set_tests_properties(SqliteStoreTest.WritesFoldIntoTheFileOffTheWritingThread PROPERTIES LABELS host-only)
+# They run the validate-levels and difficulty-report programs, which the web build does not
+# build, or the game's program, as child processes (popen).
 set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
-  ValidateLevelsTest.EachFaultIsOneLineNamingFileWaveAndCell PROPERTIES LABELS host-only)
+  ValidateLevelsTest.EachFaultIsOneLineNamingFileWaveAndCell
+  DifficultyReport.TheFirstLevelsPlayToTheEndAndTheFirstIsWon DifficultyReport.BadOptionsAreNamedWithTheUsage
+  Launch.ARecordingKeepsTheSeedItWasPlayedWith Replay.HostileReplaysAreRefusedAndWriteNothing
+  PROPERTIES LABELS host-only)
 # Catches the program's output by redirecting file descriptors, which node's streams ignore;
 # the web build's own replay check plays a native recording in WebAssembly instead.
 set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically PROPERTIES LABELS host-only)
+# They hold the clip renderer's worker thread at a gate; built without threads, the renderer
+# renders everything at once when it is made, so the gate would never open.
+set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt
+  ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives PROPERTIES LABELS host-only)
 # Forked children, SIGKILL, another user's read-only folders and a file size limit.
 set_tests_properties(
   SaveFolderTest.ReadOnlyFolderLoadsTheSavesAndPlaysInMemory
@@ -21,5 +31,8 @@ set_tests_properties(
   SaveFolderTest.FullDiskAtStartLoadsTheSavesAndPlaysInMemory
   SaveFolderTest.SecondCopyOfTheStoreSaysSoAndLeavesTheFirstOnesSaveAlone
   SaveFolderTest.AStoreClosedByItsCopyFreesTheSaveForTheNext
+  SaveFolderTest.JournalFileTroublesKeepTheSaveAndItsValues
+  SaveFolderTest.AJournalIndexLeftByAWriteProtectedSaveDoesNotStopLaterSaves
   SaveKillTest.EveryReportedCoinChangeSurvivesSigkill
+  SaveKillTest.KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave
   PROPERTIES LABELS host-only)

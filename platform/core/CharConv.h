@@ -16,23 +16,29 @@
 
 namespace Engine {
 
+// Reads the number at the start of [begin, end) as std::from_chars does; returns where it
+// stops, or null when no number starts there.
+inline const char* ParseFloatPrefix(const char* begin, const char* end, float& out) {
+#if defined(__cpp_lib_to_chars)
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() ? ptr : nullptr;
+#else
+  if (begin == end || *begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '+') return nullptr;
+  std::string copy(begin, end);
+  copy = copy.substr(0, copy.find_first_of("xX"));  // strtof also reads hexadecimal
+  char* stop = nullptr;
+  errno = 0;
+  float value = std::strtof(copy.c_str(), &stop);
+  if (stop == copy.c_str() || errno == ERANGE) return nullptr;
+  out = value;
+  return begin + (stop - copy.c_str());
+#endif
+}
+
 // True when the whole text is one number.
 inline bool ParseFloat(std::string_view text, float& out) {
-  if (text.empty()) return false;
-#if defined(__cpp_lib_to_chars)
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size();
-#else
-  for (char c : text)  // strtof also takes spaces, a '+' and hexadecimal
-    if (c == ' ' || c == '\t' || c == '\n' || c == '+' || c == 'x' || c == 'X') return false;
-  std::string copy(text);
-  char* end = nullptr;
-  errno = 0;
-  float value = std::strtof(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || errno == ERANGE) return false;
-  out = value;
-  return true;
-#endif
+  const char* end = text.data() + text.size();
+  return !text.empty() && ParseFloatPrefix(text.data(), end, out) == end;
 }
 
 inline std::string FormatFloat(float value) {

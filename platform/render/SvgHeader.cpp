@@ -1,10 +1,11 @@
 #include "platform/render/SvgHeader.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+
+#include "platform/core/CharConv.h"
 
 namespace Engine {
 
@@ -33,8 +34,8 @@ std::optional<std::string_view> Attribute(std::string_view tag, std::string_view
 std::optional<float> Length(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   float value = 0.0f;
-  auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (fault != std::errc() || !std::isfinite(value)) return std::nullopt;
+  const char* end = ParseFloatPrefix(text.data(), text.data() + text.size(), value);
+  if (!end || !std::isfinite(value)) return std::nullopt;
   std::string_view unit(end, static_cast<size_t>(text.data() + text.size() - end));
   while (!unit.empty() && unit.back() == ' ') unit.remove_suffix(1);
   constexpr std::pair<std::string_view, float> kUnits[] = {
@@ -52,8 +53,8 @@ std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
   const char* end = text.data() + text.size();
   for (float& n : numbers) {
     while (at < end && (*at == ' ' || *at == ',')) ++at;
-    auto [next, fault] = std::from_chars(at, end, n);
-    if (fault != std::errc() || !std::isfinite(n)) return std::nullopt;
+    const char* next = ParseFloatPrefix(at, end, n);
+    if (!next || !std::isfinite(n)) return std::nullopt;
     at = next;
   }
   return std::pair{numbers[2], numbers[3]};
