@@ -11,7 +11,7 @@ set_tests_properties(SqliteStoreTest.WritesFoldIntoTheFileOffTheWritingThread PR
 # They run the validate-levels and difficulty-report programs, which the web build does not
 # build, or the game's program, as child processes (popen).
 set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
-  ValidateLevelsTest.EachFaultIsOneLineNamingFileWaveAndCell
+  ValidateLevelsTest.EachFaultIsOneLineNamingFileWaveAndCell ValidateLevelsTest.WarningsArePrintedApartAndDoNotFail
   DifficultyReport.TheFirstLevelsPlayToTheEndAndTheFirstIsWon DifficultyReport.BadOptionsAreNamedWithTheUsage
   Launch.ARecordingKeepsTheSeedItWasPlayedWith Replay.HostileReplaysAreRefusedAndWriteNothing
   PROPERTIES LABELS host-only)
