@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/SvgHeader.h"
+#include "platform/sdl/ArtPrefetch.h"
 
 namespace Engine {
 namespace {
@@ -75,6 +76,13 @@ const ArtCache::Art& ArtCache::Get(const std::string& name) {
   return art;
 }
 
+void ArtCache::RasterSize(const SvgHeader& header, float scale, int& w, int& h) {
+  const int naturalWidth = std::max(1, static_cast<int>(std::lround(header.width)));
+  const int naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
+  w = std::clamp(static_cast<int>(std::lround(naturalWidth * scale)), 1, kMaxTextureSide);
+  h = std::clamp(static_cast<int>(std::lround(naturalHeight * scale)), 1, kMaxTextureSide);
+}
+
 std::string ArtCache::Load(const std::string& name, Art& art) {
   // Names come from data files: one that leads out of the art folder is refused.
   if (std::string refused = Resources::Refusal(name); !refused.empty()) return "refused " + refused;
@@ -84,12 +92,15 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
   if (!header.error.empty()) return header.error;
   art.naturalWidth = std::max(1, static_cast<int>(std::lround(header.width)));
   art.naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
-  int w = std::clamp(static_cast<int>(std::lround(art.naturalWidth * scale_)), 1, kMaxTextureSide);
-  int h = std::clamp(static_cast<int>(std::lround(art.naturalHeight * scale_)), 1, kMaxTextureSide);
-  SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()));
-  if (!rw) return SDL_GetError();
-  SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
+  int w = 0, h = 0;
+  RasterSize(header, scale_, w, h);
+  SDL_Surface* sized = prefetch_ ? prefetch_->Take(name, w, h) : nullptr;
+  if (!sized) {
+    SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()));
+    if (!rw) return SDL_GetError();
+    sized = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  }
   art.texture = TextureFrom(renderer_, sized);
   ++rasterisations_;
   return art.texture ? std::string() : path + ": cannot be rasterised: " + SDL_GetError();
