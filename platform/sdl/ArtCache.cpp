@@ -38,6 +38,17 @@ SDL_Surface* MakeDisc(int size) {
   return s;
 }
 
+bool AllOpaque(const SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+  const Uint32 mask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & mask) != mask) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
@@ -101,6 +112,7 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
     sized = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
   }
+  art.opaque = AllOpaque(sized);
   art.texture = TextureFrom(renderer_, sized);
   ++rasterisations_;
   return art.texture ? std::string() : path + ": cannot be rasterised: " + SDL_GetError();

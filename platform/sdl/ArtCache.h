@@ -20,6 +20,7 @@ class ArtCache {
     int naturalWidth = 1;  // the SVG's own size (its viewBox), in art units
     int naturalHeight = 1;
     float scale = 0.0f;
+    bool opaque = false;  // every pixel fully opaque: drawn over a whole window, it hides what is under it
   };
 
   ArtCache(SDL_Renderer* renderer, std::string artDir);
