@@ -10,6 +10,8 @@ AdsSettings AdsSettings::FromJson(const nlohmann::json& document, const std::str
   AdsSettings settings;
   std::vector<std::string> errors;
   Engine::JsonReader root(document, file, errors);
+  root.Fields({"loadSeconds", "interstitialCloseDelay", "rewardSeconds", "bannerRefreshSeconds",
+               "storeAddress", "houseAds"});
   settings.loadSeconds = root.FloatIn("loadSeconds", 0.0f, 60.0f, settings.loadSeconds);
   settings.interstitialCloseDelay =
       root.FloatIn("interstitialCloseDelay", 0.0f, 30.0f, settings.interstitialCloseDelay);
@@ -22,6 +24,7 @@ AdsSettings AdsSettings::FromJson(const nlohmann::json& document, const std::str
   std::vector<HouseAd> ads;
   for (size_t i = 0; i < list.Size(); ++i) {
     Engine::JsonReader entry = list[i];
+    entry.Fields({"game", "line", "art", "storeId"});
     size_t before = errors.size();
     HouseAd ad{entry.String("game"), entry.String("line"), entry.String("art"), entry.String("storeId")};
     if (errors.size() == before) ads.push_back(std::move(ad));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "enemies/TypeBonus.h"
 #include "shell/StoreKeys.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool KnownStoreKey(std::string_view key) {
         StoreKeys::kLevel, StoreKeys::kMax, StoreKeys::kMap, StoreKeys::kHigh, StoreKeys::kUserConsent,
         StoreKeys::kShake, StoreKeys::kRelaxed})
     if (k == key) return true;
-  for (std::string_view k : StoreKeys::kBonusKeys)
+  for (std::string_view k : Qelto::kTypeBonusNames)
     if (k == key) return true;
   return false;
 }

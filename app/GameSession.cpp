@@ -296,8 +296,11 @@ std::string GameSession::PilotSummary() const {
                         : GamePlayManager::state == StateGame::GAMEOVER ? "lost"
                                                                         : "unfinished";
   std::ostringstream line;
-  line << "autoplay: level " << GameManager::Instance(runtime_->GetWorld()).level << " " << outcome << ", "
-       << s.deaths << " deaths, " << s.rockets << " rockets, " << s.slowMotions << " slow motions, "
+  if (options_.endless)  // endless mode chains levels past the one the game manager started
+    line << "autoplay: endless, reached level " << LoadMap::idMap << ", ";
+  else
+    line << "autoplay: level " << GameManager::Instance(runtime_->GetWorld()).level << " " << outcome << ", ";
+  line << s.deaths << " deaths, " << s.rockets << " rockets, " << s.slowMotions << " slow motions, "
        << runtime_->GetWorld().FrameCount() << " frames";
   if (GamePlayManager* g = Level()) line << ", score " << g->score;
   return line.str();

@@ -6,16 +6,6 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
 
-Boss::Boss() : BossBehaviour({.logBomb = false, .collStaysOnDeath = true, .bonuses = true}) {
-  settings.health = settings.maxHealth = kStartHealth;
-  settings.firstMove = {0.0f, 4.0f};
-  settings.firstMoveWhole = true;
-  settings.wanderY = {-1.0f, 3.5f};
-  settings.wanderTime = {3.0f, 3.5f};
-  settings.attackTime = {3.0f, 4.0f};
-  settings.dropKinds = {"Gold", "Silver", "DuiGa", "ThitGa1", "ThitGa2"};
-}
-
 void Boss::OnInit() { Health = MaxHealth = settings.health; }
 
 void Boss::MoveDone() {
@@ -24,7 +14,7 @@ void Boss::MoveDone() {
   ScheduleMove(DrawFirstMove());
 }
 
-void Boss::Move() { Wander(false); }
+void Boss::Move() { Wander(); }
 
 void Boss::Attack() {
   if (Health <= 0.0f || !gameObject->ActiveInHierarchy()) return;

@@ -8,18 +8,17 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
-#include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/shots/ShotController.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
@@ -36,28 +35,12 @@ Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive,
   boss->SetActive(false);
 }
 
-// Pickup kinds by name, as the boss data writes them.
-bool KindByName(const std::string& name, TypeItem& kind) {
-  static constexpr std::pair<const char*, TypeItem> kKinds[] = {
-      {"Trung", TypeItem::Trung},        {"DuiGa", TypeItem::DuiGa},
-      {"Shit", TypeItem::Shit},          {"BonusBullet", TypeItem::BonusBullet},
-      {"Gold", TypeItem::Gold},          {"Silver", TypeItem::Silver},
-      {"ThitGa1", TypeItem::ThitGa1},    {"ThitGa2", TypeItem::ThitGa2},
-      {"Hamberger", TypeItem::Hamberger}};
-  for (const auto& [n, k] : kKinds)
-    if (name == n) {
-      kind = k;
-      return true;
-    }
-  return false;
-}
-
 void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon) {
   if (!EnemyManager::Instance) return;
   std::vector<TypeItem> items;
   for (const std::string& name : kinds) {
     TypeItem kind{};
-    if (KindByName(name, kind)) items.push_back(kind);
+    if (FromName(name, kind)) items.push_back(kind);
   }
   if (items.empty()) return;
   if (Item* item = EnemyManager::Instance->InstanceItem(items)) item->Init(position, weapon);
@@ -65,11 +48,11 @@ void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 positi
 
 }  // namespace
 
-BossBehaviour::BossBehaviour(Traits traits) : traits_(traits) {
-  Handle("Init", &BossBehaviour::Init);
-  Handle("MoveDone", [this] { MoveDone(); });
-  Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
-  Handle("Move", [this] { Move(); });
+BossBehaviour::BossBehaviour() {
+  Handle(Qelto::Message::Init, &BossBehaviour::Init);
+  Handle(Qelto::Message::MoveDone, [this] { MoveDone(); });
+  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::Move, [this] { Move(); });
 }
 
 BossBehaviour::~BossBehaviour() { *alive_ = false; }
@@ -97,7 +80,7 @@ void BossBehaviour::Init() {
 }
 
 void BossBehaviour::Update() {
-  if (!traits_.keys) return;
+  if (!settings.keys) return;
   const auto* input = GetWorld().GetSystem<Engine::InputSystem>();
   if (!input) return;
   if (input->GetKeyDown(Engine::Key::Num1)) ShotControl(0);
@@ -106,11 +89,11 @@ void BossBehaviour::Update() {
 
 void BossBehaviour::OnHit(float damage) {
   if (isDie) return;
-  if (traits_.logBomb && damage == kBombDamage) Engine::Log::Info("Bomb explode");
+  if (settings.logsBombs && damage == kBombDamage) Engine::Log::Info("Bomb explode");
   Health = std::max(Health - damage, 0.0f);
   const float fraction = Fraction();
   SetBar(fraction);
-  if (traits_.bonuses) DropBonuses(fraction);
+  DropBonuses(fraction);
   if (Health <= 0.0f) Die();
 }
 
@@ -130,7 +113,7 @@ void BossBehaviour::DropBonuses(float fraction) {
 void BossBehaviour::Die() {
   Health = 0.0f;
   isDie = true;
-  if (coll) coll->SetEnabled(traits_.collStaysOnDeath);
+  if (coll) coll->SetEnabled(settings.colliderStays);
   // The boss explodes where it stands: no further wander or bob.
   CancelInvoke("Move");
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
@@ -171,50 +154,14 @@ float BossBehaviour::DrawFirstMove() {
 
 void BossBehaviour::ScheduleMove(float delay) { Invoke("Move", delay); }
 
-void BossBehaviour::Wander(bool killTweens) {
+void BossBehaviour::Wander() {
   auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
   if (!tweens) return;
-  if (killTweens) tweens->Kill(*gameObject);
+  if (settings.cutsSlides) tweens->Kill(*gameObject);
   const Engine::Vector2 to{Draw(settings.wanderX), Draw(settings.wanderY)};
   const float duration = Draw(settings.wanderTime);
   tweens->Move(*gameObject, to,
                {.duration = duration, .delay = settings.wanderDelay, .onComplete = [this] { Attack(); }});
-}
-
-void BossBehaviour::StopShots(const std::vector<Engine::GameObject*>& list) {
-  for (Engine::GameObject* entry : list)
-    if (auto* shot = entry ? entry->GetComponent<Engine::ShotController>() : nullptr) shot->StopShot();
-}
-
-void BossBehaviour::StopShots(const std::vector<Engine::ShotController*>& list) {
-  for (Engine::ShotController* shot : list)
-    if (shot) shot->StopShot();
-}
-
-void BossBehaviour::PatternShot(const std::vector<Engine::GameObject*>& list, int index) {
-  if (Health == 0.0f) return;
-  if (shotCtrl) shotCtrl->StopShot();
-  const auto slot = static_cast<size_t>(index);
-  shotCtrl = index >= 0 && slot < list.size() && list[slot]
-                 ? list[slot]->GetComponent<Engine::ShotController>()
-                 : nullptr;
-  if (!shotCtrl) return;
-  if (PlayerController::Instance) shotCtrl->SetTarget(PlayerController::Instance->gameObject);
-  shotCtrl->StartShot();
-}
-
-void BossBehaviour::NWayShot(const std::vector<Engine::ShotController*>& list, int index) {
-  if (Health == 0.0f) return;
-  if (shotCtrl) shotCtrl->StopShot();
-  const auto slot = static_cast<size_t>(index);
-  shotCtrl = index >= 0 && slot < list.size() ? list[slot] : nullptr;
-  if (!shotCtrl) return;
-  const auto& angles = settings.attackAngles;
-  if (index == 1 && !angles.empty()) {
-    const int pick = GetWorld().Rng().Range(0, static_cast<int>(angles.size()));
-    shotCtrl->SetCentreAngle(ShotAngle(angles[static_cast<size_t>(pick)]));
-  }
-  shotCtrl->StartShot();
 }
 
 void BossBehaviour::RequestDrop(const std::vector<std::string>& kinds, Engine::Vector3 position,

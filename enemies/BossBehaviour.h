@@ -10,9 +10,7 @@
 
 namespace Engine {
 class Collider;
-class GameObject;
 class ParticleEmitter;
-class ShotController;
 class Transform;
 }  // namespace Engine
 
@@ -22,18 +20,29 @@ struct BossRange {
   float max = 0.0f;
 };
 
-// A boss's tuning, read from data/Bosses.json. Each behaviour starts from its own defaults,
-// and a file names only what differs.
+// How a boss attacks: egg volleys (the egg boss), or two shot patterns that either aim at the
+// ship or, for n-way bosses, turn the standing shot to a drawn centre (attackAngles).
+enum class BossShots { Eggs, Aimed, NWay };
+
+// A boss's tuning, read from data/Bosses.json: a named behaviour of its "behaviours" gives what
+// differs from these defaults, and a boss entry what differs from its behaviour.
 struct BossSettings {
+  BossShots shots = BossShots::Aimed;
   float health = 300.0f;
   float maxHealth = 300.0f;
-  BossRange firstMove{2.0f, 5.0f};  // seconds from the end of the entry slide to the first wander
+  bool openingShot = true;          // pattern 0 fires while the boss waits for its first wander
+  BossRange firstMove{2.0f, 5.0f};  // seconds from the end of the entry slide to the first
+                                    // wander; 0 to 0 sets off at once
   bool firstMoveWhole = false;      // that delay is a whole number of seconds
   BossRange wanderX{-2.5f, 2.5f};   // where a wander ends, world units
   BossRange wanderY{0.0f, 3.5f};
   BossRange wanderTime{3.0f, 6.0f};
   float wanderDelay = 1.0f;          // the boss fires and waits before it slides
+  bool cutsSlides = false;           // a wander first stops any slide still running
   BossRange attackTime{5.0f, 6.0f};  // standing and attacking until the next wander
+  bool keys = false;                 // keys 1 and 2 fire pattern 0 and 1
+  bool logsBombs = true;             // a hit of exactly the bomb's damage is written to the log
+  bool colliderStays = false;        // the hit collider stays on through the explosion
   int dropMin = 30;                  // death drops: a count in [dropMin, dropMax)
   int dropMax = 45;
   float dropScatter = 0.3f;            // each drop lands this far at most from the boss
@@ -48,8 +57,9 @@ struct BossSettings {
   float eggStepTime = 0.2f;
   float eggBob = 0.3f;
   float eggScatter = 0.5f;
-  // Mid-fight weapon bonuses: one falls as the health fraction first reaches each of these.
-  std::vector<float> bonusAt{0.6f, 0.3f, 0.1f};
+  // Mid-fight weapon bonuses: one falls as the health fraction first reaches each of these
+  // (none by default).
+  std::vector<float> bonusAt;
   std::vector<TypeBullet> bonusWeapons{TypeBullet::Bullet1, TypeBullet::Bullet2, TypeBullet::Bullet3,
                                        TypeBullet::BulletAll, TypeBullet::Power};
   float deathTime = 2.0f;  // the explosion plays this long before the wave ends
@@ -58,7 +68,8 @@ struct BossSettings {
 // What a boss does in common, whatever its attacks: health and its bar, the hit collider,
 // hits, the mid-fight bonuses, the death with its drops and the death routine (hosted on the
 // game manager, so it outlives the boss being hidden), hiding on the Disable event, and the
-// keyboard keys that fire its patterns by hand.
+// keyboard keys that fire its patterns by hand. How it attacks is its subclass's: the egg boss
+// (`Boss`) or the pattern boss (`PatternBoss`).
 //
 // Handlers: "Init" (sent by the level loader when it makes the boss), "MoveDone" (its entry
 // slide has ended: the fight starts), "OnHit" (float damage), "Move" (the boss's own delayed
@@ -74,6 +85,7 @@ class BossBehaviour : public Engine::Component {
   bool isDie = false;
   int id = -1;
   Engine::Collider* coll = nullptr;  // the hit collider, on a child tagged "Enemy"
+  std::string behaviour;             // the named behaviour of Bosses.json it plays ("Boss3")
   BossSettings settings;
 
   // A pickup request: one of `kinds` at `position`, launched with `weapon`. Empty: the
@@ -90,22 +102,16 @@ class BossBehaviour : public Engine::Component {
   static float ShotAngle(float bossDegrees);
 
  protected:
-  struct Traits {
-    bool logBomb = true;  // a hit of exactly kBombDamage is written to the log
-    bool collStaysOnDeath = false;
-    bool keys = false;     // keys 1 and 2 fire pattern 0 and 1
-    bool bonuses = false;  // mid-fight weapon bonuses
-  };
   static constexpr float kBombDamage = 15.0f;
 
-  explicit BossBehaviour(Traits traits);
+  BossBehaviour();
 
   virtual void MoveDone() = 0;
   virtual void Move() = 0;
   virtual void Attack() = 0;
   virtual void ShotControl(int index) = 0;
   // Stops every pattern that may still be firing; the dying boss calls it.
-  virtual void StopPatterns() = 0;
+  virtual void StopPatterns() {}
   // Resets health before the fight; only the egg boss does more than enable its collider.
   virtual void OnInit() {}
 
@@ -117,26 +123,17 @@ class BossBehaviour : public Engine::Component {
   float DrawFirstMove();
   void ScheduleMove(float delay);
   void FullBar();
-  // Slides to a random point of the wander area after the wander delay, then attacks.
-  void Wander(bool killTweens);
-  // Pattern bosses: stops the current pattern and starts the one on entry `index`.
-  void PatternShot(const std::vector<Engine::GameObject*>& list, int index);
-  // Stops every shot controller of a list (the StopPatterns of the pattern bosses).
-  static void StopShots(const std::vector<Engine::GameObject*>& list);
-  static void StopShots(const std::vector<Engine::ShotController*>& list);
-  // N-way bosses: the same with shots; the standing shot (index 1) gets a drawn centre.
-  void NWayShot(const std::vector<Engine::ShotController*>& list, int index);
+  // Slides to a random point of the wander area after the wander delay, then attacks; with
+  // cutsSlides it first stops the slide still running.
+  void Wander();
   void RequestDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon);
   // One falling egg from the attack scheduler (EnemyManager).
   static void SchedulerEgg(Engine::Vector3 position);
-
-  Engine::ShotController* shotCtrl = nullptr;  // the pattern firing now, or none
 
  private:
   void DropBonuses(float fraction);
   void Die();
   void SetBar(float fraction);
 
-  Traits traits_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read by the death routine
 };

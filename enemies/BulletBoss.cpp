@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/shots/BulletPool.h"
 #include "shell/EventDispatcher.h"
+#include "shell/MessageNames.h"
 
 void BulletBoss::Awake() {
   Qelto::EventDispatcher::Instance(GetWorld())
@@ -15,7 +16,7 @@ void BulletBoss::Awake() {
 void BulletBoss::OnEnable() { StartRoutine(DisableItem()); }
 
 void BulletBoss::OnTriggerEnter(Engine::Collider& other) {
-  if (other.gameObject->tag == "Player") other.gameObject->SendMessage("OnHit");
+  if (other.gameObject->tag == "Player") other.gameObject->SendMessage(Qelto::Message::OnHit);
 }
 
 Engine::Routine BulletBoss::DisableItem() {

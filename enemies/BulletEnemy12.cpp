@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ float ShortTurn(float from, float to) {
 }  // namespace
 
 BulletEnemy12::BulletEnemy12() {
-  Handle<Engine::Vector3>("Init", [this](Engine::Vector3 p) { Init(p); });
-  Handle("Explode", &BulletEnemy12::Explode);
+  Handle<Engine::Vector3>(Qelto::Message::Init, [this](Engine::Vector3 p) { Init(p); });
+  Handle(Qelto::Message::Explode, &BulletEnemy12::Explode);
 }
 
 void BulletEnemy12::Awake() {
@@ -85,5 +86,5 @@ void BulletEnemy12::FixedUpdate() {
 void BulletEnemy12::OnTriggerEnter(Engine::Collider& other) {
   if (other.gameObject->tag != "Player") return;
   Explode();
-  other.gameObject->SendMessage("OnHit");
+  other.gameObject->SendMessage(Qelto::Message::OnHit);
 }

@@ -19,6 +19,7 @@
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
 #include "shell/LoadingManager.h"
+#include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -29,12 +30,12 @@ constexpr float kReturnDelayMax = 1.0f;
 }  // namespace
 
 Enemy::Enemy() {
-  Handle<EnemyEntry>("Init", [this](EnemyEntry entry) { Init(entry); });
-  Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
-  Handle("Attack", [this] { Attack(); });
+  Handle<EnemyEntry>(Qelto::Message::Init, [this](EnemyEntry entry) { Init(entry); });
+  Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+  Handle(Qelto::Message::Attack, [this] { Attack(); });
   Handle("Enemy9Attack", [this] { Enemy9Attack(); });
-  Handle("MoveAttack", [this] { MoveAttack(); });
-  Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::MoveAttack, [this] { MoveAttack(); });
+  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
 bool Enemy::LoadingShown() {

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 
 EnemyManager* EnemyManager::Instance = nullptr;
 
@@ -43,7 +44,7 @@ void EnemyManager::AttackTick() {
     container->GetComponentsInChildren(enemies);
     if (!enemies.empty()) {
       Enemy* chosen = enemies[static_cast<size_t>(rng.Range(0, static_cast<int>(enemies.size())))];
-      if (chosen->gameObject->ActiveInHierarchy()) chosen->gameObject->SendMessage("Attack");
+      if (chosen->gameObject->ActiveInHierarchy()) chosen->gameObject->SendMessage(Qelto::Message::Attack);
     }
   }
   Invoke("AttackTick", rng.Range(0.0f, kAttackDelayMax), [this] { AttackTick(); });
@@ -59,7 +60,8 @@ void EnemyManager::DiveTick() {
   if (container && container->ChildCount() > 0) {
     Engine::GameObject* child =
         container->Child(static_cast<size_t>(rng.Range(0, static_cast<int>(container->ChildCount()))));
-    if (child->ActiveInHierarchy() && LoadMap::idMap >= kFirstDivingLevel) child->SendMessage("MoveAttack");
+    if (child->ActiveInHierarchy() && LoadMap::idMap >= kFirstDivingLevel)
+      child->SendMessage(Qelto::Message::MoveAttack);
   }
   Invoke("DiveTick", rng.Range(kDiveMin, kDiveMax), [this] { DiveTick(); });
 }
@@ -148,7 +150,7 @@ void EnemyManager::InstanceBullet12(Engine::Vector3 position) {
     reportedNoMissile_ = true;
     return;
   }
-  if (missile) missile->SendMessage("Init", position);
+  if (missile) missile->SendMessage(Qelto::Message::Init, position);
 }
 
 Item* EnemyManager::InstanceBulletBoss1(Engine::Vector3 position) {

@@ -21,6 +21,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 #include "shell/StoreKeys.h"
 
 using Qelto::InfoEnemy;
@@ -210,10 +211,10 @@ const std::string* LoadMap::TemplateOf(const std::vector<std::string>& templates
 }
 
 void LoadMap::Place(Engine::GameObject& object, int counter, Engine::GameObject& container) {
-  object.SendMessage("SetBonus", TypeBullet::None);
+  object.SendMessage(Qelto::Message::SetBonus, TypeBullet::None);
   object.SetParent(&container);
   TypeBullet weapon = TypeBullet::None;
-  if (IsCarrier(counter, weapon)) object.SendMessage("SetBonus", weapon);
+  if (IsCarrier(counter, weapon)) object.SendMessage(Qelto::Message::SetBonus, weapon);
 }
 
 Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort, float time,
@@ -226,7 +227,7 @@ Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort
     Place(*enemy, counter, *gameObject);
     enemy->transform.localScale = Engine::Vector3::One();
     enemy->transform.localPosition = path.front();
-    enemy->SendMessage("Init", EnemyEntry{std::move(path), cell, time});
+    enemy->SendMessage(Qelto::Message::Init, EnemyEntry{std::move(path), cell, time});
   }
   isDone = true;
 }
@@ -253,7 +254,7 @@ Engine::Routine LoadMap::MeteorCell(InfoEnemy cell, int counter) {
   meteor->transform.localScale = Engine::Vector3::One();
   meteor->transform.localPosition = GridToVector2(cell.dx, cell.dy, -1.0f) +
                                     Engine::Vector3{Qelto::MeteorOffsetX(infoMap.idThienThach), 0, 0};
-  meteor->SendMessage("Init", cell);
+  meteor->SendMessage(Qelto::Message::Init, cell);
 }
 
 std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort,
@@ -386,13 +387,14 @@ void LoadMap::LoadBoss() {
     isDone = true;  // no boss to fight: the wave ends as if it had been beaten
     return;
   }
-  clsBoss->SendMessage("Init");
+  clsBoss->SendMessage(Qelto::Message::Init);
   clsBoss->SetParent(&parent);
   clsBoss->transform.SetPosition(kBossStart);
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) {
     Engine::GameObject* boss = clsBoss;
-    tweens->LocalMoveY(*boss, kBossSlotY,
-                       {.duration = kBossEntryTime, .onComplete = [boss] { boss->SendMessage("MoveDone"); }});
+    tweens->LocalMoveY(*boss, kBossSlotY, {.duration = kBossEntryTime, .onComplete = [boss] {
+                                             boss->SendMessage(Qelto::Message::MoveDone);
+                                           }});
   }
 }
 
@@ -416,7 +418,7 @@ void LoadMap::InitBonus() {
 void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
   Engine::World& world = GetWorld();
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
-  const std::string_view key = Qelto::TypeBonusName(kind);
+  const std::string_view key = Qelto::ToName(kind);
   const int stored = store.GetInt(key);
   const int count = std::clamp(stored, 0, Qelto::kMaxBonusCount);
   if (count != stored)

@@ -9,11 +9,12 @@
 #include "platform/render/ParticleEmitter.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 
 ThienThach::ThienThach() {
-  Handle<Qelto::InfoEnemy>("Init", [this](Qelto::InfoEnemy cell) { Init(cell); });
-  Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
-  Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+  Handle<Qelto::InfoEnemy>(Qelto::Message::Init, [this](Qelto::InfoEnemy cell) { Init(cell); });
+  Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
 void ThienThach::Awake() {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shell/NameTable.h"
+
 namespace Qelto {
 
 // Pre-level bonuses bought in the shop. Each value pairs with the weapon type of the same
@@ -23,12 +25,12 @@ inline constexpr int kTypeBonusCount = 9;
 // beyond it: each one becomes a pickup (or a rocket) when the level starts.
 inline constexpr int kMaxBonusCount = 20;
 
-// The name of a kind, which is also its settings-store key.
-constexpr std::string_view TypeBonusName(TypeBonus bonus) {
-  constexpr std::string_view names[kTypeBonusCount] = {
-      "Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade", "Bullet5", "Bullet6", "Bullet7", "Rocket"};
-  const auto index = static_cast<int32_t>(bonus);
-  return index >= 0 && index < kTypeBonusCount ? names[index] : std::string_view{};
+// The kinds by name; each name is also the kind's settings-store key.
+inline constexpr std::string_view kTypeBonusNames[kTypeBonusCount] = {
+    "Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade", "Bullet5", "Bullet6", "Bullet7", "Rocket"};
+constexpr std::string_view ToName(TypeBonus kind) { return NameIn(kTypeBonusNames, kind); }
+constexpr bool FromName(std::string_view name, TypeBonus& kind) {
+  return ValueIn(kTypeBonusNames, name, kind);
 }
 
 }  // namespace Qelto

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
+
+#include "shell/NameTable.h"
 
 namespace Qelto {
 
@@ -30,6 +33,16 @@ enum class TypeEnemy : int32_t {
 };
 
 inline constexpr int kTypeEnemyCount = 21;
+
+// The kinds by name, as level files write them; the enemy and meteor templates carry them too.
+inline constexpr std::string_view kTypeEnemyNames[kTypeEnemyCount] = {
+    "Enemy1",  "Enemy2",  "Enemy3",  "Enemy4",  "Enemy5",      "Enemy6",      "Enemy7",
+    "Enemy8",  "Enemy9",  "Enemy10", "Enemy11", "ThienThach1", "ThienThach2", "ThienThach3",
+    "Enemy12", "Enemy13", "Enemy14", "Enemy15", "Enemy16",     "Enemy17",     "Enemy18"};
+constexpr std::string_view ToName(TypeEnemy kind) { return NameIn(kTypeEnemyNames, kind); }
+constexpr bool FromName(std::string_view name, TypeEnemy& kind) {
+  return ValueIn(kTypeEnemyNames, name, kind);
+}
 
 // Kinds whose templates behave in a special way; the shipped levels rely on these numbers.
 inline constexpr TypeEnemy kMissileKind = TypeEnemy::Enemy12;  // attacks with a homing missile

@@ -8,6 +8,7 @@
 
 #include "ads/AdsSettings.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/Json.h"
 #include "platform/paths/PathLibrary.h"
 #include "shell/GameConfig.h"
 
@@ -17,9 +18,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Parsed as Resources::LoadJson does (comments allowed), without exceptions.
-  nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false, true);
-  if (document.is_discarded()) return 0;
+  // Read as every content file is.
+  Engine::ParsedJson parsed = Engine::ParseJson({reinterpret_cast<const char*>(data), size}, "fuzz.json");
+  if (!parsed) {
+    if (parsed.problem->Text().empty()) Fuzz::Broken("a refused document without a message");
+    return 0;
+  }
+  const nlohmann::json& document = parsed.document;
 
   GameConfig config = GameConfig::FromJson(document, "GameConfig.json");
   const DataGame& d = config.dataGame;

@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return name == "SwoopLeft" || name == "Zig";
   };
   Qelto::MapParseResult result = Qelto::MapParser::Parse(text, "Maps/Map1.json", paths);
-  for (const Qelto::MapFault& fault : result.faults)
-    if (fault.Message().empty()) Fuzz::Broken("a fault without a message");
+  for (const auto* list : {&result.faults, &result.warnings})
+    for (const Qelto::MapFault& fault : *list)
+      if (fault.Message().empty()) Fuzz::Broken("a fault without a message");
   if (!result.map) return 0;
   if (!result.faults.empty()) Fuzz::Broken("a level came back together with faults");
-  if (!Qelto::MapParser::Validate(*result.map, "Maps/Map1.json", paths).empty())
+  if (!Qelto::MapParser::Validate(*result.map, "Maps/Map1.json", paths).errors.empty())
     Fuzz::Broken("an accepted level fails validation");
   const std::string written = Qelto::MapParser::Write(*result.map);
   Qelto::MapParseResult again = Qelto::MapParser::Parse(written, "Maps/Map1.json", paths);

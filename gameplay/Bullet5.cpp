@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEmitter.h"
+#include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
 
 void Bullet5::Awake() {
@@ -32,6 +33,7 @@ bool Bullet5::ParticleHit(Engine::Vector2 position, float radius) {
   Engine::Collider* other = touched_.front();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
   float dealt = GetDamage();
-  if (Engine::GameObject* target = other->gameObject->Parent()) target->SendMessage("OnHit", dealt);
+  if (Engine::GameObject* target = other->gameObject->Parent())
+    target->SendMessage(Qelto::Message::OnHit, dealt);
   return true;
 }

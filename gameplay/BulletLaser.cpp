@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BulletLaser::FixedUpdate() {
   damage = GetDamage();
   if (target->tag != "Enemy") return;
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
-  if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage("OnHit", damage);
+  if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage(Qelto::Message::OnHit, damage);
 }
 
 const Engine::GameObject* BulletLaser::Cast() {

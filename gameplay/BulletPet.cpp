@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/TweenSystem.h"
+#include "shell/MessageNames.h"
 
 void BulletPet::Init(Engine::Vector3 pos) {
   auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
@@ -23,7 +24,8 @@ void BulletPet::Init(Engine::Vector3 pos) {
 
 void BulletPet::OnTriggerEnter(Engine::Collider& other) {
   if (other.gameObject->tag != "Enemy") return;
-  if (Engine::GameObject* enemy = other.gameObject->Parent()) enemy->SendMessage("OnHit", kDamage);
+  if (Engine::GameObject* enemy = other.gameObject->Parent())
+    enemy->SendMessage(Qelto::Message::OnHit, kDamage);
   gameObject->SetAsFirstSibling();
   gameObject->SetActive(false);
 }

@@ -14,6 +14,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -132,7 +133,7 @@ void Item::GrantWeapon(bool withEffect) {
     PlayerController::Instance->effBullet->Play();
 }
 
-void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage("OnHit"); }
+void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage(Qelto::Message::OnHit); }
 
 void Item::Reward(int score, int mana) {
   GamePlayManager* manager = GamePlayManager::Instance;

@@ -117,7 +117,8 @@ void PlayFeedback::Update() {
     // A fixed wobble that dies away: no draw from the game's random generator.
     const float age = shakeTime_ - shakeLeft_;
     const float amplitude = shakeAmplitude_ * shakeLeft_ / shakeTime_;
-    render->GetCamera().position = {amplitude * Engine::PortableSin(age * 83.0f), amplitude * Engine::PortableCos(age * 61.0f)};
+    render->GetCamera().position = {amplitude * Engine::PortableSin(age * 83.0f),
+                                    amplitude * Engine::PortableCos(age * 61.0f)};
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
 #include "shell/LoadingManager.h"
+#include "shell/MessageNames.h"
 #include "shell/PlaySettings.h"
 #include "shell/SoundManager.h"
 
@@ -75,7 +76,7 @@ void PlayerController::Awake() {
   if (collider) collider->SetEnabled(true);
   if (spriteRender) spriteRender->SetEnabled(true);
   isMaxBullet = false;
-  Handle("OnHit", &PlayerController::OnHit);
+  Handle(Qelto::Message::OnHit, &PlayerController::OnHit);
 }
 
 void PlayerController::OnDestroy() {
@@ -160,7 +161,8 @@ Engine::Vector2 PlayerController::PauseButtonWorld() const {
 
 void PlayerController::OnCollisionEnter(Engine::Collider& other) {
   if (other.gameObject->tag != "Enemy") return;
-  if (Engine::GameObject* enemy = other.gameObject->Parent()) enemy->SendMessage("OnHit", kRamDamage);
+  if (Engine::GameObject* enemy = other.gameObject->Parent())
+    enemy->SendMessage(Qelto::Message::OnHit, kRamDamage);
   OnHit();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
 
 void PlayerShot::Awake() {
@@ -30,7 +31,8 @@ void PlayerShot::OnTriggerEnter(Engine::Collider& other) {
     Qelto::Extensions::HideObject(*transform);
   } else if (tag == "Enemy") {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(HitSound());
-    if (Engine::GameObject* enemy = other.gameObject->Parent()) enemy->SendMessage("OnHit", damage);
+    if (Engine::GameObject* enemy = other.gameObject->Parent())
+      enemy->SendMessage(Qelto::Message::OnHit, damage);
     Qelto::Extensions::HideObject(*transform);
   }
 }

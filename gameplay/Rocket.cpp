@@ -14,6 +14,7 @@
 #include "platform/tween/Ease.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 
 void Rocket::Init() {
   flightStart_ = transform->Position();
@@ -58,7 +59,7 @@ void Rocket::GoOff() {
     // An enemy that an earlier collider of this blast already finished is left alone.
     if (object.tag == "Enemy" && enemy && object.ActiveInHierarchy()) {
       SmallBlast(enemy->transform.Position());
-      enemy->SendMessage("OnHit", kDamage);
+      enemy->SendMessage(Qelto::Message::OnHit, kDamage);
     }
     if (Engine::GameObject* shot = ClearShot(object)) {
       SmallBlast(shot->transform.Position());

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
+
+#include "shell/NameTable.h"
 
 // Kinds of loose objects that fall through the play field: rewards, weapon bonuses and the
 // harmful things enemies drop or fire.
@@ -18,6 +21,15 @@ enum class TypeItem : int32_t {
 };
 
 inline constexpr int kTypeItemCount = 11;
+
+// The kinds by name, as the data files write them; pickup templates carry these names too.
+inline constexpr std::string_view kTypeItemNames[kTypeItemCount] = {
+    "Trung",   "DuiGa",   "Shit",        "BonusBullet",  "Gold",     "Silver",
+    "ThitGa1", "ThitGa2", "BulletSpace", "BulletEnemy9", "Hamberger"};
+constexpr std::string_view ToName(TypeItem kind) { return Qelto::NameIn(kTypeItemNames, kind); }
+constexpr bool FromName(std::string_view name, TypeItem& kind) {
+  return Qelto::ValueIn(kTypeItemNames, name, kind);
+}
 
 // Tossed by physics: bounces on the floor and goes once it lies still.
 constexpr bool IsTossedItem(TypeItem t) {

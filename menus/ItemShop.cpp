@@ -32,9 +32,7 @@ void ItemShop::Awake() {
 // Counts go back to 0 when a level starts: show what the store holds now.
 void ItemShop::OnEnable() { ShowCount(); }
 
-int ItemShop::Count() {
-  return ReadStoredInt(GetWorld(), Qelto::TypeBonusName(type), 0, Qelto::kMaxBonusCount, 0);
-}
+int ItemShop::Count() { return ReadStoredInt(GetWorld(), Qelto::ToName(type), 0, Qelto::kMaxBonusCount, 0); }
 
 void ItemShop::ShowCount() {
   if (txtCoin) txtCoin->SetText(std::to_string(price));

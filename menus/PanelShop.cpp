@@ -98,7 +98,7 @@ void PanelShop::ChangeValue(int v) {
   const int before = manager.coin;
   manager.ChangeCoin(static_cast<int>(change));
   if (manager.coin - static_cast<long long>(before) != change) return;
-  Engine::Services::Of(GetWorld()).Store().SetInt(Qelto::TypeBonusName(itemSelect->type), count - v);
+  Engine::Services::Of(GetWorld()).Store().SetInt(Qelto::ToName(itemSelect->type), count - v);
   itemSelect->ShowCount();
   RefreshButtons();
 }

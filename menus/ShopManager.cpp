@@ -31,11 +31,15 @@ ShopPrices ShopPrices::Load(std::string_view resource) {
   }
   std::vector<std::string> errors;
   Engine::JsonReader root(*document, document.file, errors);
+  root.Fields({"bonus", "revive"});
   Engine::JsonReader bonuses = root.Object("bonus");
+  std::vector<std::string_view> names;
   for (int i = 0; i < Qelto::kTypeBonusCount; ++i) {
-    std::string_view name = Qelto::TypeBonusName(static_cast<Qelto::TypeBonus>(i));
+    std::string_view name = Qelto::ToName(static_cast<Qelto::TypeBonus>(i));
+    names.push_back(name);
     if (bonuses.IsPresent()) prices.bonus[i] = bonuses.IntIn(name, 0, kMaxPrice, prices.bonus[i]);
   }
+  bonuses.Fields(names);
   prices.revive = root.IntIn("revive", 0, kMaxPrice, prices.revive);
   for (const std::string& error : errors) Engine::Log::Error(error);
   return prices;

@@ -1,21 +1,16 @@
 #include "scene/BossTemplates.h"
 
 #include <charconv>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <tuple>
 
 #include "enemies/Boss.h"
-#include "enemies/Boss1.h"
-#include "enemies/Boss2.h"
-#include "enemies/Boss3.h"
-#include "enemies/Boss4.h"
-#include "enemies/Boss5.h"
-#include "enemies/Boss6.h"
-#include "enemies/Boss7.h"
 #include "enemies/BulletBoss.h"
 #include "enemies/BulletEnemy12.h"
 #include "enemies/LoadMap.h"
+#include "enemies/PatternBoss.h"
 #include "enemies/TypeBoss.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
@@ -30,6 +25,7 @@
 #include "platform/shots/ShotController.h"
 #include "scene/EnemyScene.h"
 #include "scene/GameSceneParts.h"
+#include "shell/NameTable.h"
 
 namespace {
 
@@ -48,7 +44,6 @@ struct BossEntry {
   Engine::Vector2 size{3.0f, 3.0f};
   Engine::Vector2 hitBox{2.4f, 1.8f};
   Engine::Color explosion{0xFF9A3C};
-  int kind = 0;  // TypeBoss of the template
   BossSettings settings;
 };
 
@@ -58,43 +53,6 @@ struct BulletEntry {
   Engine::Vector2 size{0.3f, 0.3f};
   float radius = 0.1f;
 };
-
-// --- Behaviours by name ---
-
-template <class T>
-BossBehaviour* AddBoss(Engine::GameObject& root, const std::vector<Engine::GameObject*>& shots, int kind) {
-  T* boss = root.AddComponent<T>();
-  if constexpr (requires { boss->goShotList; }) boss->goShotList = shots;
-  if constexpr (requires { boss->lsShotList; })
-    for (Engine::GameObject* shot : shots)
-      boss->lsShotList.push_back(shot->GetComponent<Engine::ShotController>());
-  if constexpr (requires { boss->typeBoss; }) boss->typeBoss = static_cast<Qelto::TypeBoss>(kind);
-  return boss;
-}
-
-template <class T>
-BossSettings DefaultsOf() {
-  return T().settings;
-}
-
-struct Behaviour {
-  const char* name;
-  BossBehaviour* (*add)(Engine::GameObject&, const std::vector<Engine::GameObject*>&, int);
-  BossSettings (*defaults)();
-};
-
-constexpr Behaviour kBehaviours[] = {
-    {"Boss", AddBoss<Boss>, DefaultsOf<Boss>},    {"Boss1", AddBoss<Boss1>, DefaultsOf<Boss1>},
-    {"Boss2", AddBoss<Boss2>, DefaultsOf<Boss2>}, {"Boss3", AddBoss<Boss3>, DefaultsOf<Boss3>},
-    {"Boss4", AddBoss<Boss4>, DefaultsOf<Boss4>}, {"Boss5", AddBoss<Boss5>, DefaultsOf<Boss5>},
-    {"Boss6", AddBoss<Boss6>, DefaultsOf<Boss6>}, {"Boss7", AddBoss<Boss7>, DefaultsOf<Boss7>},
-};
-
-const Behaviour* FindBehaviour(std::string_view name) {
-  for (const Behaviour& b : kBehaviours)
-    if (name == b.name) return &b;
-  return nullptr;
-}
 
 // --- Reading ---
 
@@ -134,26 +92,31 @@ std::vector<std::string> ReadNames(const Engine::JsonReader& parent, std::string
   return names;
 }
 
-bool WeaponByName(const std::string& name, TypeBullet& weapon) {
-  static constexpr std::pair<const char*, TypeBullet> kWeapons[] = {
-      {"Bullet1", TypeBullet::Bullet1}, {"Bullet2", TypeBullet::Bullet2},
-      {"Bullet3", TypeBullet::Bullet3}, {"BulletAll", TypeBullet::BulletAll},
-      {"Power", TypeBullet::Power},     {"BulletLaser", TypeBullet::BulletLaser},
-      {"Bullet4", TypeBullet::Bullet4}, {"Bullet5", TypeBullet::Bullet5}};
-  for (const auto& [n, w] : kWeapons)
-    if (name == n) {
-      weapon = w;
-      return true;
-    }
-  return false;
-}
-
 // More than the player's weapons can take from a boss in one level: the basic weapon at the
 // first power level deals about 20 a second, the toughest shipped boss has 3200.
 constexpr float kMaxBossHealth = 20000.0f;
 
+// BossShots by name, in the order of its values.
+constexpr std::string_view kShotStyles[] = {"eggs", "aimed", "nway"};
+
+BossShots ReadShots(const Engine::JsonReader& r, BossShots fallback) {
+  const std::string name = r.OptionalString("shots", "");  // a wrong type is reported there
+  BossShots style = fallback;
+  if (!name.empty() && !Qelto::ValueIn(kShotStyles, name, style))
+    r.FieldError("shots", "expected \"eggs\", \"aimed\" or \"nway\"");
+  return style;
+}
+
+// The fields of a behaviour; a boss entry may give them too, over its behaviour's.
+const std::vector<std::string_view> kSettingsFields = {
+    "shots",        "health",    "maxHealth",     "openingShot", "firstMove",  "firstMoveWhole",
+    "wanderX",      "wanderY",   "wanderTime",    "wanderDelay", "cutsSlides", "attackTime",
+    "keys",         "logsBombs", "colliderStays", "deathTime",   "patterns",   "drops",
+    "attackAngles", "egg",       "bonus"};
+
 void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
   const BossSettings defaults = s;
+  s.shots = ReadShots(r, s.shots);
   s.health = r.OptionalFloat("health", s.health);
   s.maxHealth = r.OptionalFloat("maxHealth", r.Has("health") ? s.health : s.maxHealth);
   if (s.maxHealth <= 0.0f) {
@@ -167,17 +130,23 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
                              std::to_string(static_cast<int>(kMaxBossHealth)) + ")");
       *value = fallback;
     }
+  s.openingShot = r.OptionalBool("openingShot", s.openingShot);
   s.firstMove = ReadRange(r, "firstMove", s.firstMove);
   s.firstMoveWhole = r.OptionalBool("firstMoveWhole", s.firstMoveWhole);
   s.wanderX = ReadRange(r, "wanderX", s.wanderX);
   s.wanderY = ReadRange(r, "wanderY", s.wanderY);
   s.wanderTime = ReadRange(r, "wanderTime", s.wanderTime);
   s.wanderDelay = r.OptionalFloat("wanderDelay", s.wanderDelay);
+  s.cutsSlides = r.OptionalBool("cutsSlides", s.cutsSlides);
   s.attackTime = ReadRange(r, "attackTime", s.attackTime);
+  s.keys = r.OptionalBool("keys", s.keys);
+  s.logsBombs = r.OptionalBool("logsBombs", s.logsBombs);
+  s.colliderStays = r.OptionalBool("colliderStays", s.colliderStays);
   s.deathTime = r.OptionalFloat("deathTime", s.deathTime);
   s.patterns = ReadNames(r, "patterns", s.patterns);
 
   if (Engine::JsonReader drops = r.OptionalObject("drops"); drops.IsPresent()) {
+    drops.Fields({"count", "kinds", "scatter"});
     Engine::Vector2 count = ReadPair(drops, "count", {float(s.dropMin), float(s.dropMax)});
     s.dropMin = static_cast<int>(count.x);
     s.dropMax = static_cast<int>(count.y);
@@ -189,12 +158,14 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
     for (size_t i = 0; i < angles.Size(); ++i) s.attackAngles.push_back(angles[i].AsFloat());
   }
   if (Engine::JsonReader egg = r.OptionalObject("egg"); egg.IsPresent()) {
+    egg.Fields({"steps", "stepTime", "bob", "scatter"});
     s.eggSteps = egg.OptionalInt("steps", s.eggSteps);
     s.eggStepTime = egg.OptionalFloat("stepTime", s.eggStepTime);
     s.eggBob = egg.OptionalFloat("bob", s.eggBob);
     s.eggScatter = egg.OptionalFloat("scatter", s.eggScatter);
   }
   if (Engine::JsonReader bonus = r.OptionalObject("bonus"); bonus.IsPresent()) {
+    bonus.Fields({"at", "weapons"});
     if (Engine::JsonReader at = bonus.OptionalArray("at"); at.IsPresent()) {
       s.bonusAt.clear();
       for (size_t i = 0; i < at.Size(); ++i) s.bonusAt.push_back(at[i].AsFloat());
@@ -203,7 +174,7 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
       s.bonusWeapons.clear();
       for (size_t i = 0; i < weapons.Size(); ++i) {
         TypeBullet weapon{};
-        if (WeaponByName(weapons[i].AsString(), weapon))
+        if (FromName(weapons[i].AsString(), weapon) && weapon != TypeBullet::None)
           s.bonusWeapons.push_back(weapon);
         else
           weapons[i].Error("unknown weapon \"" + weapons[i].AsString() + "\"");
@@ -212,8 +183,29 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
   }
 }
 
-bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
-  const size_t errorsBefore = r.Errors().size();
+using Behaviours = std::map<std::string, BossSettings, std::less<>>;
+
+// The named behaviours a boss entry picks from, each from the defaults of BossSettings.
+Behaviours ReadBehaviours(const nlohmann::json& document, const Engine::JsonReader& top) {
+  Behaviours behaviours;
+  Engine::JsonReader list = top.Object("behaviours");
+  if (!list.IsPresent()) return behaviours;
+  for (const auto& [name, value] : document.at("behaviours").items()) {
+    Engine::JsonReader entry = list.Object(name);
+    if (!entry.IsPresent()) continue;
+    entry.Fields(kSettingsFields);
+    BossSettings settings;
+    ReadSettings(entry, settings);
+    behaviours.emplace(name, settings);
+  }
+  return behaviours;
+}
+
+bool ReadBoss(const Engine::JsonReader& r, const Behaviours& behaviours, BossEntry& entry) {
+  const size_t errorsBefore = r.ErrorCount();
+  std::vector<std::string_view> fields = {"template", "behaviour", "art", "size", "hitBox", "explosion"};
+  fields.insert(fields.end(), kSettingsFields.begin(), kSettingsFields.end());
+  r.Fields(fields);
   entry.templateName = r.String("template");
   entry.behaviour = r.String("behaviour");
   entry.art = r.String("art");
@@ -230,28 +222,32 @@ bool ReadBoss(const Engine::JsonReader& r, BossEntry& entry) {
       entry.explosion = Engine::Color(rgb);
   }
 
-  const Behaviour* behaviour = FindBehaviour(entry.behaviour);
-  if (!behaviour) {
+  const auto behaviour = behaviours.find(entry.behaviour);
+  if (behaviour == behaviours.end()) {
     r.FieldError("behaviour", "unknown boss behaviour \"" + entry.behaviour + "\"");
     return false;
   }
-  entry.kind = -1;
-  for (int i = 0; i < Qelto::kTypeBossCount; ++i)
-    if (entry.templateName == "Boss" + std::to_string(i + 1)) entry.kind = i;
-  if (entry.kind < 0) r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
-  entry.settings = behaviour->defaults();
+  Qelto::TypeBoss kind{};
+  if (!Qelto::FromName(entry.templateName, kind))
+    r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
+  entry.settings = behaviour->second;
   ReadSettings(r, entry.settings);
-  return r.Errors().size() == errorsBefore;
+  return r.ErrorCount() == errorsBefore;
 }
 
-bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry) {
-  const size_t errorsBefore = r.Errors().size();
+// The missile's entry also gives its speed.
+bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry, bool missile = false) {
+  const size_t errorsBefore = r.ErrorCount();
+  if (missile)
+    r.Fields({"template", "art", "size", "radius", "speed"});
+  else
+    r.Fields({"template", "art", "size", "radius"});
   entry.templateName = r.String("template");
   entry.art = r.String("art");
   entry.size = ReadPair(r, "size", entry.size);
   entry.radius = r.OptionalFloat("radius", entry.radius);
   if (entry.radius <= 0.0f) r.FieldError("radius", "must be above 0");
-  return r.Errors().size() == errorsBefore;
+  return r.ErrorCount() == errorsBefore;
 }
 
 // --- Building ---
@@ -312,7 +308,16 @@ Engine::GameObject* BuildBoss(Engine::World& world, Engine::GameObject* parent, 
   auto* emitter = eff->AddComponent<Engine::ParticleEmitter>(Explosion(entry.explosion));
   eff->SetActive(false);
 
-  BossBehaviour* boss = FindBehaviour(entry.behaviour)->add(*root, shots, entry.kind);
+  BossBehaviour* boss = nullptr;
+  if (entry.settings.shots == BossShots::Eggs) {
+    boss = root->AddComponent<Boss>();
+  } else {
+    auto* patterns = root->AddComponent<PatternBoss>();
+    for (Engine::GameObject* shot : shots)
+      patterns->lsShotList.push_back(shot->GetComponent<Engine::ShotController>());
+    boss = patterns;
+  }
+  boss->behaviour = entry.behaviour;
   boss->settings = entry.settings;
   boss->Health = entry.settings.health;
   boss->MaxHealth = entry.settings.maxHealth;
@@ -347,12 +352,6 @@ Engine::GameObject* BuildMissile(Engine::World& world, Engine::GameObject* paren
 
 }  // namespace
 
-std::vector<std::string> BossBehaviourNames() {
-  std::vector<std::string> names;
-  for (const Behaviour& b : kBehaviours) names.emplace_back(b.name);
-  return names;
-}
-
 bool RegisterBossTemplates(Engine::World& world) {
   auto loaded = Engine::Resources::LoadJson(kFile);
   if (!loaded) return false;
@@ -362,12 +361,14 @@ bool RegisterBossTemplates(Engine::World& world) {
 bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document, const std::string& file) {
   std::vector<std::string> errors;
   Engine::JsonReader top(document, file, errors);
+  top.Fields({"behaviours", "bosses", "bullets", "missile"});
   bool allSound = true;
 
   Engine::JsonReader bosses = top.Array("bosses");
+  const Behaviours behaviours = ReadBehaviours(document, top);
   for (size_t i = 0; i < bosses.Size(); ++i) {
     BossEntry entry;
-    if (!ReadBoss(bosses[i], entry)) {
+    if (!ReadBoss(bosses[i], behaviours, entry)) {
       allSound = false;
       continue;
     }
@@ -390,7 +391,7 @@ bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document,
 
   Engine::JsonReader missileNode = top.Object("missile");
   BulletEntry missile;
-  if (missileNode.IsPresent() && ReadBullet(missileNode, missile)) {
+  if (missileNode.IsPresent() && ReadBullet(missileNode, missile, true)) {
     const float speed = missileNode.FloatIn("speed", 0.1f, 50.0f, 4.0f);
     world.RegisterTemplate(missile.templateName,
                            [missile, speed](Engine::World& w, Engine::GameObject* parent) {
@@ -413,7 +414,6 @@ void BuildBosses(GameSceneParts& parts) {
   BuildBossBulletPool(parts.world, parts.playField);
   // The loader brings a boss in by its kind: Boss1 is the template of kind 0, and so on.
   if (LoadMap* loader = parts.levelContainer ? parts.levelContainer->GetComponent<LoadMap>() : nullptr) {
-    loader->arrBoss.clear();
-    for (int i = 0; i < Qelto::kTypeBossCount; ++i) loader->arrBoss.push_back("Boss" + std::to_string(i + 1));
+    loader->arrBoss.assign(std::begin(Qelto::kTypeBossNames), std::end(Qelto::kTypeBossNames));
   }
 }

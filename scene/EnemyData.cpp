@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr const char* kKindNames[Qelto::kTypeEnemyCount] = {
-    "Enemy1",  "Enemy2",  "Enemy3",  "Enemy4",  "Enemy5",      "Enemy6",      "Enemy7",
-    "Enemy8",  "Enemy9",  "Enemy10", "Enemy11", "ThienThach1", "ThienThach2", "ThienThach3",
-    "Enemy12", "Enemy13", "Enemy14", "Enemy15", "Enemy16",     "Enemy17",     "Enemy18"};
-constexpr const char* kItemNames[kTypeItemCount] = {"Trung",       "DuiGa",        "Shit",     "BonusBullet",
-                                                    "Gold",        "Silver",       "ThitGa1",  "ThitGa2",
-                                                    "BulletSpace", "BulletEnemy9", "Hamberger"};
-
 Engine::Vector2 Pair(const Engine::JsonReader& node, const char* field, Engine::Vector2 fallback) {
   if (!node.Has(field)) return fallback;
   Engine::JsonReader list = node.Array(field);
@@ -41,22 +33,17 @@ std::vector<std::string> Strings(const Engine::JsonReader& node, const char* fie
 
 TypeItem ItemField(const Engine::JsonReader& node, const char* field, TypeItem fallback) {
   TypeItem out = fallback;
-  if (!EnemyData::ItemByName(node.String(field, EnemyData::ItemName(fallback)), out))
+  if (!FromName(node.String(field, std::string(ToName(fallback))), out))
     node.FieldError(field, "not a pickup kind");
   return out;
 }
 
 void ReadEnemy(const Engine::JsonReader& node, EnemyValues& e) {
   if (!node.IsPresent()) return;
+  node.Fields({"class", "kind", "bomb", "sprite", "sprites", "size", "hitBox", "effect", "doubleShot"});
   e.className = node.OptionalString("class", e.className);
-  const std::string kind = node.OptionalString("kind", e.name);
-  bool found = false;
-  for (int i = 0; i < Qelto::kTypeEnemyCount; ++i)
-    if (kind == kKindNames[i]) {
-      e.kind = static_cast<Qelto::TypeEnemy>(i);
-      found = true;
-    }
-  if (!found) node.FieldError("kind", "not an enemy kind");
+  if (!Qelto::FromName(node.OptionalString("kind", e.name), e.kind))
+    node.FieldError("kind", "not an enemy kind");
   e.bomb = ItemField(node, "bomb", e.bomb);
   e.sprite = node.String("sprite", e.sprite);
   e.sprites = Strings(node, "sprites");
@@ -73,46 +60,27 @@ void ReadEnemy(const Engine::JsonReader& node, EnemyValues& e) {
 
 }  // namespace
 
-const char* EnemyData::KindName(Qelto::TypeEnemy kind) {
-  const auto i = static_cast<int>(kind);
-  return i >= 0 && i < Qelto::kTypeEnemyCount ? kKindNames[i] : "";
-}
-
-const char* EnemyData::ItemName(TypeItem kind) {
-  const auto i = static_cast<int>(kind);
-  return i >= 0 && i < kTypeItemCount ? kItemNames[i] : "";
-}
-
-bool EnemyData::ItemByName(const std::string& name, TypeItem& out) {
-  for (int i = 0; i < kTypeItemCount; ++i)
-    if (name == kItemNames[i]) {
-      out = static_cast<TypeItem>(i);
-      return true;
-    }
-  return false;
-}
-
 EnemyData EnemyData::Load(const std::string& resource) {
   EnemyData data;
   for (int i = 0; i < Qelto::kTypeEnemyCount; ++i) {
     const auto kind = static_cast<Qelto::TypeEnemy>(i);
     if (Qelto::IsMeteorKind(kind)) {
       MeteorValues m;
-      m.name = kKindNames[i];
+      m.name = Qelto::kTypeEnemyNames[i];
       m.sprite = "meteor" + std::to_string(i - 10);
       data.meteors.push_back(m);
       continue;
     }
     EnemyValues e;
-    e.name = e.className = kKindNames[i];
+    e.name = e.className = Qelto::kTypeEnemyNames[i];
     e.kind = kind;
-    e.sprite = "enemy" + std::string(kKindNames[i] + 5);
+    e.sprite = "enemy" + std::string(Qelto::kTypeEnemyNames[i].substr(5));
     data.enemies.push_back(e);
   }
   for (int i = 0; i < kTypeItemCount; ++i)
     if (static_cast<TypeItem>(i) != TypeItem::BulletSpace) {
       ItemValues item;
-      item.name = kItemNames[i];
+      item.name = kTypeItemNames[i];
       item.kind = static_cast<TypeItem>(i);
       data.items.push_back(item);
     }
@@ -122,21 +90,34 @@ EnemyData EnemyData::Load(const std::string& resource) {
   std::vector<std::string> errors;
   Engine::JsonReader root(*json, json.file, errors);
 
+  root.Fields({"enemies", "meteors", "items", "eggSprite", "weaponIcons", "weaponGlows", "hitFlash",
+               "deathSpark", "meteorSpark", "floor"});
   Engine::JsonReader enemies = root.Object("enemies");
+  std::vector<std::string_view> names;
+  for (const EnemyValues& e : data.enemies) names.push_back(e.name);
+  enemies.Fields(names);
   for (EnemyValues& e : data.enemies) ReadEnemy(enemies.Object(e.name), e);
   Engine::JsonReader meteors = root.Object("meteors");
+  names.clear();
+  for (const MeteorValues& m : data.meteors) names.push_back(m.name);
+  meteors.Fields(names);
   for (MeteorValues& m : data.meteors) {
     Engine::JsonReader node = meteors.Object(m.name);
     if (!node.IsPresent()) continue;
+    node.Fields({"sprite", "size", "hitRadius", "effect"});
     m.sprite = node.String("sprite", m.sprite);
     m.size = node.FloatIn("size", 0.05f, 10.0f, m.size);
     m.hitRadius = node.FloatIn("hitRadius", 0.01f, 10.0f, m.hitRadius);
     m.effect = ColorOf(node, "effect", m.effect);
   }
   Engine::JsonReader items = root.Object("items");
+  names.clear();
+  for (const ItemValues& item : data.items) names.push_back(item.name);
+  items.Fields(names);
   for (ItemValues& item : data.items) {
     Engine::JsonReader node = items.Object(item.name);
     if (!node.IsPresent()) continue;
+    node.Fields({"sprite", "size", "solid", "restitution", "glow"});
     item.sprite = node.String("sprite", item.sprite);
     item.size = Pair(node, "size", item.size);
     item.solid = node.Bool("solid", item.solid);
@@ -151,6 +132,7 @@ EnemyData EnemyData::Load(const std::string& resource) {
   data.meteorSpark = root.OptionalString("meteorSpark", data.meteorSpark);
   Engine::JsonReader floor = root.OptionalObject("floor");
   if (floor.IsPresent()) {
+    floor.Fields({"y", "width"});
     data.floorY = floor.Float("y", data.floorY);
     data.floorWidth = floor.FloatIn("width", 1.0f, 1000.0f, data.floorWidth);
   }

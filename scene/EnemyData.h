@@ -57,8 +57,4 @@ struct EnemyData {
 
   // Reads data/Enemies.json ("Enemies"); faults go to the log.
   static EnemyData Load(const std::string& resource = "Enemies");
-
-  static const char* KindName(Qelto::TypeEnemy kind);
-  static const char* ItemName(TypeItem kind);
-  static bool ItemByName(const std::string& name, TypeItem& out);
 };

@@ -166,7 +166,7 @@ EnemyManager* Build(Engine::World& world, const Links& links, const EnemyData& d
       loader->arrEnemy[static_cast<size_t>(values.kind)] = values.name;
     for (int i = 0; i < Qelto::kTypeEnemyCount; ++i)
       if (Qelto::IsMeteorKind(static_cast<Qelto::TypeEnemy>(i)))
-        loader->arrThienThach[static_cast<size_t>(i)] = EnemyData::KindName(static_cast<Qelto::TypeEnemy>(i));
+        loader->arrThienThach[static_cast<size_t>(i)] = Qelto::kTypeEnemyNames[i];
     loader->dropBonus = [manager](Engine::Vector3 position, TypeBullet weapon) {
       if (Item* bonus = manager->InstanceItem({TypeItem::BonusBullet})) bonus->Init(position, weapon);
     };

@@ -118,7 +118,7 @@ void BuildMap(Engine::GameObject* root, SelectLevelManager& map) {
 }
 
 ItemShop* BuildEntry(Engine::GameObject* grid, Qelto::TypeBonus type, int price, Engine::Vector2 at) {
-  std::string name(Qelto::TypeBonusName(type));
+  std::string name(Qelto::ToName(type));
   Engine::UIImage* slot = UiKit::Image(grid, "Item" + name, "shop_slot", at, {132, 140});
   Engine::GameObject* entry = slot->gameObject;
   entry->AddComponent<Engine::UIButton>();

@@ -9,6 +9,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/LoadMap.h"
 #include "enemies/ThienThach.h"
+#include "enemies/TypeBonus.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/PlayerController.h"
@@ -52,30 +53,6 @@ const char* StateName(StateGame s) {
       return "NEXTLEVEL";
     case StateGame::GAMEOVER:
       return "GAMEOVER";
-  }
-  return "unknown";
-}
-
-const char* WeaponName(TypeBullet t) {
-  switch (t) {
-    case TypeBullet::Bullet1:
-      return "Bullet1";
-    case TypeBullet::Bullet2:
-      return "Bullet2";
-    case TypeBullet::Bullet3:
-      return "Bullet3";
-    case TypeBullet::BulletAll:
-      return "BulletAll";
-    case TypeBullet::Power:
-      return "Power";
-    case TypeBullet::BulletLaser:
-      return "BulletLaser";
-    case TypeBullet::Bullet4:
-      return "Bullet4";
-    case TypeBullet::Bullet5:
-      return "Bullet5";
-    case TypeBullet::None:
-      return "None";
   }
   return "unknown";
 }
@@ -137,7 +114,7 @@ nlohmann::json Level() {
     j["mana"] = g->mana;
     j["score"] = g->score;
     j["map"] = g->map;
-    j["typeBullet"] = WeaponName(g->typeBullet);
+    j["typeBullet"] = ToName(g->typeBullet);
     j["winRunning"] = g->WinRunning();
   }
   return j;
@@ -183,7 +160,7 @@ nlohmann::json Ship() {
                       {"isMaxBullet", ship->isMaxBullet},
                       {"shielded", ship->goSafe && ship->goSafe->ActiveSelf()},
                       {"laser", ship->laser && ship->laser->ActiveSelf()}};
-  j["weapon"] = WeaponName(g->typeBullet);
+  j["weapon"] = ToName(g->typeBullet);
   j["weaponLevel"] = g->bullet;
   return j;
 }
@@ -195,7 +172,7 @@ std::vector<std::string_view> StateDump::StoreKeyNames() {
                                         StoreKeys::kSound,       StoreKeys::kMusic, StoreKeys::kLevel,
                                         StoreKeys::kMax,         StoreKeys::kMap,   StoreKeys::kHigh,
                                         StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed};
-  for (std::string_view k : StoreKeys::kBonusKeys) keys.push_back(k);
+  for (std::string_view k : Qelto::kTypeBonusNames) keys.push_back(k);
   return keys;
 }
 

@@ -14,7 +14,7 @@ void ReadTable(const Engine::JsonReader& parent, const char* field, std::vector<
   Engine::JsonReader list = parent.Array(field);
   if (!list.IsPresent()) return;
   if (list.Size() == 0) return list.Error("must not be empty");
-  size_t before = list.Errors().size();
+  size_t before = list.ErrorCount();
   std::vector<T> values;
   for (size_t i = 0; i < list.Size(); ++i) {
     if constexpr (std::is_integral_v<T>)
@@ -22,7 +22,7 @@ void ReadTable(const Engine::JsonReader& parent, const char* field, std::vector<
     else
       values.push_back(list[i].AsFloat());
   }
-  if (list.Errors().size() == before) out = std::move(values);
+  if (list.ErrorCount() == before) out = std::move(values);
 }
 
 // The shop reads price[m] for every level m below the last one of the value table.
@@ -41,8 +41,11 @@ GameConfig GameConfig::FromJson(const nlohmann::json& document, const std::strin
   DataGame& d = config.dataGame;
   std::vector<std::string> errors;
   Engine::JsonReader root(document, file, errors);
+  root.Fields({"dataGame"});
   Engine::JsonReader data = root.Object("dataGame");
   if (data.IsPresent()) {
+    data.Fields(
+        {"Health", "Rocket", "Bullet", "Coin", "Mana", "pricePower", "valuePower", "priceMax", "valueMax"});
     d.Health = data.IntIn("Health", 1, 99, d.Health);
     d.Rocket = data.IntIn("Rocket", 0, 99, d.Rocket);
     d.Bullet = data.IntIn("Bullet", 0, 99, d.Bullet);

@@ -96,7 +96,9 @@ void GameManager::LoadLinks() {
     return;
   }
   std::vector<std::string> errors;
-  gamePage = Engine::JsonReader(*document, document.file, errors).String("gamePage", gamePage);
+  Engine::JsonReader root(*document, document.file, errors);
+  root.Fields({"gamePage"});
+  gamePage = root.String("gamePage", gamePage);
   for (const std::string& error : errors) Engine::Log::Error(error);
 }
 

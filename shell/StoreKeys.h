@@ -18,8 +18,7 @@ inline constexpr std::string_view kUserConsent = "UserConsent";
 inline constexpr std::string_view kShake = "shake";      // screen shake: 0 on, 1 off
 inline constexpr std::string_view kRelaxed = "relaxed";  // relaxed play: 1 on, 0 off
 
-// Pre-level bonuses bought in the shop, one count per bonus kind (named like its kind).
-inline constexpr std::string_view kBonusKeys[] = {"Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade",
-                                                  "Bullet5", "Bullet6", "Bullet7", "Rocket"};
+// Pre-level bonuses bought in the shop: one count per bonus kind, under the kind's name
+// (Qelto::kTypeBonusNames).
 
 }  // namespace StoreKeys

@@ -1,5 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "shell/NameTable.h"
 
 // Weapon kinds, and the payload of the Bullet event: BulletAll raises the weapon level by one,
 // Power turns on the maximum weapon for a while, None does nothing.
@@ -14,3 +19,12 @@ enum class TypeBullet : int32_t {
   Bullet5 = 7,
   None = 8,
 };
+
+// The kinds by name, as the data files and the state dump write them.
+inline constexpr std::string_view kTypeBulletNames[] = {
+    "Bullet1", "Bullet2", "Bullet3", "BulletAll", "Power", "BulletLaser", "Bullet4", "Bullet5", "None"};
+constexpr std::string_view ToName(TypeBullet kind) { return Qelto::NameIn(kTypeBulletNames, kind); }
+constexpr bool FromName(std::string_view name, TypeBullet& kind) {
+  return Qelto::ValueIn(kTypeBulletNames, name, kind);
+}
+static_assert(std::size(kTypeBulletNames) == static_cast<size_t>(TypeBullet::None) + 1, "one name a kind");

@@ -1,6 +1,7 @@
 // validate-levels [DATA_DIR]: checks every level file of the game against the rules the level
-// loader relies on, and the waypoint paths they name. Prints one line per fault; exit status 1
-// when there is any, 0 and a summary line otherwise.
+// loader relies on, and the waypoint paths they name. Prints one line per fault, then one line
+// per warning (what the game plays, maybe not as meant), each starting "warning: "; exit status
+// 1 when there is a fault, 0 and a summary line otherwise.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "enemies/MapParser.h"
 #include "platform/core/Log.h"
@@ -63,10 +65,12 @@ int main(int argc, char** argv) {
 
   // Problems found by the engine's loaders are faults too; print them with the others.
   int faults = 0;
-  Engine::Log::SetSink([&faults](Engine::LogLevel level, std::string_view message) {
-    if (level == Engine::LogLevel::Info) return;
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+    if (level == Engine::LogLevel::Warning) warnings.emplace_back(message);
+    if (level != Engine::LogLevel::Error) return;
     std::cout << message << "\n";
-    if (level == Engine::LogLevel::Error) ++faults;
+    ++faults;
   });
 
   Engine::PathLibrary paths;
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
     if (!text) continue;  // the sink has printed why
     Qelto::MapParseResult result = Qelto::MapParser::Parse(*text, text.file, pathExists);
     for (const Qelto::MapFault& fault : result.faults) std::cout << fault.Message() << "\n";
+    for (const Qelto::MapFault& fault : result.warnings) warnings.push_back(fault.Message());
     faults += static_cast<int>(result.faults.size());
     if (!result.map) continue;
     waves += result.map->WaveCount();
@@ -112,11 +117,16 @@ int main(int argc, char** argv) {
     if (result.map->haveBoss) ++bossLevels;
   }
 
+  for (const std::string& warning : warnings) std::cout << "warning: " << warning << "\n";
+  const std::string warned = warnings.empty() ? ""
+                                              : ", " + std::to_string(warnings.size()) +
+                                                    (warnings.size() == 1 ? " warning" : " warnings");
   if (faults > 0) {
-    std::cout << "validate-levels: " << faults << (faults == 1 ? " fault\n" : " faults\n");
+    std::cout << "validate-levels: " << faults << (faults == 1 ? " fault" : " faults") << warned << "\n";
     return 1;
   }
   std::cout << "validate-levels: " << levels.size() << " levels, " << waves << " waves, " << cells
-            << " cells, " << bossLevels << " boss levels, " << paths.Names().size() << " paths: all good\n";
+            << " cells, " << bossLevels << " boss levels, " << paths.Names().size()
+            << " paths: " << (warnings.empty() ? "all good" : "playable" + warned) << "\n";
   return 0;
 }

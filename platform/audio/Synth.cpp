@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace Engine {
@@ -74,12 +75,9 @@ class RecipeReader {
   }
 
   // Unknown keys are usually typos; they are worth a warning, not a failure.
-  void WarnUnknown(const json& object, const std::string& path, std::initializer_list<const char*> known) {
-    for (const auto& item : object.items()) {
-      const bool isKnown =
-          std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
-      if (!isKnown) Log::Warning(source_ + ": " + Join(path, item.key()) + ": unknown field, ignored");
-    }
+  void WarnUnknown(const json& object, const std::string& path, const std::vector<std::string_view>& known) {
+    for (const std::string& name : UnknownFields(object, known))
+      Log::Warning(source_ + ": " + Join(path, name) + ": " + std::string(kUnknownField));
   }
 
   static std::string Join(const std::string& path, const std::string& key) {
@@ -550,8 +548,9 @@ namespace {
 
 SoundClip Read(std::string_view jsonText, std::string_view source, bool render) {
   RecipeReader reader(source);
-  json recipe = json::parse(jsonText, nullptr, false);
-  if (recipe.is_discarded()) return Silence(std::string(source) + ": not valid JSON");
+  ParsedJson parsed = ParseJson(jsonText, std::string(source));
+  if (!parsed) return Silence(parsed.problem->Text());
+  const json& recipe = parsed.document;
   if (!recipe.is_object()) return Silence(std::string(source) + ": must be a JSON object");
   return recipe.contains("tracks") ? RenderLoop(recipe, reader, render)
                                    : RenderEffect(recipe, reader, render);

@@ -2,11 +2,65 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
+
+// A place in a document: object keys and array indices from the root down.
+struct JsonStep {
+  std::string key;  // a member's name; empty for an element
+  long index = -1;  // an element's index; -1 for a member
+};
+using JsonPath = std::vector<JsonStep>;
+
+// "waves[2].cells[5]"; empty for the root.
+std::string JsonPathText(JsonPath::const_iterator begin, JsonPath::const_iterator end);
+inline std::string JsonPathText(const JsonPath& path) { return JsonPathText(path.begin(), path.end()); }
+// Bytes that are not printable ASCII shown as \xNN, so a message never carries broken text.
+std::string Printable(std::string_view text);
+
+// One thing wrong with a content file, and where.
+struct JsonProblem {
+  std::string file;
+  JsonPath path;
+  std::string message;
+
+  // "FILE: PATH: MESSAGE", without the path at the root.
+  std::string Text() const;
+};
+
+// What reading a file found. An error leaves a value at its default or a part out; a warning
+// is a field the reader does not know, which is ignored while the rest of the file is used.
+struct JsonReport {
+  std::vector<JsonProblem> errors;
+  std::vector<JsonProblem> warnings;
+
+  void Log() const;  // errors as errors, warnings as warnings
+};
+
+// The one rule for fields a reader does not know (most often typing mistakes): each is a
+// warning with this message naming the file and the field, and is ignored; the rest of the
+// file is used. The members of `object` that `known` does not name, in the file's order.
+inline constexpr std::string_view kUnknownField = "unknown field, ignored";
+std::vector<std::string> UnknownFields(const nlohmann::json& object,
+                                       const std::vector<std::string_view>& known);
+
+// A document and, when it could not be read whole, the one reason. The document is built while
+// remembering where the reading is, so a syntax fault, a broken byte, an overflowing number, a
+// key given twice or nesting deeper than kMaxDepth is reported at the member it sits in, with
+// the line and column of a syntax fault. Comments are allowed. Never throws.
+struct ParsedJson {
+  static constexpr size_t kMaxDepth = 32;
+
+  nlohmann::json document;  // as far as it was read
+  std::optional<JsonProblem> problem;
+
+  explicit operator bool() const { return !problem; }
+};
+ParsedJson ParseJson(std::string_view text, std::string file);
 
 // Walks a parsed document and remembers where it is, so content code can write
 // `reader.Int("health")` and a missing field or a wrong type becomes an error like
@@ -16,11 +70,18 @@ namespace Engine {
 // as empty, so one mistake gives one message.
 class JsonReader {
  public:
+  // Errors as text in `errors`; warnings go to the log at once.
   JsonReader(const nlohmann::json& document, std::string file, std::vector<std::string>& errors);
+  // Errors and warnings with their places, for readers that show them their own way.
+  JsonReader(const nlohmann::json& document, std::string file, JsonReport& report);
 
-  const std::string& Path() const { return path_; }  // "waves[2].cells[5]"; empty at the top
+  const JsonPath& Path() const { return path_; }
   bool IsPresent() const { return node_ != nullptr; }
   bool Has(std::string_view name) const;
+  const nlohmann::json* Node() const { return node_; }
+
+  // The unknown-field rule for the members of this object.
+  void Fields(const std::vector<std::string_view>& known) const;
 
   // Required fields of an object: absent or mistyped is an error.
   int32_t Int(std::string_view name, int32_t fallback = 0) const;
@@ -41,6 +102,8 @@ class JsonReader {
   JsonReader Array(std::string_view name) const;
   JsonReader OptionalObject(std::string_view name) const;
   JsonReader OptionalArray(std::string_view name) const;
+  // An optional field of any kind.
+  JsonReader OptionalMember(std::string_view name) const;
   size_t Size() const;                        // elements of an array (0 otherwise)
   JsonReader operator[](size_t index) const;  // an element, at "name[index]"
   // The same node under another name in messages ("paths[\"Swoop\"]" instead of "paths[3]").
@@ -55,21 +118,28 @@ class JsonReader {
   // Reports a problem the reader cannot see itself, at this node or at one of its fields.
   void Error(std::string_view message) const;
   void FieldError(std::string_view name, std::string_view message) const;
+  void Warning(std::string_view message) const;
 
   const std::string& File() const { return *file_; }
-  const std::vector<std::string>& Errors() const { return *errors_; }
+  size_t ErrorCount() const;
 
  private:
-  JsonReader(const nlohmann::json* node, std::string path, const JsonReader& parent);
+  // Where problems go: as text (warnings logged), or with their places.
+  struct Sink {
+    std::vector<std::string>* texts = nullptr;
+    JsonReport* report = nullptr;
+  };
+  JsonReader(const nlohmann::json* node, JsonPath path, const JsonReader& parent);
   enum class Need { Required, Optional };
   // The field's reader, or an absent one (with an error when required or not an object).
   JsonReader Field(std::string_view name, Need need) const;
   JsonReader Part(std::string_view name, Need need, nlohmann::json::value_t kind, const char* expected) const;
+  JsonPath Join(std::string_view name) const;
 
   const nlohmann::json* node_;
-  std::string path_;
+  JsonPath path_;
   std::shared_ptr<const std::string> file_;
-  std::vector<std::string>* errors_;
+  Sink sink_;
 };
 
 }  // namespace Engine

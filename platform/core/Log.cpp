@@ -9,6 +9,7 @@ Log::Sink g_sink;
 bool g_quiet = false;
 int g_errors = 0;
 int g_warnings = 0;
+int g_unheard = 0;
 
 // Sounds are rendered on a worker thread, and a faulty recipe is reported from there. Recursive:
 // a sink may log.
@@ -22,6 +23,7 @@ void Write(LogLevel level, std::string_view message) {
     g_sink(level, message);
     return;
   }
+  if (level == LogLevel::Error) ++g_unheard;
   if (g_quiet && level == LogLevel::Info) return;
   const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
   std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
@@ -38,6 +40,7 @@ void Log::SetSink(Sink sink) {
 void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
 int Log::ErrorCount() { return g_errors; }
 int Log::WarningCount() { return g_warnings; }
+int Log::UnheardErrorCount() { return g_unheard; }
 void Log::ResetCounts() { g_errors = g_warnings = 0; }
 
 }  // namespace Engine

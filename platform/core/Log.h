@@ -20,6 +20,9 @@ class Log {
   static void SetSink(Sink sink);    // an empty sink restores stderr
   static void SetQuiet(bool quiet);  // info lines dropped (tests, benchmarks)
   static int ErrorCount();
+  // Errors that went to stderr because no sink was set to take them: the ones nobody was
+  // listening for (the shared test main fails a test on them).
+  static int UnheardErrorCount();
   static int WarningCount();
   static void ResetCounts();
 };

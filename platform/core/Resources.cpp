@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace Engine {
@@ -20,26 +21,6 @@ fs::path& DataDirSlot() {
     return env && *env ? fs::path(env) : fs::current_path() / "data";
   }();
   return dir;
-}
-
-// 1-based line and column of a byte offset, for messages an editor can jump to.
-std::string LineColumn(std::string_view text, size_t offset) {
-  offset = std::min(offset, text.size());
-  size_t line = 1, lineStart = 0;
-  for (size_t i = 0; i < offset; ++i)
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
-}
-
-// nlohmann's message without its "[json.exception.x.n] " tag and "parse error at ...: " lead.
-std::string ParseProblem(const char* what) {
-  std::string_view text(what);
-  if (text.starts_with("[json.exception.")) text.remove_prefix(std::min(text.size(), text.find("] ") + 2));
-  if (text.starts_with("parse error")) text.remove_prefix(std::min(text.size(), text.find(": ") + 2));
-  return std::string(text);
 }
 
 template <class T>
@@ -112,17 +93,9 @@ std::string Resources::Address(std::string_view address) {
 Loaded<nlohmann::json> Resources::LoadJson(std::string_view resource) {
   Loaded<std::string> text = LoadText(resource);
   if (!text) return {std::nullopt, text.error, text.file};
-  try {
-    return {nlohmann::json::parse(*text, nullptr, true, true), {}, text.file};
-  } catch (const nlohmann::json::parse_error& e) {
-    size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-    return Failure<nlohmann::json>(
-        text.file + ":" + LineColumn(*text, offset) + ": malformed JSON: " + ParseProblem(e.what()),
-        text.file);
-  } catch (const nlohmann::json::exception& e) {
-    // Numbers too large for a double end the parse without a position.
-    return Failure<nlohmann::json>(text.file + ": malformed JSON: " + ParseProblem(e.what()), text.file);
-  }
+  ParsedJson parsed = ParseJson(*text, text.file);
+  if (!parsed) return Failure<nlohmann::json>(parsed.problem->Text(), text.file);
+  return {std::move(parsed.document), {}, text.file};
 }
 
 }  // namespace Engine

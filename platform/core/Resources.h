@@ -45,7 +45,8 @@ class Resources {
   // a data file ("page/index.html#more") as the file:// address of that file. A path that
   // names no data file is logged and given as it is.
   static std::string Address(std::string_view address);
-  // Malformed JSON is reported with the file, line and column.
+  // Read as ParseJson reads: malformed JSON, a key given twice or nesting too deep is
+  // reported with the file, the field and, for a syntax fault, the line and column.
   static Loaded<nlohmann::json> LoadJson(std::string_view resource);
 };
 

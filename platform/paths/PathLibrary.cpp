@@ -26,12 +26,15 @@ bool PathLibrary::Load(std::string_view resource) {
 bool PathLibrary::LoadFrom(const nlohmann::json& document, const std::string& file) {
   paths_.clear();
   std::vector<std::string> errors;
-  JsonReader list = JsonReader(document, file, errors).Array("paths");
+  JsonReader root(document, file, errors);
+  root.Fields({"paths"});
+  JsonReader list = root.Array("paths");
   for (size_t i = 0; i < list.Size(); ++i) {
     size_t errorsBefore = errors.size();
     std::string name = list[i].String("name");
     JsonReader entry = name.empty() ? list[i] : list[i].Labelled("paths[\"" + name + "\"]");
     if (!name.empty() && Has(name)) entry.Error("a second path of this name");
+    entry.Fields({"name", "curved", "points"});
     bool curved = entry.OptionalBool("curved", false);
     JsonReader points = entry.Array("points");
     std::vector<Vector2> waypoints;

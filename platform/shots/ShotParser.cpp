@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -51,18 +52,15 @@ bool InRange(const json& value) {
   return std::isfinite(number) && std::fabs(number) <= kMaxNumber;
 }
 
-// Reads the fields of one object and keeps every problem, so a designer sees them all at once.
+// Reads the fields of one pattern object and keeps every problem, so a designer sees them all
+// at once.
 class Reader {
  public:
-  Reader(const json& node, std::string path, std::vector<std::string>& errors)
-      : node_(node), path_(std::move(path)), errors_(errors) {}
+  explicit Reader(JsonReader node) : node_(std::move(node)) {}
 
-  void Error(std::string_view field, std::string_view message) const {
-    errors_.push_back(path_ + std::string(field) + ": " + std::string(message));
-  }
+  void Error(std::string_view field, std::string_view message) const { node_.FieldError(field, message); }
   const json* Get(std::string_view field) const {
-    auto it = node_.find(field);
-    return it == node_.end() ? nullptr : &*it;
+    return node_.Has(field) ? node_.OptionalMember(field).Node() : nullptr;
   }
   void Float(std::string_view field, float& out) const {
     if (const json* v = Get(field)) {
@@ -103,22 +101,16 @@ class Reader {
   }
 
  private:
-  const json& node_;
-  std::string path_;
-  std::vector<std::string>& errors_;
+  JsonReader node_;
 };
 
-ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool inSequence,
-                 std::vector<std::string>& errors) {
-  Reader r(node, path, errors);
-  if (!node.is_object()) {
-    errors.push_back((path.empty() ? std::string("pattern") : path.substr(0, path.size() - 1)) +
-                     ": expected an object, found " + Found(node));
+ShotDef ParseDef(const JsonReader& node, ShotDef def, bool inSequence) {
+  Reader r(node);
+  if (!node.Node()->is_object()) {
+    node.Error("expected an object, found " + Found(*node.Node()));
     return def;
   }
-  for (const auto& [key, value] : node.items())
-    if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields))
-      r.Error(key, "unknown field");
+  node.Fields(std::vector<std::string_view>(std::begin(kFields), std::end(kFields)));
 
   if (r.Get("wait")) {
     if (!inSequence) {
@@ -179,9 +171,8 @@ ShotDef ParseDef(const json& node, const std::string& path, ShotDef def, bool in
   base.duration = 0.0f;
   base.centreAngle = 0.0f;
   base.steps.clear();
-  for (size_t i = 0; i < steps->size(); ++i)
-    def.steps.push_back(
-        ParseDef((*steps)[i], path + "steps[" + std::to_string(i) + "].", base, true, errors));
+  JsonReader list = node.OptionalMember("steps");
+  for (size_t i = 0; i < steps->size(); ++i) def.steps.push_back(ParseDef(list[i], base, true));
   return def;
 }
 
@@ -193,22 +184,18 @@ std::string ShownName(const std::filesystem::path& file) {
   return (inside ? relative : file).generic_string();
 }
 
-void Report(const std::string& file, const std::vector<std::string>& errors) {
-  for (const std::string& error : errors) Log::Error(file + ": " + error);
-}
-
 }  // namespace
 
 std::optional<ShotDef> ParseShot(const json& document, std::string name, const std::string& file) {
   std::vector<std::string> errors;
-  ShotDef def = ParseDef(document, "", ShotDef{}, false, errors);
+  ShotDef def = ParseDef(JsonReader(document, file, errors), ShotDef{}, false);
   def.name = std::move(name);
   if (errors.empty()) {
     std::string problem = ValidateShot(def);
-    if (!problem.empty()) errors.push_back(std::move(problem));
+    if (!problem.empty()) errors.push_back(file + ": " + problem);
   }
   if (!errors.empty()) {
-    Report(file, errors);
+    for (const std::string& error : errors) Log::Error(error);
     return std::nullopt;
   }
   return def;
@@ -230,16 +217,12 @@ std::optional<ShotDef> ParseShotFile(const std::filesystem::path& file) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return ParseShot(json::parse(text.str(), nullptr, true, true), file.stem().string(), shown);
-  } catch (const json::exception& e) {
-    // The library's text carries the line and column after its "[json.exception...]" tag.
-    std::string_view what = e.what();
-    size_t tag = what.find("] ");
-    Log::Error(shown + ": malformed JSON: " +
-               std::string(tag == std::string_view::npos ? what : what.substr(tag + 2)));
+  ParsedJson parsed = ParseJson(text.str(), shown);
+  if (!parsed) {
+    Log::Error(parsed.problem->Text());
     return std::nullopt;
   }
+  return ParseShot(parsed.document, file.stem().string(), shown);
 }
 
 }  // namespace Engine

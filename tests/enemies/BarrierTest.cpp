@@ -2,6 +2,7 @@
 
 #include "enemies/ThanhChan.h"
 #include "platform/render/SpriteRenderer.h"
+#include "shell/MessageNames.h"
 #include "tests/enemies/EnemyTestFixture.h"
 
 namespace {
@@ -14,10 +15,10 @@ TEST(Barrier, CracksAtHalfHealthAndDiesWithoutDrops) {
   Engine::GameObject* o = f.world().Instantiate("Enemy18", f.container);
   auto* barrier = o->GetComponent<ThanhChan>();
   ASSERT_NE(barrier, nullptr);
-  barrier->gameObject->SendMessage("SetBonus", TypeBullet::Bullet2);
+  barrier->gameObject->SendMessage(Qelto::Message::SetBonus, TypeBullet::Bullet2);
   Qelto::InfoEnemy cell;
   cell.Health = 20;
-  o->SendMessage("Init", EnemyEntry{{{0, 1, 0}, {0, 0, 0}}, cell, 0.1f});
+  o->SendMessage(Qelto::Message::Init, EnemyEntry{{{0, 1, 0}, {0, 0, 0}}, cell, 0.1f});
   ASSERT_EQ(barrier->sprites.size(), 2u);
   EXPECT_EQ(barrier->spriteRender->sprite, barrier->sprites[0]);
   barrier->OnHit(9.0f);

@@ -13,6 +13,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 #include "tests/enemies/BossTestWorld.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_P(BossDeathTest, AKillingHitDropsTheRichesAndEndsTheWaveTwoSecondsLater) {
   EXPECT_FLOAT_EQ(boss->spriteHealth->localScale.x, 0.7f);
   EXPECT_EQ(DeathDrops(), 0u);
 
-  boss->gameObject->SendMessage("OnHit", 500.0f);
+  boss->gameObject->SendMessage(Qelto::Message::OnHit, 500.0f);
   EXPECT_EQ(boss->Health, 0.0f) << "never below 0";
   EXPECT_EQ(boss->spriteHealth->localScale.x, 0.0f);
   EXPECT_TRUE(boss->isDie);
@@ -124,7 +125,7 @@ TEST_F(BossWorld, InitRearmsTheColliderAndKeepsTheDataHealth) {
   EXPECT_FLOAT_EQ(boss->MaxHealth, 500.0f);
   boss->coll->SetEnabled(false);
   boss->isDie = true;
-  boss->gameObject->SendMessage("Init");
+  boss->gameObject->SendMessage(Qelto::Message::Init);
   EXPECT_TRUE(boss->coll->Enabled());
   EXPECT_FALSE(boss->isDie);
   EXPECT_FLOAT_EQ(boss->Health, 250.0f);

@@ -10,6 +10,7 @@
 #include "platform/shots/Shots.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "shell/MessageNames.h"
 #include "tests/enemies/BossTestWorld.h"
 
 namespace {
@@ -132,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, BossKeyTest,
                                            KeyCase{"Boss2", false}, KeyCase{"Boss6", false}),
                          [](const auto& info) { return std::string(info.param.behaviour); });
 
+// A boss entry changes what its named behaviour says: here the commonest pattern boss made
+// silent before its first wander, keyed, and n-way with one standing centre.
+TEST_F(BossWorld, ABossEntryOverridesItsBehaviour) {
+  Make("Boss2", {{"openingShot", false}, {"keys", true}, {"shots", "nway"}, {"attackAngles", {90}}});
+  EXPECT_FALSE(Pattern(0)->IsShooting());
+  EXPECT_TRUE(boss->settings.keys);
+  RunUntil([&] { return Pattern(1)->IsShooting(); });
+  EXPECT_FLOAT_EQ(Pattern(1)->CentreAngle(), -90.0f);
+  auto* input = world.GetSystem<Engine::InputSystem>();
+  input->FeedKey(Engine::Key::Num1, true);
+  world.Frame();
+  EXPECT_TRUE(Pattern(0)->IsShooting());
+}
+
 // --- The egg boss ---
 
 class EggBossTest : public BossWorld {
@@ -139,7 +154,7 @@ class EggBossTest : public BossWorld {
   Boss* MakeEggBoss(bool start = true) {
     auto* egg = static_cast<Boss*>(Make("Boss", nlohmann::json::object(), false));
     egg->layEgg = [this](Engine::Vector3 at) { eggs.push_back(at); };
-    if (start) egg->gameObject->SendMessage("MoveDone");
+    if (start) egg->gameObject->SendMessage(Qelto::Message::MoveDone);
     return egg;
   }
   std::vector<Engine::Vector3> eggs;
@@ -148,7 +163,7 @@ class EggBossTest : public BossWorld {
 TEST_F(EggBossTest, AVolleyIsNineBobsWithAnEggAfterEach) {
   Boss* egg = MakeEggBoss(false);
   const float startY = egg->transform->localPosition.y;
-  egg->gameObject->SendMessage("MoveDone");
+  egg->gameObject->SendMessage(Qelto::Message::MoveDone);
   world.RunForGameTime(0.15f);
   EXPECT_TRUE(eggs.empty());
   EXPECT_GT(egg->transform->localPosition.y, startY);
@@ -171,7 +186,7 @@ TEST_F(EggBossTest, StartsEveryFightAtFullHealthAndNeverLogsBombs) {
   egg->OnHit(15.0f);
   EXPECT_TRUE(lines.empty());
   egg->Health = 20.0f;
-  egg->gameObject->SendMessage("Init");
+  egg->gameObject->SendMessage(Qelto::Message::Init);
   EXPECT_FLOAT_EQ(egg->Health, 100.0f);
   EXPECT_FLOAT_EQ(egg->MaxHealth, 100.0f);
 }
@@ -197,12 +212,12 @@ TEST_F(EggBossTest, NoEggsWhileTheLoadingScreenShowsButTheBobRuns) {
   manager.loadManager = world.CreateObject("Loading")->AddComponent<LoadingManager>();
   Boss* egg = MakeEggBoss(false);
   const float startY = egg->transform->localPosition.y;
-  egg->gameObject->SendMessage("MoveDone");
+  egg->gameObject->SendMessage(Qelto::Message::MoveDone);
   world.RunForGameTime(1.9f);
   EXPECT_TRUE(eggs.empty());
   EXPECT_NEAR(egg->transform->localPosition.y, startY + 0.3f, 1e-3f);
   manager.loadManager->gameObject->SetActive(false);
-  egg->gameObject->SendMessage("Move");
+  egg->gameObject->SendMessage(Qelto::Message::Move);
   RunUntil([&] { return !eggs.empty(); });
   EXPECT_FALSE(eggs.empty());
 }

@@ -2,9 +2,9 @@
 // own behaviour, art, hit collider, bar, explosion and patterns; and bad data reported by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
-#include <typeinfo>
 
 #include "enemies/Boss.h"
 #include "enemies/BossBehaviour.h"
@@ -48,7 +48,7 @@ TEST_F(ShippedBosses, SevenTemplatesEachWithItsOwnBehaviourArtAndPatterns) {
     ASSERT_NE(root, nullptr);
     auto* boss = root->GetComponent<BossBehaviour>();
     ASSERT_NE(boss, nullptr);
-    behaviours.insert(typeid(*boss).name());
+    behaviours.insert(boss->behaviour);
     EXPECT_GT(boss->MaxHealth, 0.0f);
     EXPECT_EQ(boss->Health, boss->MaxHealth);
 
@@ -66,7 +66,7 @@ TEST_F(ShippedBosses, SevenTemplatesEachWithItsOwnBehaviourArtAndPatterns) {
     root->GetComponentsInChildren(shots);
     if (dynamic_cast<Boss*>(boss)) {
       EXPECT_EQ(i, 1) << "the egg boss comes first";
-      EXPECT_EQ(boss->MaxHealth, Boss::kStartHealth);
+      EXPECT_EQ(boss->MaxHealth, 1500.0f);
       EXPECT_TRUE(shots.empty());
       continue;
     }
@@ -116,6 +116,8 @@ TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
       {"health beyond any weapon", {{"health", 1e9}}, "bosses[0].health"},
       {"hit box of no size", {{"hitBox", {0, 2}}}, "bosses[0].hitBox"},
       {"hit box negative", {{"hitBox", {2, -1}}}, "bosses[0].hitBox"},
+      {"shot style", {{"shots", "laser"}}, "bosses[0].shots"},
+      {"trait of the wrong type", {{"keys", "yes"}}, "bosses[0].keys"},
   };
   Engine::Log::SetQuiet(true);
   for (const BadCase& c : cases) {
@@ -133,6 +135,36 @@ TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
     EXPECT_NE(errors[0].find("Bosses.json"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
   }
+}
+
+TEST(BossData, FaultsInTheNamedBehavioursAreReportedAtTheirPlace) {
+  Engine::Log::SetQuiet(true);
+  Engine::Runtime runtime;
+  std::vector<std::string> errors;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view m) {
+    if (level == Engine::LogLevel::Error) errors.emplace_back(m);
+  });
+  bosstest::AddTestPatterns(runtime.GetWorld());
+  nlohmann::json document = bosstest::Document("Boss2");
+  document["behaviours"]["Boss5"]["shots"] = "lasers";
+  document["bosses"].push_back(document["bosses"][0]);
+  document["bosses"][1]["template"] = "Boss2";
+  document["bosses"][1]["behaviour"] = "Boss3";
+  document["bosses"][0]["behaviour"] = "Boss8";
+  EXPECT_FALSE(RegisterBossTemplates(runtime.GetWorld(), document, "Bosses.json"));
+  Engine::Log::SetSink({});
+  auto said = [&](const std::string& part) {
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("Bosses.json: behaviours.Boss5.shots")) << testing::PrintToString(errors);
+  EXPECT_TRUE(said("bosses[0].behaviour: unknown boss behaviour \"Boss8\""));
+  EXPECT_FALSE(runtime.GetWorld().HasTemplate("Boss1"));
+  // The sound entry still comes, with its behaviour's settings.
+  Engine::GameObject* boss = runtime.GetWorld().Instantiate("Boss2");
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->GetComponent<BossBehaviour>()->behaviour, "Boss3");
+  EXPECT_TRUE(boss->GetComponent<BossBehaviour>()->settings.colliderStays);
 }
 
 TEST(BossData, AMissingFileIsReportedAndRegistersNothing) {

@@ -11,10 +11,12 @@
 #include "enemies/LoadMap.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Runtime.h"
 #include "platform/shots/Shots.h"
 #include "scene/BossTemplates.h"
+#include "shell/MessageNames.h"
 
 namespace bosstest {
 
@@ -41,7 +43,17 @@ inline void AddTestPatterns(Engine::World& world) {
                 .repeat = 0});
 }
 
-// One boss entry of the given behaviour on template "Boss1", with the shipped bullet entries.
+// The named behaviours of the shipped data/Bosses.json.
+inline const nlohmann::json& ShippedBehaviours() {
+  static const nlohmann::json behaviours = [] {
+    auto loaded = Engine::Resources::LoadJson("Bosses");
+    return loaded ? (*loaded)["behaviours"] : nlohmann::json::object();
+  }();
+  return behaviours;
+}
+
+// One boss entry of the given shipped behaviour on template "Boss1", with the shipped bullet
+// entries.
 inline nlohmann::json Document(const std::string& behaviour,
                                nlohmann::json extra = nlohmann::json::object()) {
   nlohmann::json boss = {{"template", "Boss1"},
@@ -50,7 +62,8 @@ inline nlohmann::json Document(const std::string& behaviour,
                          {"health", 100},
                          {"patterns", {"test_wander", "test_stand"}}};
   for (auto& [key, value] : extra.items()) boss[key] = value;
-  return {{"bosses", {boss}},
+  return {{"behaviours", ShippedBehaviours()},
+          {"bosses", {boss}},
           {"bullets", {{{"template", "BulletBoss"}, {"art", "bullet_boss"}, {"radius", 0.1}}}},
           {"missile", {{"template", "BulletEnemy12"}, {"art", "missile"}, {"speed", 4.0}}}};
 }
@@ -76,9 +89,9 @@ class BossWorld : public ::testing::Test {
     boss->dropItem = [this](const std::vector<std::string>& kinds, Engine::Vector3 at, TypeBullet weapon) {
       drops.push_back({kinds, at, weapon});
     };
-    object->SendMessage("Init");
+    object->SendMessage(Qelto::Message::Init);
     object->transform.SetPosition({0.0f, 3.0f, 0.0f});
-    if (start) object->SendMessage("MoveDone");
+    if (start) object->SendMessage(Qelto::Message::MoveDone);
     return boss;
   }
 

@@ -11,6 +11,7 @@
 #include "platform/shots/Shots.h"
 #include "scene/BossTemplates.h"
 #include "shell/EventDispatcher.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 class HitCounter : public Engine::Component {
  public:
   HitCounter() {
-    Handle("OnHit", [this] { ++hits; });
+    Handle(Qelto::Message::OnHit, [this] { ++hits; });
   }
   int hits = 0;
 };

@@ -13,13 +13,14 @@
 #include "scene/BossTemplates.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
 class HitCounter : public Engine::Component {
  public:
   HitCounter() {
-    Handle("OnHit", [this] { ++hits; });
+    Handle(Qelto::Message::OnHit, [this] { ++hits; });
   }
   int hits = 0;
 };

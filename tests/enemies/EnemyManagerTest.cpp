@@ -41,7 +41,7 @@ TEST(EnemyManager, DropTablePicksEachKindOfTheListAlike) {
   for (int i = 0; i < tries; ++i)
     if (Item* item = f.scheduler->InstanceItem({TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa})) {
       ++counts[item->typeItem];
-      EXPECT_EQ(item->gameObject->name, EnemyData::ItemName(item->typeItem));
+      EXPECT_EQ(item->gameObject->name, ToName(item->typeItem));
       item->gameObject->SetActive(false);
     }
   for (TypeItem kind : {TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa})

@@ -8,6 +8,7 @@
 #include "platform/paths/PathLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "shell/MessageNames.h"
 #include "tests/enemies/EnemyTestFixture.h"
 
 namespace {
@@ -27,7 +28,8 @@ TEST(Enemy, FormationEntryFliesTheCurveInTwiceTimeTimesSpeedAndSettles) {
   Field f;
   Enemy* e = f.Spawn("Enemy4");
   // L = 7 at 7 / 3 units per second: 3.0 s.
-  e->gameObject->SendMessage("Init", EnemyEntry{{{0, 0, 0}, {3, 0, 0}, {3, -4, 0}}, Cell(25, 1.5f), 1.0f});
+  e->gameObject->SendMessage(Qelto::Message::Init,
+                             EnemyEntry{{{0, 0, 0}, {3, 0, 0}, {3, -4, 0}}, Cell(25, 1.5f), 1.0f});
   EXPECT_EQ(e->Health, 25.0f);
   EXPECT_EQ(e->MaxHealth, 25.0f);
   EXPECT_EQ(e->posInit, (Vector3{3, -4, 0}));
@@ -83,13 +85,13 @@ TEST(Enemy, AttackDropsItsBombAndTheMissileBirdFiresAMissile) {
   Field::SetLevel(2, true);  // every drop granted
   f.RegisterMissile();
   Enemy* egg = f.Settled("Enemy4", {1, 2, 0});
-  egg->gameObject->SendMessage("Attack");
+  egg->gameObject->SendMessage(Qelto::Message::Attack);
   EXPECT_EQ(f.CountActive(egg->typeItem), 1);
 
   Enemy* missile = f.Settled("Enemy12", {-1, 2, 0});
   ASSERT_EQ(missile->typeEnemy, Qelto::TypeEnemy::Enemy12);
   const size_t before = f.ActiveItems().size();
-  missile->gameObject->SendMessage("Attack");
+  missile->gameObject->SendMessage(Qelto::Message::Attack);
   EXPECT_EQ(f.ActiveItems().size(), before);
   ASSERT_EQ(f.bullets->ChildCount(), 1u);
   EXPECT_EQ(f.bullets->Child(0)->GetComponent<enemytest::Recorder>()->inits, 1);
@@ -98,7 +100,7 @@ TEST(Enemy, AttackDropsItsBombAndTheMissileBirdFiresAMissile) {
   // The dead attack nothing.
   egg->OnHit(100.0f);
   const size_t after = f.ActiveItems().size();
-  egg->gameObject->SendMessage("Attack");
+  egg->gameObject->SendMessage(Qelto::Message::Attack);
   EXPECT_EQ(f.ActiveItems().size(), after);
 }
 
@@ -108,7 +110,7 @@ TEST(Enemy, DoubleShotSendsTwoDiagonalShotsToOppositeSides) {
   Enemy* e = f.Settled("Enemy9", {0, 2, 0});
   ASSERT_TRUE(e->doubleShot);
   ASSERT_EQ(e->typeItem, TypeItem::BulletEnemy9);
-  e->gameObject->SendMessage("Attack");
+  e->gameObject->SendMessage(Qelto::Message::Attack);
   ASSERT_EQ(f.CountActive(TypeItem::BulletEnemy9), 2);
   std::vector<Item*> shots = f.ActiveItems();
   EXPECT_GT(shots[0]->arrow.x * shots[1]->arrow.x, -1.0f);
@@ -134,9 +136,9 @@ TEST(Enemy, DiveAimsWhereTheShipWasAndReturnsToTheSlot) {
 
   Enemy* e = f.Settled("Enemy6", {-1, 1, 0});
   ASSERT_TRUE(e->isDone);
-  e->gameObject->SendMessage("MoveAttack");
+  e->gameObject->SendMessage(Qelto::Message::MoveAttack);
   EXPECT_TRUE(e->isMove);
-  e->gameObject->SendMessage("MoveAttack");  // ignored while diving
+  e->gameObject->SendMessage(Qelto::Message::MoveAttack);  // ignored while diving
   f.world().RunForGameTime(0.97f);
   EXPECT_NEAR(e->transform->localPosition.y, Enemy::kWindUpY, 0.02f);
   float lowest = 10.0f;
@@ -151,10 +153,10 @@ TEST(Enemy, DiveAimsWhereTheShipWasAndReturnsToTheSlot) {
 
   // Refused before settling, and outside play.
   Enemy* entering = f.Spawn("Enemy6");
-  entering->gameObject->SendMessage("MoveAttack");
+  entering->gameObject->SendMessage(Qelto::Message::MoveAttack);
   EXPECT_FALSE(entering->isMove);
   GamePlayManager::state = StateGame::PAUSE;
-  e->gameObject->SendMessage("MoveAttack");
+  e->gameObject->SendMessage(Qelto::Message::MoveAttack);
   EXPECT_FALSE(e->isMove);
 }
 
@@ -162,13 +164,13 @@ TEST(Enemy, HitsHurtDeathDropsTheBonusAndCoinsThenSwitchesOffAfterAMoment) {
   Field f;
   Field::SetLevel(2, true);  // the random drop is granted too
   Enemy* e = f.Settled("Enemy2", {0, 2, 0});
-  e->gameObject->SendMessage("SetBonus", TypeBullet::BulletLaser);
-  e->gameObject->SendMessage("OnHit", 9.5f);
+  e->gameObject->SendMessage(Qelto::Message::SetBonus, TypeBullet::BulletLaser);
+  e->gameObject->SendMessage(Qelto::Message::OnHit, 9.5f);
   EXPECT_FLOAT_EQ(e->Health, 0.5f);
   EXPECT_FALSE(e->isDie);
   EXPECT_TRUE(f.ActiveItems().empty());
 
-  e->gameObject->SendMessage("OnHit", 0.5f);
+  e->gameObject->SendMessage(Qelto::Message::OnHit, 0.5f);
   EXPECT_TRUE(e->isDie);
   EXPECT_EQ(e->Health, 0.0f);
   EXPECT_FALSE(e->gameObject->Child(0)->ActiveSelf());  // the body goes at once
@@ -178,7 +180,7 @@ TEST(Enemy, HitsHurtDeathDropsTheBonusAndCoinsThenSwitchesOffAfterAMoment) {
   EXPECT_EQ(drops[0]->typeBullet, TypeBullet::BulletLaser);
   EXPECT_TRUE(drops[1]->typeItem == TypeItem::Gold || drops[1]->typeItem == TypeItem::Silver ||
               drops[1]->typeItem == TypeItem::DuiGa);
-  e->gameObject->SendMessage("OnHit", 5.0f);  // after death: nothing
+  e->gameObject->SendMessage(Qelto::Message::OnHit, 5.0f);  // after death: nothing
   EXPECT_EQ(f.ActiveItems().size(), 2u);
 
   f.world().RunForGameTime(0.25f);
@@ -218,7 +220,7 @@ TEST(Enemy, OnlyInsideTheHitBoxCanItBeDamaged) {
 TEST(Enemy, TheDisableEventHidesEnemiesInFlightAndKillsTheirTweens) {
   Field f;
   Enemy* e = f.Spawn("Enemy8", {-5, 0, 0});
-  e->gameObject->SendMessage("Init", EnemyEntry{{{-5, 0, 0}, {0, 0, 0}}, Cell(), 1.0f});
+  e->gameObject->SendMessage(Qelto::Message::Init, EnemyEntry{{{-5, 0, 0}, {0, 0, 0}}, Cell(), 1.0f});
   f.world().RunForGameTime(0.5f);
   ASSERT_TRUE(e->isMove);
   Engine::GameObject* other = f.Spawn("Enemy8")->gameObject;

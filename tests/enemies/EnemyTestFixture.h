@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "scene/EnemyScene.h"
 #include "shell/EventDispatcher.h"
+#include "shell/MessageNames.h"
 
 namespace enemytest {
 
@@ -28,12 +29,12 @@ namespace enemytest {
 class Recorder : public Engine::Component {
  public:
   Recorder() {
-    Handle("OnHit", [this] { ++hits; });
-    Handle<Engine::Vector3>("Init", [this](Engine::Vector3 p) {
+    Handle(Qelto::Message::OnHit, [this] { ++hits; });
+    Handle<Engine::Vector3>(Qelto::Message::Init, [this](Engine::Vector3 p) {
       ++inits;
       at = p;
     });
-    Handle("MoveAttack", [this] { ++dives; });
+    Handle(Qelto::Message::MoveAttack, [this] { ++dives; });
   }
   int hits = 0;
   int inits = 0;
@@ -84,7 +85,8 @@ struct Field {
     Qelto::InfoEnemy cell;
     cell.Health = 10;
     cell.Speed = 0.01f;
-    e->gameObject->SendMessage("Init", EnemyEntry{{slot + Engine::Vector3{0.001f, 0, 0}, slot}, cell, 0.01f});
+    e->gameObject->SendMessage(Qelto::Message::Init,
+                               EnemyEntry{{slot + Engine::Vector3{0.001f, 0, 0}, slot}, cell, 0.01f});
     world().RunFrames(3);
     return e;
   }

@@ -10,7 +10,9 @@
 #include "platform/paths/PathLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
+#include "shell/MessageNames.h"
 #include "tests/gameplay/LevelFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   EXPECT_GT(boss->transform.Position().y, 1.5f);
   EXPECT_LT(boss->transform.Position().y, 4.0f);
 
-  boss->SendMessage("OnHit", 5000.0f);
+  boss->SendMessage(Qelto::Message::OnHit, 5000.0f);
   const double died = game.world().Time();
   EXPECT_TRUE(game.manager().WinRunning());
   // The explosion's 2 s: the wave is not over yet.
@@ -146,7 +148,7 @@ TEST(LoadMapPlay, EndlessModeGoesOnAfterABossOnlyOnceItsWaveIsOver) {
   game.KillAll();
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 5.0f));
   game.world().RunForGameTime(3.1f);
-  game.loader().clsBoss->SendMessage("OnHit", 5000.0f);
+  game.loader().clsBoss->SendMessage(Qelto::Message::OnHit, 5000.0f);
   // The explosion plays out in the boss level.
   game.world().RunForGameTime(1.9f);
   EXPECT_EQ(LoadMap::idMap, 1);
@@ -171,13 +173,9 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     SCOPED_TRACE(c.name);
     std::map<int, std::string> files;
     if (!c.file.empty()) files[c.level] = c.file;
+    testsupport::LogCapture log;  // to the end: entering a malformed level 1 again logs again
     Game game(files, {{"coin", 120}, {"Bullet2", 2}, {"Rocket", 3}});
-    std::vector<std::string> errors;
-    Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view line) {
-      if (level == Engine::LogLevel::Error) errors.emplace_back(line);
-    });
     game.Enter(c.level);
-    Engine::Log::SetSink({});
 
     EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
     EXPECT_FALSE(game.manager().gameObject->ActiveSelf());
@@ -187,10 +185,7 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     EXPECT_TRUE(notice->ActiveSelf());
     EXPECT_EQ(notice->GetComponent<LevelNotice>()->txtMessage->Text(),
               "LEVEL " + std::to_string(c.level) + " COULD NOT BE LOADED");
-    bool named = false;
-    for (const std::string& line : errors)
-      named |= line.find("Maps/Map" + std::to_string(c.level)) != std::string::npos;
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(log.Said("Maps/Map" + std::to_string(c.level)));
     // Nothing is lost: the coins and the bought bonuses wait for the next level.
     Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
     EXPECT_EQ(store.GetInt("coin"), 120);
@@ -201,6 +196,49 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     // And the next level plays.
     game.Enter(1);
     EXPECT_EQ(GameManager::scene, c.level == 1 ? Scene::SELECTLEVEL : Scene::GAMEPLAY);
+  }
+}
+
+TEST(LoadMapPlay, WhatTheLoaderCanPlayIsPlayedWithAWarning) {
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view line) {
+    if (level == Engine::LogLevel::Warning) warnings.emplace_back(line);
+  });
+  {
+    SCOPED_TRACE("no waves and no boss");
+    Game game({{1, File(Level({}))}});
+    game.Enter(1);
+    EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+    ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 5.0f));
+  }
+  {
+    SCOPED_TRACE("a boss wave with a grid");
+    Game game({{1, File(Level({Wave(1), Wave(3)}, true))}});
+    game.Enter(1);
+    game.world().RunForGameTime(2.2f);
+    game.KillAll();
+    ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 5.0f));
+    game.world().RunForGameTime(1.0f);
+    EXPECT_TRUE(Game::Active(game.levelContainer()).empty());  // the grid's cells never come
+  }
+  {
+    SCOPED_TRACE("an entry curve the loader does not know");
+    Qelto::InfoMap wave = Wave(3);
+    wave.TypeSort = 7;
+    Game game({{1, File(Level({wave}))}});
+    game.Enter(1);
+    game.world().RunForGameTime(2.0f + 0.2f + 1.0f + 0.2f);
+    EXPECT_EQ(Game::Active(game.levelContainer()).size(), 3u);
+  }
+  Engine::Log::SetSink({});
+  const char* expected[] = {
+      "Maps/Map1.json: lsInfo: no waves and no boss",
+      "Maps/Map1.json: wave 2: Grid: the boss wave spawns no cells; its grid is ignored",
+      "Maps/Map1.json: wave 1: TypeSort: 7 is not an entry curve"};
+  for (const char* message : expected) {
+    bool found = false;
+    for (const std::string& line : warnings) found |= line.find(message) != std::string::npos;
+    EXPECT_TRUE(found) << message;
   }
 }
 
@@ -402,7 +440,9 @@ TEST_F(Bare, ThePoolScanStopsAtTheFirstSwitchedOnChild) {
   EXPECT_TRUE(off->Child(0)->ActiveSelf());
   EXPECT_EQ(off->SiblingIndex(), 2);
   // Another template's copy is passed over.
+  testsupport::LogCapture log;
   EXPECT_EQ(LoadMap::TakeFromPool(*container, "Nope"), nullptr);
+  EXPECT_TRUE(log.Said("unknown template 'Nope'"));
 }
 
 TEST_F(Bare, EntryCurves) {

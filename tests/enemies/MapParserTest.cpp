@@ -124,8 +124,6 @@ const BrokenCase kBroken[] = {
      "Distance", "missing"},
     {"MissingCellField", [] { return Edited([](auto& l) { Cell(l, 0, 1, 0).erase("dy"); }); }, 1, 3, "dy",
      "missing"},
-    {"UnknownField", [] { return Edited([](auto& l) { Cell(l, 1, 0, 0)["Helth"] = 3; }); }, 2, 1, "Helth",
-     "unknown field"},
     {"UnknownKind", [] { return Edited([](auto& l) { Cell(l, 0, 0, 0)["Type"] = "Enemy19"; }); }, 1, 1,
      "Type", "is not one of Enemy1 to Enemy18"},
     {"KindIndexOutOfRange", [] { return Edited([](auto& l) { Cell(l, 0, 0, 0)["Type"] = 21; }); }, 1, 1,
@@ -152,9 +150,6 @@ const BrokenCase kBroken[] = {
     {"EmptyRow",
      [] { return Edited([](auto& l) { l["lsInfo"][0]["Grid"][1]["listEnemy"] = ordered_json::array(); }); },
      1, 0, "Grid[1].listEnemy", "the row is empty"},
-    {"BossWaveWithCells",
-     [] { return Edited([](auto& l) { l["lsInfo"][3]["Grid"] = l["lsInfo"][0]["Grid"]; }); }, 4, 0, "Grid",
-     "boss wave spawns no cells"},
     {"BonusTooShort", [] { return Edited([](auto& l) { l["lsInfo"][3]["Bonus"] = {0}; }); }, 4, 0, "Bonus",
      "at least two entries"},
     {"BonusWithoutWeapons", [] { return Edited([](auto& l) {
@@ -220,6 +215,66 @@ const BrokenCase kBroken[] = {
      "must be a wave object, not number"},
 };
 
+// What the loader plays in its own way is played, with a warning naming the place.
+const BrokenCase kPlayedWithAWarning[] = {
+    {"UnknownField", [] { return Edited([](auto& l) { Cell(l, 1, 0, 0)["Helth"] = 3; }); }, 2, 1, "Helth",
+     "unknown field, ignored"},
+    {"UnknownLevelField", [] { return Edited([](auto& l) { l["music"] = "loud"; }); }, 0, 0, "music",
+     "unknown field, ignored"},
+    {"BossWaveWithCells",
+     [] { return Edited([](auto& l) { l["lsInfo"][3]["Grid"] = l["lsInfo"][0]["Grid"]; }); }, 4, 0, "Grid",
+     "its grid is ignored"},
+    {"UnknownEntryCurve", [] { return Edited([](auto& l) { l["lsInfo"][0]["TypeSort"] = 7; }); }, 1, 0,
+     "TypeSort", "enters straight"},
+    {"UnknownMeteorDirection", [] { return Edited([](auto& l) { l["lsInfo"][2]["idThienThach"] = 9; }); }, 3,
+     0, "idThienThach", "come from the left"},
+    {"NothingToPlay",
+     [] {
+       return Edited([](auto& l) {
+         l["haveBoss"] = false;
+         l["lsInfo"] = ordered_json::array();
+       });
+     },
+     0, 0, "lsInfo", "won as soon as it starts"},
+};
+
+class MapParserWarningTest : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(MapParserWarningTest, PlaysTheLevelAndNamesThePlace) {
+  const BrokenCase& played = GetParam();
+  MapParseResult result = MapParser::Parse(played.text(), "Maps/Map7.json", KnownPath);
+  ASSERT_TRUE(result.map) << result.faults.front().Message();
+  ASSERT_EQ(result.warnings.size(), 1u);
+  const MapFault& warning = result.warnings[0];
+  EXPECT_EQ(warning.file, "Maps/Map7.json");
+  EXPECT_EQ(warning.wave, played.wave);
+  EXPECT_EQ(warning.cell, played.cell);
+  EXPECT_EQ(warning.field, played.field);
+  EXPECT_NE(warning.problem.find(played.problem), std::string::npos) << warning.Message();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MapParserWarningTest, testing::ValuesIn(kPlayedWithAWarning),
+                         [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+TEST(MapParserTest, TheBossIsReadOnlyForABossLevel) {
+  const std::string text = Edited([](auto& l) {
+    l["haveBoss"] = false;
+    l["lsInfo"].erase(3);
+    l["typeBoss"] = "Boss99";
+  });
+  MapParseResult result = MapParser::Parse(text, "Maps/Map7.json", KnownPath);
+  ASSERT_TRUE(result.map) << result.faults.front().Message();
+  EXPECT_TRUE(result.warnings.empty());
+  ordered_json withoutBoss = ordered_json::parse(text);
+  withoutBoss.erase("typeBoss");
+  EXPECT_TRUE(MapParser::Parse(withoutBoss.dump(), "Maps/Map7.json", KnownPath).map);
+  withoutBoss["haveBoss"] = true;
+  MapParseResult boss = MapParser::Parse(withoutBoss.dump(), "Maps/Map7.json", KnownPath);
+  EXPECT_FALSE(boss.map);
+  ASSERT_FALSE(boss.faults.empty());
+  EXPECT_EQ(boss.faults[0].Message(), "Maps/Map7.json: typeBoss: missing");
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, MapParserBrokenTest, testing::ValuesIn(kBroken),
                          [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
@@ -273,9 +328,9 @@ TEST(MapParserTest, PathNamesAreNotCheckedWithoutALibrary) {
 
 TEST(MapParserTest, ValidateChecksALevelMadeInCode) {
   MapData map = SmallLevel();
-  EXPECT_TRUE(MapParser::Validate(map, "code", KnownPath).empty());
+  EXPECT_TRUE(MapParser::Validate(map, "code", KnownPath).errors.empty());
   map.lsInfo[0].Grid[0].listEnemy[0].Type = TypeEnemy::ThienThach1;
-  const auto faults = MapParser::Validate(map, "code", KnownPath);
+  const auto faults = MapParser::Validate(map, "code", KnownPath).errors;
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0].Message(),
             "code: wave 1, cell 1: Type: ThienThach1 is a meteor kind; this wave uses enemies");

@@ -4,6 +4,7 @@
 
 #include "enemies/ThienThach.h"
 #include "platform/render/ParticleEmitter.h"
+#include "shell/MessageNames.h"
 #include "tests/enemies/EnemyTestFixture.h"
 
 namespace {
@@ -14,12 +15,12 @@ ThienThach* Meteor(Field& f, int direction, float speed, Engine::Vector3 at, int
                    Qelto::TypeEnemy kind = Qelto::TypeEnemy::ThienThach1) {
   LoadMap::infoMap.idThienThach = direction;
   LoadMap::infoMap.Speed = speed;
-  Engine::GameObject* o = f.world().Instantiate(EnemyData::KindName(kind), f.meteors);
+  Engine::GameObject* o = f.world().Instantiate(Qelto::ToName(kind), f.meteors);
   o->transform.localPosition = at;
   Qelto::InfoEnemy cell;
   cell.Type = kind;
   cell.Health = health;
-  o->SendMessage("Init", cell);
+  o->SendMessage(Qelto::Message::Init, cell);
   return o->GetComponent<ThienThach>();
 }
 
@@ -53,17 +54,17 @@ TEST(Meteor, FromTheRightFliesLeftAndDownFromTheLeftRightAndDown) {
 TEST(Meteor, RocketRuleShotScoreAndBonus) {
   Field f;
   ThienThach* m = Meteor(f, 1, 0.5f, {0, 3, 0}, 150, Qelto::TypeEnemy::ThienThach2);
-  m->gameObject->SendMessage("SetBonus", TypeBullet::Bullet3);
-  m->gameObject->SendMessage("OnHit", 7.0f);
+  m->gameObject->SendMessage(Qelto::Message::SetBonus, TypeBullet::Bullet3);
+  m->gameObject->SendMessage(Qelto::Message::OnHit, 7.0f);
   EXPECT_FLOAT_EQ(m->HP, 50.0f);
   const int score = f.manager->score;
-  m->gameObject->SendMessage("OnHit", 60.0f);
+  m->gameObject->SendMessage(Qelto::Message::OnHit, 60.0f);
   EXPECT_EQ(m->HP, 0.0f);
   EXPECT_EQ(f.manager->score, score + 15);
   EXPECT_TRUE(m->effExplode->gameObject->ActiveSelf());
   ASSERT_EQ(f.CountActive(TypeItem::BonusBullet), 1);
   EXPECT_EQ(f.ActiveItems()[0]->typeBullet, TypeBullet::Bullet3);
-  m->gameObject->SendMessage("OnHit", 60.0f);  // dead: ignored
+  m->gameObject->SendMessage(Qelto::Message::OnHit, 60.0f);  // dead: ignored
   EXPECT_EQ(f.manager->score, score + 15);
 }
 

@@ -6,6 +6,7 @@
 #include "gameplay/Autopilot.h"
 #include "gameplay/PlayerController.h"
 #include "platform/physics/Collider.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class StraightShot : public Engine::Component {
     if (transform->Position().y < -7.0f) gameObject->SetActive(false);
   }
   void OnTriggerEnter(Engine::Collider& other) override {
-    if (other.gameObject->tag == "Player") other.gameObject->SendMessage("OnHit");
+    if (other.gameObject->tag == "Player") other.gameObject->SendMessage(Qelto::Message::OnHit);
   }
 };
 

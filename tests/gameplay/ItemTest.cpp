@@ -31,11 +31,11 @@ TEST(Item, EveryKindLaunchesAsItShould) {
         Case{TypeItem::Silver, 0, true}, Case{TypeItem::ThitGa1, 0, true}, Case{TypeItem::ThitGa2, 0, true},
         Case{TypeItem::BulletEnemy9, 4, false}, Case{TypeItem::Hamberger, 0, false}}) {
     Item* item = Launch(f, c.kind);
-    EXPECT_EQ(item->speed, c.speed) << EnemyData::ItemName(c.kind);
-    EXPECT_EQ(item->rigid2D->GravityScale() >= 0.5f, c.tossed) << EnemyData::ItemName(c.kind);
+    EXPECT_EQ(item->speed, c.speed) << ToName(c.kind);
+    EXPECT_EQ(item->rigid2D->GravityScale() >= 0.5f, c.tossed) << ToName(c.kind);
     f.world().RunForGameTime(0.5f);
     if (c.speed > 0.0f) {
-      EXPECT_LT(item->transform->Position().y, 2.0f) << EnemyData::ItemName(c.kind);
+      EXPECT_LT(item->transform->Position().y, 2.0f) << ToName(c.kind);
     }
   }
   EXPECT_EQ(Launch(f, TypeItem::Trung)->gameObject->GetComponent<Engine::SpriteRenderer>()->sprite,
@@ -71,10 +71,10 @@ void ExpectContacts(bool trigger, std::initializer_list<Touch> table) {
       Engine::ContactDispatch::TriggerEnter(*item, *collider);
     else
       Engine::ContactDispatch::CollisionEnter(*item, *collider);
-    EXPECT_EQ(f.manager->score - score, t.score) << EnemyData::ItemName(t.kind);
-    EXPECT_EQ(f.manager->mana - mana, t.mana) << EnemyData::ItemName(t.kind);
-    EXPECT_EQ(hits->hits - before, t.hitsShip ? 1 : 0) << EnemyData::ItemName(t.kind);
-    EXPECT_FALSE(item->gameObject->ActiveSelf()) << EnemyData::ItemName(t.kind);
+    EXPECT_EQ(f.manager->score - score, t.score) << ToName(t.kind);
+    EXPECT_EQ(f.manager->mana - mana, t.mana) << ToName(t.kind);
+    EXPECT_EQ(hits->hits - before, t.hitsShip ? 1 : 0) << ToName(t.kind);
+    EXPECT_FALSE(item->gameObject->ActiveSelf()) << ToName(t.kind);
   }
   // A dead ship is left alone.
   PlayerController::isDie = true;
@@ -177,9 +177,9 @@ TEST(Item, APickupThatLeavesTheFieldGoesBackToItsPool) {
     item->transform->SetPosition(c.at);
     if (item->rigid2D) item->rigid2D->SetGravityScale(0.0f);
     f.world().Frame();
-    EXPECT_EQ(item->gameObject->ActiveSelf(), c.stays) << EnemyData::ItemName(c.kind) << " at " << c.at.x;
+    EXPECT_EQ(item->gameObject->ActiveSelf(), c.stays) << ToName(c.kind) << " at " << c.at.x;
     if (!c.stays) {
-      EXPECT_EQ(item->gameObject->SiblingIndex(), 0) << EnemyData::ItemName(c.kind);
+      EXPECT_EQ(item->gameObject->SiblingIndex(), 0) << ToName(c.kind);
     }
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/engine/Runtime.h"
 #include "platform/store/MemoryStore.h"
@@ -28,6 +29,7 @@
 #include "scene/Scenes.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "shell/MessageNames.h"
 #include "tests/support/BasicEnemyTemplates.h"
 #include "tests/support/TempName.h"
 
@@ -112,6 +114,7 @@ struct Game {
     }
   }
   ~Game() {
+    Engine::Resources::SetDataDir(previousDataDir);
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
   }
@@ -151,9 +154,12 @@ struct Game {
   // Shoots everything on the field dead.
   void KillAll() {
     for (Engine::GameObject* container : {&levelContainer(), &meteors()})
-      for (Engine::GameObject* o : Active(*container)) o->SendMessage("OnHit", 1000.0f);
+      for (Engine::GameObject* o : Active(*container)) o->SendMessage(Qelto::Message::OnHit, 1000.0f);
   }
 
+  // The data folder the process had: given back when the game goes, since its own folder is
+  // removed and later tests of the same process would read a folder that is gone.
+  fs::path previousDataDir = Engine::Resources::DataDir();
   fs::path dataDir;
   Engine::SettingsStore* store = nullptr;
   Engine::Runtime runtime;

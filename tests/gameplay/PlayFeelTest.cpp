@@ -8,6 +8,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIImage.h"
 #include "shell/LoadingManager.h"
+#include "shell/MessageNames.h"
 #include "tests/menus/MenusTestSupport.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct Play {
   void HitUnshielded() {
     for (int i = 0; i < 1200 && ship->goSafe->ActiveSelf(); ++i) world.Frame();
     ASSERT_FALSE(ship->goSafe->ActiveSelf());
-    ship->gameObject->SendMessage("OnHit");
+    ship->gameObject->SendMessage(Qelto::Message::OnHit);
   }
   Engine::Vector2 Camera() { return world.GetSystem<Engine::RenderSystem>()->GetCamera().position; }
   bool PanelShown(Engine::Component* panel) { return panel->gameObject->ActiveSelf(); }
@@ -51,7 +52,7 @@ TEST(RelaxedPlay, AHitCostsOneHeartAndTheShipComesBackShielded) {
   EXPECT_FALSE(PlayerController::isDie);
   EXPECT_TRUE(p.ship->goSafe->ActiveSelf());
   // Shielded: a hit at once costs nothing.
-  p.ship->gameObject->SendMessage("OnHit");
+  p.ship->gameObject->SendMessage(Qelto::Message::OnHit);
   EXPECT_EQ(p.play->health, hearts - 1);
 }
 
@@ -119,7 +120,7 @@ TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
   ASSERT_NE(bird, nullptr);
   bird->transform.SetPosition({1.0f, 2.0f, 0.0f});
   const int before = feedback->RingsShown();
-  bird->SendMessage("OnHit", 1000.0f);
+  bird->SendMessage(Qelto::Message::OnHit, 1000.0f);
   p.world.Frame();
   EXPECT_EQ(feedback->RingsShown(), before + 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/PlayerController.h"
+#include "shell/MessageNames.h"
 #include "tests/gameplay/PlayerTestSupport.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST(PlayerControllerTest, ShieldIgnoresHitsForFiveSecondsAfterSpawn) {
   level.world().RunForGameTime(3.0f);
   EXPECT_TRUE(level.ship()->goSafe->ActiveSelf());
   EXPECT_TRUE(level.ship()->collider->IsTrigger());
-  level.ship()->gameObject->SendMessage("OnHit");
+  level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
   EXPECT_EQ(level.manager->health, health);
   EXPECT_FALSE(PlayerController::isDie);
 
@@ -147,7 +148,7 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
   level.ship()->transform->SetPosition({1.5f, -2.0f});
   level.world().SetTimeScale(PlayerController::kSlowMotion);
   int health = level.manager->health;
-  level.ship()->gameObject->SendMessage("OnHit");
+  level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
   EXPECT_EQ(level.manager->health, health - 1);
   EXPECT_FLOAT_EQ(level.world().TimeScale(), 1.0f);
   EXPECT_TRUE(PlayerController::isDie);
@@ -155,7 +156,7 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
   EXPECT_FALSE(level.ship()->spriteRender->Enabled());
   EXPECT_TRUE(level.ship()->effDie->gameObject->ActiveSelf());
   // A second hit while dying changes nothing.
-  level.ship()->gameObject->SendMessage("OnHit");
+  level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
   EXPECT_EQ(level.manager->health, health - 1);
 
   level.world().RunForGameTime(0.9f);

@@ -27,6 +27,7 @@
 #include "scene/PlayerScene.h"
 #include "scene/UiKit.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 
 namespace playertest {
 
@@ -34,7 +35,7 @@ namespace playertest {
 class HitRecorder : public Engine::Component {
  public:
   HitRecorder() {
-    Handle<float>("OnHit", std::function<void(float)>([this](float d) {
+    Handle<float>(Qelto::Message::OnHit, std::function<void(float)>([this](float d) {
                     ++hits;
                     total += d;
                     last = d;

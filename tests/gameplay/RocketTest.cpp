@@ -4,6 +4,7 @@
 #include "gameplay/Item.h"
 #include "gameplay/Rocket.h"
 #include "shell/EventDispatcher.h"
+#include "shell/MessageNames.h"
 #include "tests/gameplay/PlayerTestSupport.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(RocketTest, GoingOffPostsTheClearingEvent) {
 class Fragile : public Engine::Component {
  public:
   Fragile() {
-    Handle<float>("OnHit", std::function<void(float)>([this](float) {
+    Handle<float>(Qelto::Message::OnHit, std::function<void(float)>([this](float) {
                     ++hits;
                     gameObject->SetActive(false);
                   }));

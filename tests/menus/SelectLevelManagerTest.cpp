@@ -87,8 +87,10 @@ TEST(SelectLevel, DamagedStoredValuesAreClampedAndNamed) {
     EXPECT_EQ(m.game.Stored(c.key), c.expected) << c.key << " " << c.stored;
     EXPECT_TRUE(log.HasError("\"" + std::string(c.key) + "\"")) << c.key << " " << c.stored;
   }
+  menutest::LogLines log;
   Map m({{"max", 35}});
   EXPECT_EQ(m.Unlocked(), FirstUnlocked(20));
+  EXPECT_TRUE(log.HasError("\"max\""));
 }
 
 TEST(SelectLevel, PickingALevelStoresItAndOpensTheShop) {

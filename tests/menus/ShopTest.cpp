@@ -264,7 +264,7 @@ TEST(BonusShop, EveryBonusHasANameAndALineOnWhatItDoes) {
   Bonuses b({{"coin", 100}});
   std::set<std::string> names;
   for (ItemShop* item : b.panel->Items()) {
-    const std::string kind(Qelto::TypeBonusName(item->type));
+    const std::string kind(Qelto::ToName(item->type));
     b.Select(kind.c_str());
     ASSERT_EQ(b.panel->itemSelect, item);
     EXPECT_FALSE(b.panel->txtName->Text().empty());

@@ -1,6 +1,7 @@
 // Broken content files, one folder per reader under tests/robustness/corpus: each file is read
 // the way the game reads it and must give a message that names the file and says what is
-// wrong (the substring in the table), never a crash. Every file of the corpus has a row.
+// wrong (the substring in the table), never a crash: an error when the file or its part is
+// refused, a warning when it is used as the game plays it. Every file of the corpus has a row.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ const fs::path kCorpus = fs::path(NF_SOURCE_DIR) / "tests" / "robustness" / "cor
 struct Case {
   const char* file;     // under the corpus folder: "<reader>/<name>"
   const char* message;  // what the logged message must contain besides the file's name
+  Engine::LogLevel level = Engine::LogLevel::Error;
 };
 
 // Reads one corpus file with the game's reader for its folder. The data folder is the
@@ -48,8 +50,9 @@ void ReadWithItsReader(const fs::path& file) {
     ASSERT_TRUE(text) << text.error;
     Qelto::MapParseResult result =
         Qelto::MapParser::Parse(*text, text.file, [&](const std::string& name) { return paths.Has(name); });
-    EXPECT_FALSE(result.map) << "a broken level was accepted";
+    EXPECT_EQ(result.map.has_value(), result.faults.empty());
     for (const Qelto::MapFault& fault : result.faults) Engine::Log::Error(fault.Message());
+    for (const Qelto::MapFault& fault : result.warnings) Engine::Log::Warning(fault.Message());
   } else if (reader == "config") {
     GameConfig::Load(stem);
   } else if (reader == "ads") {
@@ -86,12 +89,14 @@ void ReadWithItsReader(const fs::path& file) {
 
 const Case kCases[] = {
     // Levels: the fault names the wave, the cell and the field.
-    {"levels/bad-literal.json", "line 2, column 18: syntax error while parsing value - invalid literal"},
+    {"levels/bad-literal.json",
+     "line 2, column 18: malformed JSON: syntax error while parsing value - invalid literal"},
     {"levels/binary-garbage.json", "syntax error while parsing value"},
     {"levels/duplicate-key.json", "haveBoss: appears twice"},
     {"levels/empty-file.json", "unexpected end of input"},
     {"levels/empty-grid.json", "wave 1: Grid"},
-    {"levels/empty-waves.json", "lsInfo"},
+    // Played, and won at once: a level without waves or a boss.
+    {"levels/empty-waves.json", "lsInfo: no waves and no boss", Engine::LogLevel::Warning},
     {"levels/enemy-number-out-of-range.json", "wave 1, cell 1: Type"},
     {"levels/huge-delay.json", "wave 1, cell 1: Delay"},
     {"levels/huge-health.json", "wave 1, cell 1: Health"},
@@ -105,6 +110,7 @@ const Case kCases[] = {
     {"levels/wrong-type-health.json", "wave 1, cell 2: Health"},
     // The game configuration: the field's path in the file.
     {"config/beyond-64-bits.json", "dataGame.Mana: expected an integer, found 1e+20"},
+    {"config/extra-key.json", "dataGame.Rockets: unknown field, ignored", Engine::LogLevel::Warning},
     {"config/empty-value-table.json", "dataGame.valuePower: must not be empty"},
     {"config/health-out-of-range.json", "dataGame.Health: expected an integer in 1..99, found 0"},
     {"config/huge-coin.json", "dataGame.Coin: expected a 32-bit integer"},
@@ -148,16 +154,16 @@ const Case kCases[] = {
     {"shots/wrong-type-count.json", "count: expected a whole number, found \"seven\""},
     {"shots/zero-count.json", "count: must be at least 1"},
     // Found by the fuzzer: each crashed its reader (a stack overflow) before the fix.
-    {"fuzz/shots/deeply-nested-kind.json",
-     "kind: expected nway, aimed, spiral, ring, random or sequence, found a list"},
-    {"fuzz/shots/sequences-nested-without-end.json",
-     "steps[0].steps: a sequence cannot be a step of another"},
+    {"fuzz/shots/deeply-nested-kind.json", "[0][0][0]: nested too deeply"},
+    {"fuzz/shots/sequences-nested-without-end.json", "steps[0].steps[0].steps[0]: nested too deeply"},
     // Loading-screen tips: named by the line.
     {"tips/blank-lines.txt", "has no tips"},
     {"tips/empty.txt", "has no tips"},
     {"tips/non-utf8-line.txt", "line 3: not UTF-8 text"},
     {"tips/truncated-utf8.txt", "line 2: not UTF-8 text"},
     // Enemy templates and shop prices.
+    {"templates/misspelt-hitbox.json", "enemies.Enemy1.hitbox: unknown field, ignored",
+     Engine::LogLevel::Warning},
     {"templates/huge-hitbox.json", "enemies.Enemy2.hitBox[0]: number out of range"},
     {"templates/missing-enemies.json", "enemies: missing"},
     {"templates/truncated.json", "malformed JSON"},
@@ -198,14 +204,14 @@ class CorpusTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     Engine::Log::SetSink([this](Engine::LogLevel level, std::string_view message) {
-      if (level == Engine::LogLevel::Error) errors_.emplace_back(message);
+      if (level == GetParam().level) messages_.emplace_back(message);
     });
   }
   void TearDown() override {
     Engine::Log::SetSink({});
     Engine::Resources::SetDataDir(fs::path(NF_SOURCE_DIR) / "data");
   }
-  std::vector<std::string> errors_;
+  std::vector<std::string> messages_;  // of the level the row expects
 };
 
 TEST_P(CorpusTest, GivesItsMessageNamingTheFile) {
@@ -213,11 +219,11 @@ TEST_P(CorpusTest, GivesItsMessageNamingTheFile) {
   ASSERT_TRUE(fs::is_regular_file(file)) << file;
   ReadWithItsReader(file);
   std::string all;
-  for (const std::string& error : errors_) all += "\n  " + error;
+  for (const std::string& message : messages_) all += "\n  " + message;
   bool found = false;
-  for (const std::string& error : errors_)
-    found = found || (error.find(GetParam().message) != std::string::npos &&
-                      error.find(file.filename().string()) != std::string::npos);
+  for (const std::string& message : messages_)
+    found = found || (message.find(GetParam().message) != std::string::npos &&
+                      message.find(file.filename().string()) != std::string::npos);
   EXPECT_TRUE(found) << "no message with \"" << GetParam().message << "\" and the file name among:" << all;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/sdl/NativeApp.h"
 #include "scene/Scenes.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 #include "shell/TypeBullet.h"
 #include "tests/scene/ShippedField.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -134,7 +135,7 @@ TEST_F(Tour, Feedback) {
     Engine::GameObject* bird =
         world.Instantiate("Enemy1", world.Find("Canvas/GamePlay/PlayField/LevelContainer"));
     bird->transform.SetPosition({x, 1.5f, 0.0f});
-    bird->SendMessage("OnHit", 1000.0f);
+    bird->SendMessage(Qelto::Message::OnHit, 1000.0f);
   }
   world.RunFrames(20);
   Shot("tour_bird_burst");
@@ -155,9 +156,9 @@ TEST_F(Tour, EachBossFiring) {
     Engine::GameObject* object = world.Instantiate("Boss" + std::to_string(boss),
                                                    world.Find("Canvas/GamePlay/PlayField/LevelContainer"));
     ASSERT_NE(object, nullptr) << boss;
-    object->SendMessage("Init");
+    object->SendMessage(Qelto::Message::Init);
     object->transform.SetPosition({0, 2.2f, 0});
-    object->SendMessage("MoveDone");
+    object->SendMessage(Qelto::Message::MoveDone);
     world.RunFrames(150);
     Shot("tour_boss" + std::to_string(boss));
     world.Destroy(object);

@@ -8,6 +8,7 @@
 #include "platform/ui/UIText.h"
 #include "shell/Extensions.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using Qelto::Extensions;
 
@@ -138,5 +139,7 @@ TEST_F(Helpers, PoolsReuseOnlySwitchedOffCopiesOfTheSameTemplate) {
   EXPECT_FLOAT_EQ(egg->transform.localRotation, 0.0f);
   EXPECT_EQ(pool->Child(pool->ChildCount() - 1), egg);
 
+  testsupport::LogCapture log;
   EXPECT_EQ(Extensions::InstanceObject(parent, "NoSuchTemplate"), nullptr);
+  EXPECT_TRUE(log.Said("unknown template 'NoSuchTemplate'"));
 }

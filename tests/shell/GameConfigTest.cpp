@@ -69,6 +69,21 @@ TEST_F(Config, FaultsNameTheFileAndFieldAndKeepTheDefaults) {
   }
 }
 
+TEST_F(Config, AnUnknownKeyIsAWarningAndTheRestIsUsed) {
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view m) {
+    (level == Engine::LogLevel::Warning ? warnings : errors).emplace_back(m);
+  });
+  nlohmann::json document = nlohmann::json::parse(*Engine::Resources::LoadText("GameConfig"));
+  document["dataGame"]["Helth"] = 7;
+  document["version"] = 2;
+  DataGame d = GameConfig::FromJson(document, "GameConfig.json").dataGame;
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(warnings, (std::vector<std::string>{"GameConfig.json: version: unknown field, ignored",
+                                                "GameConfig.json: dataGame.Helth: unknown field, ignored"}));
+  EXPECT_EQ(d.Health, document["dataGame"]["Health"].get<int>());
+}
+
 TEST_F(Config, AMissingFileGivesTheBuiltInConfiguration) {
   DataGame d = GameConfig::Load("NoSuchConfig").dataGame;
   EXPECT_FALSE(errors.empty());

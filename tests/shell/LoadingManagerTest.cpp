@@ -7,6 +7,7 @@
 #include "platform/ui/UIText.h"
 #include "shell/LoadingManager.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -103,11 +104,11 @@ TEST_F(Loading, TheOnlyTipBetweenEmptyLinesIsAlwaysShownInCapitals) {
 
 TEST_F(Loading, AMissingOrEmptyTipsFileIsReportedAndTheLevelStillLoads) {
   for (const char* text : {static_cast<const char*>(nullptr), " \n\r\n \t\n"}) {
-    Engine::Log::ResetCounts();
+    testsupport::LogCapture log;
     std::filesystem::remove(dir / "Tut.txt");
     Make(text);
     loading->Init();
-    EXPECT_GE(Engine::Log::ErrorCount(), 1) << (text ? "empty" : "missing");
+    EXPECT_TRUE(log.Said(text ? "Tut.txt: has no tips" : "Resource \"Tut\" not found")) << log.errors.size();
     EXPECT_EQ(tips->Text(), "");
     game.world().RunFrames(260);
     EXPECT_EQ(loader->inits, 1);

@@ -16,17 +16,14 @@
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/MessageNames.h"
 
 namespace {
 
 using Qelto::InfoEnemy;
 
-constexpr const char* kEnemyNames[Qelto::kTypeEnemyCount] = {
-    "Enemy1",  "Enemy2",  "Enemy3",  "Enemy4",  "Enemy5",      "Enemy6",      "Enemy7",
-    "Enemy8",  "Enemy9",  "Enemy10", "Enemy11", "ThienThach1", "ThienThach2", "ThienThach3",
-    "Enemy12", "Enemy13", "Enemy14", "Enemy15", "Enemy16",     "Enemy17",     "Enemy18"};
-constexpr const char* kBossNames[Qelto::kTypeBossCount] = {"Boss1", "Boss2", "Boss3", "Boss4",
-                                                           "Boss5", "Boss6", "Boss7"};
+using Qelto::kTypeBossNames;
+using Qelto::kTypeEnemyNames;
 
 constexpr float kDeathTime = 0.3f;       // an enemy stays 0.3 s after the killing hit
 constexpr float kMeteorStep = 0.02f;     // a meteor moves every 0.02 s of game time
@@ -52,9 +49,9 @@ bool PlayingNow() { return GamePlayManager::state == StateGame::PLAY; }
 class BasicEnemy : public Engine::Component, public PathEnemy {
  public:
   explicit BasicEnemy(float lifetime) : lifetime_(lifetime) {
-    Handle<EnemyEntry>("Init", [this](EnemyEntry entry) { Enter(entry); });
-    Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
-    Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+    Handle<EnemyEntry>(Qelto::Message::Init, [this](EnemyEntry entry) { Enter(entry); });
+    Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   float Health = 10.0f;
@@ -132,9 +129,9 @@ class BasicEnemy : public Engine::Component, public PathEnemy {
 class BasicMeteor : public Engine::Component {
  public:
   BasicMeteor() {
-    Handle<InfoEnemy>("Init", [this](InfoEnemy cell) { Init(cell); });
-    Handle<TypeBullet>("SetBonus", [this](TypeBullet t) { idBonus = t; });
-    Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+    Handle<InfoEnemy>(Qelto::Message::Init, [this](InfoEnemy cell) { Init(cell); });
+    Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   Engine::GameObject* goBody = nullptr;
@@ -205,14 +202,14 @@ Engine::Routine BossDeath(Engine::GameObject* boss) {
 class BasicBoss : public Engine::Component {
  public:
   explicit BasicBoss(float lifetime) : lifetime_(lifetime) {
-    Handle("Init", [this] {
+    Handle(Qelto::Message::Init, [this] {
       isDie = false;
       Health = MaxHealth;
     });
-    Handle("MoveDone", [this] {
+    Handle(Qelto::Message::MoveDone, [this] {
       if (lifetime_ > 0.0f) Invoke("Expire", lifetime_, [this] { OnHit(Health); });
     });
-    Handle<float>("OnHit", [this](float damage) { OnHit(damage); });
+    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   float Health = kBossHealth;
@@ -249,13 +246,14 @@ Engine::GameObject* Body(Engine::World& world, Engine::GameObject* root, Engine:
 }  // namespace
 
 void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions options) {
-  auto taken = [&](const char* name) { return !options.replace && world.HasTemplate(name); };
+  auto taken = [&](const std::string& name) { return !options.replace && world.HasTemplate(name); };
   for (int i = 0; i < Qelto::kTypeEnemyCount; ++i) {
     const auto kind = static_cast<Qelto::TypeEnemy>(i);
-    if (taken(kEnemyNames[i])) continue;
+    const std::string name(kTypeEnemyNames[i]);
+    if (taken(name)) continue;
     if (Qelto::IsMeteorKind(kind)) {
-      world.RegisterTemplate(kEnemyNames[i], [i](Engine::World& w, Engine::GameObject* parent) {
-        Engine::GameObject* root = w.CreateObject(kEnemyNames[i], parent);
+      world.RegisterTemplate(name, [name](Engine::World& w, Engine::GameObject* parent) {
+        Engine::GameObject* root = w.CreateObject(name, parent);
         auto* meteor = root->AddComponent<BasicMeteor>();
         meteor->goBody = Body(w, root, Engine::Color(0x9A7B5C), {0.8f, 0.8f});
         return root;
@@ -263,8 +261,8 @@ void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions opti
       continue;
     }
     const float lifetime = options.enemyLifetime;
-    world.RegisterTemplate(kEnemyNames[i], [i, lifetime](Engine::World& w, Engine::GameObject* parent) {
-      Engine::GameObject* root = w.CreateObject(kEnemyNames[i], parent);
+    world.RegisterTemplate(name, [i, name, lifetime](Engine::World& w, Engine::GameObject* parent) {
+      Engine::GameObject* root = w.CreateObject(name, parent);
       root->AddComponent<BasicEnemy>(lifetime);
       root->AddComponent<Engine::PathFollower>();
       // Kinds told apart by hue while the real birds are missing.
@@ -273,10 +271,11 @@ void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions opti
     });
   }
   for (int i = 0; i < Qelto::kTypeBossCount; ++i) {
-    if (taken(kBossNames[i])) continue;
+    const std::string name(kTypeBossNames[i]);
+    if (taken(name)) continue;
     const float lifetime = options.bossLifetime;
-    world.RegisterTemplate(kBossNames[i], [i, lifetime](Engine::World& w, Engine::GameObject* parent) {
-      Engine::GameObject* root = w.CreateObject(kBossNames[i], parent);
+    world.RegisterTemplate(name, [name, lifetime](Engine::World& w, Engine::GameObject* parent) {
+      Engine::GameObject* root = w.CreateObject(name, parent);
       root->AddComponent<BasicBoss>(lifetime);
       Body(w, root, Engine::Color(0xFF2E88), {2.4f, 1.6f});
       return root;
@@ -285,7 +284,7 @@ void RegisterBasicEnemyTemplates(Engine::World& world, BasicTemplateOptions opti
 }
 
 void UseBasicEnemyTemplates(LoadMap& loader) {
-  loader.arrEnemy.assign(std::begin(kEnemyNames), std::end(kEnemyNames));
+  loader.arrEnemy.assign(std::begin(kTypeEnemyNames), std::end(kTypeEnemyNames));
   loader.arrThienThach = loader.arrEnemy;
   for (int i = 0; i < Qelto::kTypeEnemyCount; ++i) {
     const bool meteor = Qelto::IsMeteorKind(static_cast<Qelto::TypeEnemy>(i));
@@ -294,5 +293,5 @@ void UseBasicEnemyTemplates(LoadMap& loader) {
     else
       loader.arrThienThach[static_cast<size_t>(i)].clear();
   }
-  loader.arrBoss.assign(std::begin(kBossNames), std::end(kBossNames));
+  loader.arrBoss.assign(std::begin(kTypeBossNames), std::end(kTypeBossNames));
 }

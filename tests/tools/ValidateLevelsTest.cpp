@@ -80,4 +80,33 @@ TEST_F(ValidateLevelsTest, EachFaultIsOneLineNamingFileWaveAndCell) {
   EXPECT_NE(run.output.find("validate-levels: 3 faults"), std::string::npos) << run.output;
 }
 
+TEST_F(ValidateLevelsTest, WarningsArePrintedApartAndDoNotFail) {
+  const fs::path copy = fs::temp_directory_path() / ("nf-validate-warn-" + std::to_string(getpid()));
+  fs::remove_all(copy);
+  fs::create_directories(copy / "Maps");
+  fs::copy_file(data_ / "paths.json", copy / "paths.json");
+  std::ifstream in(data_ / "Maps" / "Map1.json");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // A field the loader does not know, before the first one.
+  text.insert(text.find('{') + 1, "\"music\": \"loud\", ");
+  std::ofstream(copy / "Maps" / "Map1.json") << text;
+
+  ToolRun run = RunValidator(copy);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("warning: Maps/Map1.json: music: unknown field, ignored\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("paths: playable, 1 warning\n"), std::string::npos) << run.output;
+
+  // A fault still fails the run, and the warning is still shown after it.
+  std::ofstream(copy / "Maps" / "Map2.json") << "{";
+  run = RunValidator(copy);
+  fs::remove_all(copy);
+  EXPECT_EQ(run.status, 1) << run.output;
+  const size_t fault = run.output.find("Maps/Map2.json: line 1, column 2: ");
+  const size_t warning = run.output.find("warning: Maps/Map1.json: music");
+  ASSERT_NE(fault, std::string::npos) << run.output;
+  EXPECT_LT(fault, warning) << run.output;
+  EXPECT_NE(run.output.find("validate-levels: 1 fault, 1 warning\n"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -161,7 +161,9 @@ TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
       {R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4"},
            "tracks": [{"instrument": "a", "patterns": ["p", "q"]}]})",
        "tracks[0].patterns[1]"},
-      {R"({"voices": [)", "not valid JSON"},
+      {R"({"voices": [)", "voices[0]: line 1, column 13: malformed JSON"},
+      {R"({"voices": [{"wave": "sine", "freq": 440, "length": 1, "freq": 220}]})",
+       "voices[0].freq: appears twice"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.recipe);

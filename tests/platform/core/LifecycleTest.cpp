@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Engine;
 
@@ -40,32 +41,32 @@ std::vector<std::string> Without(const std::vector<std::string>& log, const std:
   return out;
 }
 
-using Log = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 
 }  // namespace
 
 TEST(Lifecycle, OrderOfHooksOverAnObjectsLife) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   GameObject* o = world.CreateObject("a");
   o->AddComponent<Recorder>(log, "a");
-  EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable"}));
+  EXPECT_EQ(log, (Calls{"a:Awake", "a:OnEnable"}));
   world.Frame();  // Start before the first Update; 1/60 s is less than a physics step
-  EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable", "a:Start", "a:Update"}));
+  EXPECT_EQ(log, (Calls{"a:Awake", "a:OnEnable", "a:Start", "a:Update"}));
   log.clear();
   o->SetActive(false);
   o->SetActive(true);
   world.Frame();
-  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"a:OnDisable", "a:OnEnable", "a:Update"}));
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Calls{"a:OnDisable", "a:OnEnable", "a:Update"}));
   log.clear();
   world.Destroy(o);
-  EXPECT_EQ(log, Log{});  // destruction waits for the end of the frame
+  EXPECT_EQ(log, Calls{});  // destruction waits for the end of the frame
   world.Frame();
-  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"a:Update", "a:OnDisable", "a:OnDestroy"}));
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Calls{"a:Update", "a:OnDisable", "a:OnDestroy"}));
 }
 
 TEST(Lifecycle, AwakeWaitsUntilTheObjectIsFirstActive) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   GameObject* parent = world.CreateObject("p");
   parent->SetActive(false);
@@ -75,14 +76,14 @@ TEST(Lifecycle, AwakeWaitsUntilTheObjectIsFirstActive) {
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(child->ActiveInHierarchy());
   parent->SetActive(true);
-  EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable"}));
+  EXPECT_EQ(log, (Calls{"c:Awake", "c:OnEnable"}));
   world.Frame();
   EXPECT_EQ(log.back(), "c:Update");
   EXPECT_EQ(log[2], "c:Start");
 }
 
 TEST(Lifecycle, ComponentsCreatedDuringAFrameFirstUpdateNextFrame) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   GameObject* spawner = world.CreateObject("spawner");
   auto* r = spawner->AddComponent<Recorder>(log, "s");
@@ -93,14 +94,14 @@ TEST(Lifecycle, ComponentsCreatedDuringAFrameFirstUpdateNextFrame) {
     world.CreateObject("late")->AddComponent<Recorder>(log, "late");
   };
   world.Frame();
-  EXPECT_EQ(log, (Log{"s:Awake", "s:OnEnable", "s:Start", "s:Update", "late:Awake", "late:OnEnable"}));
+  EXPECT_EQ(log, (Calls{"s:Awake", "s:OnEnable", "s:Start", "s:Update", "late:Awake", "late:OnEnable"}));
   log.clear();
   world.Frame();
-  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"late:Start", "s:Update", "late:Update"}));
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Calls{"late:Start", "s:Update", "late:Update"}));
 }
 
 TEST(Lifecycle, SwitchingOffInsideCallbacksIsHonoured) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   GameObject* root = world.CreateObject("root");
   GameObject* a = world.CreateObject("a", root);
@@ -112,10 +113,10 @@ TEST(Lifecycle, SwitchingOffInsideCallbacksIsHonoured) {
   ra->onDisable = [&] { b->SetActive(false); };
   log.clear();
   root->SetActive(false);
-  EXPECT_EQ(log, (Log{"a:OnDisable", "b:OnDisable"}));
+  EXPECT_EQ(log, (Calls{"a:OnDisable", "b:OnDisable"}));
   log.clear();
   root->SetActive(true);
-  EXPECT_EQ(log, (Log{"a:OnEnable"}));
+  EXPECT_EQ(log, (Calls{"a:OnEnable"}));
   EXPECT_FALSE(b->ActiveInHierarchy());
 
   // An Update that switches off an object later in the order stops that object's Update.
@@ -123,11 +124,11 @@ TEST(Lifecycle, SwitchingOffInsideCallbacksIsHonoured) {
   b->SetActive(true);
   log.clear();
   world.Frame();
-  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"a:Update", "a:OnDisable", "b:OnDisable"}));
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Calls{"a:Update", "a:OnDisable", "b:OnDisable"}));
 }
 
 TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObjectActive) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   GameObject* o = world.CreateObject("o");
   auto* r = o->AddComponent<Recorder>(log, "o");
@@ -137,11 +138,11 @@ TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObjectActive) {
   world.Frame();
   r->SetEnabled(true);
   world.Frame();
-  EXPECT_EQ(Without(log, "FixedUpdate"), (Log{"o:OnDisable", "o:OnEnable", "o:Update"}));
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Calls{"o:OnDisable", "o:OnEnable", "o:Update"}));
 }
 
 TEST(Lifecycle, FixedUpdateRunsOnGameTimeSteps) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   world.CreateObject("o")->AddComponent<Recorder>(log, "o");
   world.Frame();
@@ -179,11 +180,13 @@ TEST(Lifecycle, TemplateBuilderRunsAwakeAfterTheTreeIsWired) {
   EXPECT_EQ(copy->name, "Pair");
   EXPECT_EQ(copy->Parent(), holder);
   EXPECT_TRUE(copy->GetComponent<Needs>()->sawPartner);
+  testsupport::LogCapture log;
   EXPECT_EQ(world.Instantiate("Missing"), nullptr);
+  EXPECT_TRUE(log.Said("unknown template 'Missing'"));
 }
 
 TEST(Lifecycle, LoadingASceneDiscardsEveryObjectOfThePreviousOne) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   world.RegisterScene("First", [&](World& w) { w.CreateObject("one")->AddComponent<Recorder>(log, "one"); });
   world.RegisterScene("Second", [&](World& w) { w.CreateObject("two")->AddComponent<Recorder>(log, "two"); });
@@ -194,7 +197,7 @@ TEST(Lifecycle, LoadingASceneDiscardsEveryObjectOfThePreviousOne) {
   log.clear();
   world.Frame();
   EXPECT_EQ(Without(log, "FixedUpdate"),
-            (Log{"one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
+            (Calls{"one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
   EXPECT_EQ(world.Find("one"), nullptr);
   ASSERT_NE(world.Find("two"), nullptr);
   EXPECT_EQ(world.SceneName(), "Second");
@@ -202,7 +205,7 @@ TEST(Lifecycle, LoadingASceneDiscardsEveryObjectOfThePreviousOne) {
 }
 
 TEST(Lifecycle, DestroyedParentTakesItsChildrenAndDelayedDestroyWaitsGameTime) {
-  Log log;  // outlives the world: its teardown still calls the hooks
+  Calls log;  // outlives the world: its teardown still calls the hooks
   World world;
   GameObject* p = world.CreateObject("p");
   world.CreateObject("c", p)->AddComponent<Recorder>(log, "c");
@@ -219,7 +222,7 @@ TEST(Lifecycle, DestroyedParentTakesItsChildrenAndDelayedDestroyWaitsGameTime) {
 // destroyed, including those destroyed or brought forward by another's callback, and they are
 // out of their lists when the frame ends.
 TEST(Lifecycle, ManyObjectsDestroyedInOneFrameEachGoOnceInOrder) {
-  Log log;
+  Calls log;
   World world;
   GameObject* pool = world.CreateObject("pool");
   std::vector<GameObject*> objects;

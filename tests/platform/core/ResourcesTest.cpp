@@ -82,14 +82,25 @@ TEST_F(ResourcesTest, MalformedJsonNamesFileLineAndColumn) {
   Write("Maps/Bad.json", "{\n  \"waves\": [1, 2],\n  \"boss\": }\n");
   Loaded<json> bad = Resources::LoadJson("Maps/Bad");
   EXPECT_FALSE(bad);
-  EXPECT_NE(bad.error.find("Maps/Bad.json:3:11: malformed JSON"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("Maps/Bad.json: boss: line 3, column 11: malformed JSON"), std::string::npos)
+      << bad.error;
   EXPECT_EQ(bad.error.find("json.exception"), std::string::npos) << bad.error;
 
   Write("Cut.json", "{\"a\": [1, 2");
-  EXPECT_NE(Resources::LoadJson("Cut").error.find("Cut.json:1:"), std::string::npos);
+  EXPECT_NE(Resources::LoadJson("Cut").error.find("Cut.json: a[2]: line 1, column 12:"), std::string::npos);
   Write("Huge.json", "{\"a\": 1e400}");
-  EXPECT_NE(Resources::LoadJson("Huge").error.find("Huge.json: malformed JSON"), std::string::npos);
-  EXPECT_EQ(logged_.size(), 3u);
+  EXPECT_NE(Resources::LoadJson("Huge").error.find(
+                "Huge.json: a: line 1, column 11: malformed JSON: number overflow"),
+            std::string::npos);
+  // Every file is read as the level files are: a key given twice and nesting without end are
+  // refused at the member they sit in.
+  Write("Twice.json", "{\"a\": 1, \"b\": {\"c\": 2, \"c\": 3}}");
+  EXPECT_EQ(Resources::LoadJson("Twice").error, "Twice.json: b.c: appears twice");
+  Write("Deep.json", std::string(100, '['));
+  EXPECT_NE(Resources::LoadJson("Deep").error.find("nested too deeply"), std::string::npos);
+  Write("Noted.json", "// a comment\n{\"a\": 1}");
+  EXPECT_TRUE(Resources::LoadJson("Noted"));
+  EXPECT_EQ(logged_.size(), 5u);
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheDataFolderAreRefused) {
@@ -108,7 +119,8 @@ TEST_F(ResourcesTest, BytesThatAreNotUtf8DoNotCrash) {
   Write("Latin.txt", bytes);
   EXPECT_EQ(*Resources::LoadText("Latin"), bytes);
   Write("Latin.json", "{\"name\": \"" + bytes + "\"}");
-  EXPECT_NE(Resources::LoadJson("Latin").error.find("Latin.json:1:"), std::string::npos);
+  EXPECT_NE(Resources::LoadJson("Latin").error.find("Latin.json: name: line 1, column "), std::string::npos)
+      << Resources::LoadJson("Latin").error;
 
   json document = {{"name", bytes}};
   std::vector<std::string> errors;
@@ -196,6 +208,26 @@ TEST_F(JsonReaderTest, AMissingPartIsReportedOnce) {
   EXPECT_EQ(boss.Object("gun").String("kind", "none"), "none");
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0], "Maps/Map3.json: boss: missing");
+}
+
+TEST_F(JsonReaderTest, AnUnknownFieldIsAWarningAndTheRestIsRead) {
+  JsonReader r = Read(R"({"health": 12, "helth": 3, "waves": [{"cells": 1, "cels": 2}]})");
+  r.Fields({"health", "waves"});
+  r.Array("waves")[0].Fields({"cells"});
+  EXPECT_EQ(r.Int("health"), 12);
+  EXPECT_TRUE(errors_.empty());
+
+  // With a report, each problem keeps its place for readers that show places their own way.
+  JsonReport report;
+  JsonReader placed(document_, "Maps/Map3.json", report);
+  placed.Array("waves")[0].Fields({"cells"});
+  placed.Int("armor");
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings[0].Text(), "Maps/Map3.json: waves[0].cels: unknown field, ignored");
+  ASSERT_EQ(report.warnings[0].path.size(), 3u);
+  EXPECT_EQ(report.warnings[0].path[1].index, 0);
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_EQ(report.errors[0].Text(), "Maps/Map3.json: armor: missing");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "tests/platform/sdl/SoftwareTarget.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Engine;
 
@@ -328,7 +329,9 @@ TEST_F(RendererTest, ClippedItemsStayInsideTheirClip) {
 TEST_F(RendererTest, MissingArtIsDrawnMagentaAndTheRestStillDraws) {
   list.Add(WorldQuad{.sprite = "no_such_art", .center = {-1, 0}});
   list.Add(WorldQuad{.sprite = "halves", .center = {1, 0}});
+  testsupport::LogCapture log;
   Draw();
+  EXPECT_TRUE(log.Said("art 'no_such_art'"));
   EXPECT_TRUE(HasColor(target.Pixel(target.camera.WorldToScreen({-1, 0})), kMagenta));
   EXPECT_TRUE(HasColor(target.Pixel(target.camera.WorldToScreen({0.75f, 0})), kRed));
 }

@@ -72,7 +72,6 @@ TEST_F(ShotLibraryTest, BrokenFilesNameTheField) {
       {R"({"kind": "nway", "count": 0})", ": count: must be at least 1"},
       {R"({"kind": "fan"})", ": kind: expected nway, aimed, spiral, ring, random or sequence, found \"fan\""},
       {R"({"count": 3})", ": kind: missing"},
-      {R"({"kind": "nway", "spred": 30})", ": spred: unknown field"},
       {R"({"kind": "random", "speedRange": [4]})", ": speedRange: expected [min, max], found [4]"},
       {R"({"kind": "ring", "interval": 0})", ": interval: must be more than 0 seconds"},
       {R"({"kind": "sequence", "steps": [{"kind": "ring"}, {"kind": "ring", "count": -2}]})",
@@ -82,14 +81,29 @@ TEST_F(ShotLibraryTest, BrokenFilesNameTheField) {
       {R"({"kind": "sequence", "repeat": 0, "steps": [{"kind": "ring"}]})",
        ": steps: a round repeated until stopped must take time"},
       {R"({"kind": "nway", "wait": 1})", ": wait: only a step of a sequence can wait"},
-      {R"({"kind": "nway", "count": 3,})", ": malformed JSON: "},
-      {R"([1, 2])", ": pattern: expected an object, found [1,2]"},
+      {R"({"kind": "nway", "count": 3,})", ": line 1, column 29: malformed JSON: "},
+      {R"({"kind": "nway", "count": 3, "count": 4})", ": count: appears twice"},
+      {R"([1, 2])", ": expected an object, found [1,2]"},
   };
   for (const Case& c : cases) {
     std::string error = LoadError(c.text);
     EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
   }
   EXPECT_EQ(library->Find("broken"), nullptr);
+}
+
+TEST_F(ShotLibraryTest, AnUnknownFieldIsAWarningAndThePatternIsUsed) {
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel level, std::string_view message) {
+    (level == LogLevel::Warning ? warnings : errors).emplace_back(message);
+  });
+  const fs::path file = Write("typo", R"({"kind": "nway", "count": 3, "spred": 30})");
+  EXPECT_TRUE(library->LoadFile(file));
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], file.string() + ": spred: unknown field, ignored");
+  ASSERT_NE(library->Find("typo"), nullptr);
+  EXPECT_EQ(library->Find("typo")->count, 3);
 }
 
 TEST_F(ShotLibraryTest, FilesOfTheDataFolderAreNamedAsResources) {
