@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "enemies/BulletEnemy12.h"
 #include "enemies/Enemy.h"
@@ -418,7 +419,12 @@ void Autopilot::Sense() {
     const Engine::ColliderDef& def = c->Def();
     Engine::Vector2 centre = tr.TransformPoint(def.offset);
     if (std::fabs(centre.x) > kFieldHalf.x + 1.0f || std::fabs(centre.y) > kFieldHalf.y + 1.0f) continue;
-    auto [it, fresh] = tracks_.try_emplace(&o, Track{centre, {}, frame, now});
+    auto it = std::lower_bound(tracks_.begin(), tracks_.end(), &o,
+                               [](const auto& entry, const Engine::GameObject* key) {
+                                 return std::less<const Engine::GameObject*>()(entry.first, key);
+                               });
+    const bool fresh = it == tracks_.end() || it->first != &o;
+    if (fresh) it = tracks_.insert(it, {&o, Track{centre, {}, frame, now}});
     Track& track = it->second;
     if (fresh) {
       if (Harmless(o))

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -127,7 +127,8 @@ class Autopilot : public Engine::Component {
   std::vector<Engine::Vector2> missiles_;  // homing missiles in flight near the ship
   std::vector<Prey> prey_;
   std::vector<Engine::Collider*> found_;
-  std::unordered_map<const Engine::GameObject*, Track> tracks_;
+  // Sorted by object, a flat map: a new object seen costs no allocation once it has grown.
+  std::vector<std::pair<const Engine::GameObject*, Track>> tracks_;
   std::vector<Ignored> ignored_;  // prey it could not bring down: left alone for a while
   Stats stats_;
   Engine::Vector2 pointer_;  // world point of the held mouse

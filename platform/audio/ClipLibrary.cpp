@@ -31,6 +31,15 @@ std::shared_ptr<const AudioClip> ClipLibrary::Find(std::string_view name) {
   return nullptr;
 }
 
+void ClipLibrary::SetCatalogue(Catalogue catalogue) {
+  catalogue_ = std::move(catalogue);
+  if (needsSamples_ || !loader_ || !catalogue_) return;
+  for (const std::string& name : catalogue_())
+    if (!Has(name))
+      if (std::optional<AudioClip> made = loader_(name, false))
+        clips_[name] = std::make_shared<const AudioClip>(std::move(*made));
+}
+
 void ClipLibrary::SetNeedsSamples(bool needsSamples) {
   if (needsSamples == needsSamples_) return;
   needsSamples_ = needsSamples;

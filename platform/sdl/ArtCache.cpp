@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/SvgHeader.h"
+#include "platform/sdl/ArtPrefetch.h"
 
 namespace Engine {
 namespace {
@@ -35,6 +36,17 @@ SDL_Surface* MakeDisc(int size) {
       px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255));
     }
   return s;
+}
+
+bool AllOpaque(const SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+  const Uint32 mask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & mask) != mask) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,6 +87,13 @@ const ArtCache::Art& ArtCache::Get(const std::string& name) {
   return art;
 }
 
+void ArtCache::RasterSize(const SvgHeader& header, float scale, int& w, int& h) {
+  const int naturalWidth = std::max(1, static_cast<int>(std::lround(header.width)));
+  const int naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
+  w = std::clamp(static_cast<int>(std::lround(naturalWidth * scale)), 1, kMaxTextureSide);
+  h = std::clamp(static_cast<int>(std::lround(naturalHeight * scale)), 1, kMaxTextureSide);
+}
+
 std::string ArtCache::Load(const std::string& name, Art& art) {
   // Names come from data files: one that leads out of the art folder is refused.
   if (std::string refused = Resources::Refusal(name); !refused.empty()) return "refused " + refused;
@@ -84,12 +103,16 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
   if (!header.error.empty()) return header.error;
   art.naturalWidth = std::max(1, static_cast<int>(std::lround(header.width)));
   art.naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
-  int w = std::clamp(static_cast<int>(std::lround(art.naturalWidth * scale_)), 1, kMaxTextureSide);
-  int h = std::clamp(static_cast<int>(std::lround(art.naturalHeight * scale_)), 1, kMaxTextureSide);
-  SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()));
-  if (!rw) return SDL_GetError();
-  SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
+  int w = 0, h = 0;
+  RasterSize(header, scale_, w, h);
+  SDL_Surface* sized = prefetch_ ? prefetch_->Take(name, w, h) : nullptr;
+  if (!sized) {
+    SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()));
+    if (!rw) return SDL_GetError();
+    sized = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  }
+  art.opaque = AllOpaque(sized);
   art.texture = TextureFrom(renderer_, sized);
   ++rasterisations_;
   return art.texture ? std::string() : path + ": cannot be rasterised: " + SDL_GetError();

@@ -6,6 +6,9 @@
 
 namespace Engine {
 
+class ArtPrefetch;
+struct SvgHeader;
+
 // Textures of the SVG art in data/art, rasterised at the window's scale so that sprites are
 // crisp on any screen. Art is drawn at `scale` pixels per art unit; changing the scale
 // re-rasterises lazily. A missing or unreadable file is reported once and drawn as a
@@ -17,6 +20,7 @@ class ArtCache {
     int naturalWidth = 1;  // the SVG's own size (its viewBox), in art units
     int naturalHeight = 1;
     float scale = 0.0f;
+    bool opaque = false;  // every pixel fully opaque: drawn over a whole window, it hides what is under it
   };
 
   ArtCache(SDL_Renderer* renderer, std::string artDir);
@@ -30,6 +34,10 @@ class ArtCache {
   SDL_Texture* White() const { return white_; }
   SDL_Texture* Disc() const { return disc_; }
   int Rasterisations() const { return rasterisations_; }
+  // Art rasterised ahead of time to take instead of rasterising it here (may be null).
+  void SetPrefetch(ArtPrefetch* prefetch) { prefetch_ = prefetch; }
+  // The pixel size an art file is rasterised at for a scale.
+  static void RasterSize(const SvgHeader& header, float scale, int& w, int& h);
 
  private:
   static constexpr int kMaxTextureSide = 4096;
@@ -44,6 +52,7 @@ class ArtCache {
   SDL_Texture* disc_ = nullptr;
   SDL_Texture* missing_ = nullptr;
   int rasterisations_ = 0;
+  ArtPrefetch* prefetch_ = nullptr;
 };
 
 }  // namespace Engine

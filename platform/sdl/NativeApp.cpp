@@ -18,6 +18,7 @@
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdl/ArtPrefetch.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -133,12 +134,18 @@ double lastFrameSeconds = 0.0;
 // function, so that a browser (which owns the frame loop) can run it once per animation frame.
 class FrameLoop {
  public:
-  FrameLoop(World& world, const NativeOptions& options, SDL_Window* window, SDL_Renderer* renderer)
-      : world_(world), options_(options), window_(window), renderer_(renderer) {
+  FrameLoop(World& world, const NativeOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+            std::unique_ptr<ArtPrefetch> prefetch)
+      : world_(world),
+        options_(options),
+        window_(window),
+        renderer_(renderer),
+        prefetch_(std::move(prefetch)) {
     render_ = world.GetSystem<RenderSystem>();
     input_ = world.GetSystem<InputSystem>();
     audio_ = world.GetSystem<AudioSystem>();
     drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
+    drawer_->Art().SetPrefetch(prefetch_.get());
     if (render_) {
       render_->SetBackend(drawer_.get());
       UpdateWindowSize(window, renderer, render_->GetCamera());
@@ -263,6 +270,7 @@ class FrameLoop {
   InputSystem* input_ = nullptr;
   AudioSystem* audio_ = nullptr;
   Services* services_ = nullptr;
+  std::unique_ptr<ArtPrefetch> prefetch_;
   std::unique_ptr<SdlRenderer> drawer_;
   Uint64 last_ = 0;
   int frame_ = 0;
@@ -274,6 +282,8 @@ class FrameLoop {
 }  // namespace
 
 int NativeApp::Run(World& world, const NativeOptions& options) {
+  // The window opens at the canvas's size: one art unit a pixel.
+  auto prefetch = std::make_unique<ArtPrefetch>(options.dataDir + "/art", 1.0f);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // one stream: touches stay touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -298,7 +308,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     return 1;
   }
 
-  auto loop = std::make_unique<FrameLoop>(world, options, window, renderer);
+  auto loop = std::make_unique<FrameLoop>(world, options, window, renderer, std::move(prefetch));
 #ifdef __EMSCRIPTEN__
   // The browser owns the frame loop: one step per animation frame for the page's whole life.
   // This call does not return; the loop lives as long as the page.

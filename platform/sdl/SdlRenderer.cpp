@@ -45,15 +45,28 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   art_.SetScale(camera.PixelsPerCanvasUnit());
   lastSpriteTexture_ = nullptr;  // the scale may have changed the art
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_Color bar = ToSdl(list.barColor), back = ToSdl(list.backgroundColor);
-  SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(renderer_);
   viewport_ = ToSdl(camera.Viewport());
-  SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport_);
+  // Every pixel costs a software renderer: what a backdrop hides is not drawn.
+  SDL_Texture* cover = OpaqueCover(list, camera);
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+  if (!cover || viewport_.x > 0 || viewport_.y > 0 || viewport_.w < outputW || viewport_.h < outputH) {
+    SDL_Color bar = ToSdl(list.barColor);
+    SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+  if (!cover) {
+    SDL_Color back = ToSdl(list.backgroundColor);
+    SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+    SDL_RenderFillRect(renderer_, &viewport_);
+  }
 
   SetClip(&viewport_);
-  for (const WorldQuad& q : list.World()) DrawWorldQuad(q, camera);
+  if (cover) SDL_SetTextureBlendMode(cover, SDL_BLENDMODE_NONE);
+  for (const WorldQuad& q : list.World()) {
+    DrawWorldQuad(q, camera);
+    if (cover && &q == list.World().begin()) EndCover(cover);
+  }
   bool clipped = false;
   for (const UiItem& item : list.Ui()) {
     if (item.clipped != clipped || item.clipped) {
@@ -67,10 +80,44 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
       DrawImage(item.image, camera);
     else
       DrawText(item.text, camera);
+    if (cover && list.World().Size() == 0 && &item == list.Ui().begin()) EndCover(cover);
   }
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
+}
+
+SDL_Texture* SdlRenderer::OpaqueCover(const DrawList& list, const Camera& camera) {
+  const std::string* sprite = nullptr;
+  Rect screen{};
+  if (list.World().Size() > 0) {
+    const WorldQuad& q = list.World()[0];
+    if (q.shape != QuadShape::Sprite || ToSdl(q.color).a != 255 || q.rotation != 0.0f) return nullptr;
+    Vector2 a = camera.WorldToScreen(q.center - q.size * 0.5f),
+            b = camera.WorldToScreen(q.center + q.size * 0.5f);
+    screen = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    sprite = &q.sprite;
+  } else if (list.Ui().Size() > 0) {
+    const UiItem& item = list.Ui()[0];
+    const UiImage& image = item.image;
+    if (item.kind != UiItemKind::Image || item.clipped || image.sprite.empty() ||
+        image.fill != FillDirection::None || image.border > 0.0f || ToSdl(image.color).a != 255)
+      return nullptr;
+    screen = camera.CanvasToScreen(image.rect);
+    sprite = &image.sprite;
+  }
+  if (!sprite) return nullptr;
+  const Rect view = camera.Viewport();
+  if (screen.x > view.x || screen.y > view.y || screen.x + screen.width < view.x + view.width ||
+      screen.y + screen.height < view.y + view.height)
+    return nullptr;
+  const ArtCache::Art& art = art_.Get(*sprite);
+  return art.opaque ? art.texture : nullptr;
+}
+
+void SdlRenderer::EndCover(SDL_Texture* cover) {
+  Flush();
+  SDL_SetTextureBlendMode(cover, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {

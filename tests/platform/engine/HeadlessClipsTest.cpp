@@ -25,4 +25,17 @@ TEST(HeadlessClipsTest, ShippedSoundsAreMeasuredNotRendered) {
   EXPECT_EQ(clip->length, AudioClip::FromSamples("x", rendered.samples, Synth::kSampleRate).length);
 }
 
+// Every shipped sound's length is read when the game starts, so no frame parses a recipe.
+TEST(HeadlessClipsTest, EveryShippedSoundIsMeasuredAtStartUp) {
+  Log::SetQuiet(true);
+  Runtime runtime;
+  ClipLibrary& clips = runtime.GetWorld().GetSystem<AudioSystem>()->Clips();
+  const size_t measured = clips.Size();
+  EXPECT_GE(measured, 17u);
+  for (const char* name : {"music_home", "music_play", "enemy_death", "click"})
+    EXPECT_TRUE(clips.Has(name)) << name;
+  clips.Find("click");
+  EXPECT_EQ(clips.Size(), measured);
+}
+
 }  // namespace

@@ -337,3 +337,58 @@ TEST_F(RendererTest, MissingArtIsDrawnMagentaAndTheRestStillDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// An opaque backdrop over the whole play field hides what is under it, so it is drawn without
+// blending and nothing under it: the picture is the same, the bars stay, a translucent one
+// still shows the background colour through, and the art blends again for later sprites.
+TEST(OpaqueBackdropTest, HidesOnlyWhatItCoversAndLooksTheSame) {
+  struct Case {
+    int width, height;
+    Uint8 alpha;
+    SDL_Point inBar;  // {-1, -1}: no bars
+  };
+  for (const Case& c :
+       {Case{540, 960, 255, {-1, -1}}, Case{800, 600, 255, {50, 300}}, Case{540, 960, 128, {-1, -1}}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " alpha " +
+                 std::to_string(c.alpha));
+    SoftwareTarget target(c.width, c.height);
+    SdlRenderer renderer(target.Renderer(), TestDataDir(), DefaultFontPath());
+    DrawList list;
+    list.barColor = Color(0x282828);
+    list.backgroundColor = Color(0x00005A);
+    const Rect field = target.camera.WorldBounds();
+    Color tint = Color::White();
+    tint.a = c.alpha / 255.0f;
+    list.Add(WorldQuad{.sprite = "halves",
+                       .center = {field.x + field.width / 2, field.y + field.height / 2},
+                       .size = {field.width * 1.2f, field.height * 1.2f},
+                       .color = tint});
+    list.Add(WorldQuad{.sprite = "halves",
+                       .center = {field.x + field.width / 2, field.y + field.height / 2},
+                       .size = {field.width * 0.1f, field.height * 0.1f},
+                       .rotation = 45});
+    renderer.Present(list, target.camera);
+    const Rect view = target.camera.Viewport();
+    const SDL_Color left =
+        target.Pixel(static_cast<int>(view.x + view.width * 0.2f), static_cast<int>(view.y + 5));
+    const SDL_Color right =
+        target.Pixel(static_cast<int>(view.x + view.width * 0.8f), static_cast<int>(view.y + 5));
+    if (c.alpha == 255) {
+      EXPECT_TRUE(HasColor(left, kRed));
+      EXPECT_TRUE(HasColor(right, kBlue));
+    } else {
+      EXPECT_NEAR(left.r, 128, 3);
+      EXPECT_NEAR(left.b, 45, 3);  // half the background's blue
+    }
+    if (c.inBar.x >= 0) {
+      EXPECT_TRUE(HasColor(target.Pixel(c.inBar.x, c.inBar.y), kBar));
+    }
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(renderer.Art().Get("halves").texture, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+  }
+}
+
+}  // namespace
