@@ -8,26 +8,12 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "bench/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
 
 // Real play: the shipped game with the autopilot at a level, under a heap-allocation counter.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// GCC 12 warns falsely about free() in a replaced operator delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
 namespace {
 
 // The level's first 20 s (its loading, the first waves filling the pools) are left out; the
