@@ -36,3 +36,5 @@ set_tests_properties(
   SaveKillTest.EveryReportedCoinChangeSurvivesSigkill
   SaveKillTest.KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave
   PROPERTIES LABELS host-only)
+# The web build has no threads, so no art is prefetched while the window opens.
+set_tests_properties(ArtPrefetchTest.AWindowOfAnotherScaleRasterisesAsBefore PROPERTIES LABELS host-only)
