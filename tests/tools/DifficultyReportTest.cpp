@@ -1,39 +1,22 @@
 // A short sample of the difficulty report over the shipped levels: the autopilot plays the
 // first levels (the third ends with the egg boss) on two seeds with a new player's upgrades.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "tests/support/ToolRun.h"
+
 namespace fs = std::filesystem;
+
+using testsupport::ToolRun;
 
 namespace {
 
-// Built beside the tests: <build>/tools/difficulty-report.
-fs::path Report() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "difficulty-report";
-}
+fs::path Report() { return testsupport::ToolBeside("difficulty-report"); }
 
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
-
-ToolRun RunReport(const std::string& arguments) {
-  ToolRun run;
-  const std::string command = "'" + Report().string() + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun RunReport(const std::string& arguments) { return testsupport::RunTool(Report(), arguments); }
 
 // The row of a level in the table: won, lost, unfinished.
 bool Row(const std::string& output, int level, int& won, int& lost, int& unfinished) {

@@ -1,37 +1,23 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/ToolRun.h"
+
 namespace fs = std::filesystem;
+
+using testsupport::ToolRun;
 
 namespace {
 
-// The validator is built beside the tests: <build>/tools/validate-levels.
-fs::path Validator() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "validate-levels";
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
+fs::path Validator() { return testsupport::ToolBeside("validate-levels"); }
 
 ToolRun RunValidator(const fs::path& dataDir) {
-  ToolRun run;
-  const std::string command = "'" + Validator().string() + "' '" + dataDir.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunTool(Validator(), "'" + dataDir.string() + "'");
 }
 
 class ValidateLevelsTest : public testing::Test {
