@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/store/SqliteStore.h"
 #include "tests/robustness/ProcessSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace Robustness {
 namespace {
@@ -38,10 +39,7 @@ std::string SlotKey(int32_t value) { return "coins" + std::to_string(value % kSl
 TEST(SaveKillTest, EveryReportedCoinChangeSurvivesSigkill) {
   TempFolder folder("kill");
   const fs::path file = folder.Path() / "settings.sqlite";
-  std::vector<std::string> errors;
-  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
-    if (level == Engine::LogLevel::Error) errors.emplace_back(message);
-  });
+  testsupport::LogCapture log;
   {
     // Progress from before the first kill, which no later write may disturb.
     auto store = Engine::SqliteStore::Open(file);
@@ -106,8 +104,7 @@ TEST(SaveKillTest, EveryReportedCoinChangeSurvivesSigkill) {
       ASSERT_EQ(store->GetInt("best" + std::to_string(level)), level * 100);
     next = inFlight + 1;
   }
-  Engine::Log::SetSink({});
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
   // The kills must have come during the stream, not only before it began.
   EXPECT_GT(cyclesWithWrites, kKills / 2);
 }
@@ -122,10 +119,7 @@ void Spin(int steps) {
 TEST(SaveKillTest, KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave) {
   TempFolder folder("first-start");
   const fs::path file = folder.Path() / "settings.sqlite";
-  std::vector<std::string> errors;
-  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
-    if (level == Engine::LogLevel::Error) errors.emplace_back(message);
-  });
+  testsupport::LogCapture log;
   Engine::Random random(20261225);
   int killedBeforeAnyFile = 0, killedWithAFile = 0, firstWriteLanded = 0;
   for (int round = 0; round < kKills; ++round) {
@@ -179,8 +173,7 @@ TEST(SaveKillTest, KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave) {
     store->SetInt("after", round);
     ASSERT_TRUE(store->CanSave()) << store->SaveProblem();
   }
-  Engine::Log::SetSink({});
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
   // The kills must have spread over the start: before the file existed, after it, and after
   // the first write.
   EXPECT_GT(killedBeforeAnyFile, 0);
