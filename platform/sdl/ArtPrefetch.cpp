@@ -43,7 +43,8 @@ SDL_Surface* ArtPrefetch::Take(const std::string& name, int w, int h) {
 
 void ArtPrefetch::Work(const std::string& artDir, float scale) {
   struct Candidate {
-    std::filesystem::path path;
+    std::string name;
+    SvgHeader header;  // read once: its size sorts the list, its text is rasterised
     float area;
   };
   std::vector<Candidate> candidates;
@@ -52,23 +53,23 @@ void ArtPrefetch::Work(const std::string& artDir, float scale) {
   for (const auto& file : std::filesystem::directory_iterator(artDir, ec)) {
     if (file.path().extension() != ".svg") continue;
     SvgHeader header = SvgHeader::Read(file.path());
-    if (header.error.empty() && header.width * header.height >= large)
-      candidates.push_back({file.path(), header.width * header.height});
+    const float area = header.width * header.height;
+    if (header.error.empty() && area >= large)
+      candidates.push_back({file.path().stem().string(), std::move(header), area});
   }
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.area < b.area; });
   {
     std::lock_guard lock(mutex_);
-    for (const Candidate& c : candidates) planned_.push_back(c.path.stem().string());
+    for (const Candidate& c : candidates) planned_.push_back(c.name);
     listed_ = true;
   }
   ready_.notify_all();
   for (const Candidate& c : candidates) {
     Entry e;
-    e.name = c.path.stem().string();
-    SvgHeader header = SvgHeader::Read(c.path);
-    ArtCache::RasterSize(header, scale, e.w, e.h);
-    if (SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()))) {
+    e.name = c.name;
+    ArtCache::RasterSize(c.header, scale, e.w, e.h);
+    if (SDL_RWops* rw = SDL_RWFromConstMem(c.header.text.data(), static_cast<int>(c.header.text.size()))) {
       e.surface = IMG_LoadSizedSVG_RW(rw, e.w, e.h);
       SDL_RWclose(rw);
     }
