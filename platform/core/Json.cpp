@@ -52,6 +52,7 @@ std::string Choices(std::span<const std::string_view> names, JsonReader::Indices
   return text;
 }
 
+// The members of `object` that `known` does not name.
 std::vector<std::string> UnknownFields(const json& object, const std::vector<std::string_view>& known) {
   std::vector<std::string> unknown;
   if (!object.is_object()) return unknown;
@@ -317,7 +318,6 @@ JsonReader JsonReader::AsKind(json::value_t kind, const std::string& expected) c
 }
 
 JsonReader JsonReader::AsObject() const { return AsKind(json::value_t::object, "an object"); }
-JsonReader JsonReader::AsArray() const { return AsKind(json::value_t::array, "an array"); }
 
 JsonReader JsonReader::AsArray(size_t count) const {
   JsonReader list = AsKind(json::value_t::array, "an array of " + std::to_string(count) + " elements");

@@ -78,7 +78,7 @@ class JsonReader {
   // of this object that `known` does not name is a warning "unknown field, ignored" at its
   // place, and is ignored; the rest of the file is used.
   void Fields(const std::vector<std::string_view>& known) const;
-  // The names of this object's members, in the document's order (none for another kind).
+  // The names of this object's members, sorted (none for another kind).
   std::vector<std::string> Keys() const;
 
   // Required fields of an object: absent or mistyped is an error.
@@ -132,7 +132,6 @@ class JsonReader {
   // This node as a part: of the wrong kind, an error and an absent reader (which reads
   // silently). `count` asks for an array of exactly that many elements (a point, a pair).
   JsonReader AsObject() const;
-  JsonReader AsArray() const;
   JsonReader AsArray(size_t count) const;
 
   // Reports a problem the reader cannot see itself, at this node or at one of its fields.
