@@ -140,9 +140,9 @@ const Case kCases[] = {
     {"paths/point-wrong-type.json", "points[1][0]: expected a number, found \"a\""},
     {"paths/truncated.json", "malformed JSON"},
     // Shot patterns.
-    {"shots/count-beyond-32-bits.json", "count: expected at most 1000"},
+    {"shots/count-beyond-32-bits.json", "count: expected a 32-bit integer, found 4294967297"},
     {"shots/empty-steps.json", "steps: needs at least one step"},
-    {"shots/huge-count.json", "count: expected at most 1000"},
+    {"shots/huge-count.json", "count: expected an integer in -100000..1000, found 2000000000"},
     {"shots/huge-speed.json", "speed: number out of range"},
     {"shots/missing-kind.json", "kind: missing"},
     {"shots/non-utf8.json", "malformed JSON"},
@@ -151,7 +151,7 @@ const Case kCases[] = {
     {"shots/truncated.json", "malformed JSON"},
     {"shots/unknown-kind.json",
      "kind: expected nway, aimed, spiral, ring, random or sequence, found \"laser\""},
-    {"shots/wrong-type-count.json", "count: expected a whole number, found \"seven\""},
+    {"shots/wrong-type-count.json", "count: expected an integer, found \"seven\""},
     {"shots/zero-count.json", "count: must be at least 1"},
     // Found by the fuzzer: each crashed its reader (a stack overflow) before the fix.
     {"fuzz/shots/deeply-nested-kind.json", "[0][0][0]: nested too deeply"},
