@@ -434,7 +434,7 @@ std::optional<T> JsonReader::Within(std::optional<T> value, T min, T max, const 
   return std::nullopt;
 }
 
-std::optional<JsonReader::FloatPair> JsonReader::PairValue(float min, float max, Order order) const {
+std::optional<Vector2> JsonReader::PairValue(float min, float max, Order order) const {
   const JsonReader pair = AsArray(2);
   if (!pair.node_) return std::nullopt;
   const std::optional<float> first = pair[0].Within(pair[0].FloatValue(), min, max, "a number");
@@ -445,7 +445,7 @@ std::optional<JsonReader::FloatPair> JsonReader::PairValue(float min, float max,
           "]");
     return std::nullopt;
   }
-  return FloatPair{*first, *second};
+  return Vector2{*first, *second};
 }
 
 int32_t JsonReader::AsInt(int32_t fallback) const { return IntValue().value_or(fallback); }
@@ -463,7 +463,7 @@ int32_t JsonReader::AsWholeIn(int32_t min, int32_t max, int32_t fallback) const 
   return WholeValue(min, max).value_or(fallback);
 }
 
-JsonReader::FloatPair JsonReader::AsFloatPair(FloatPair fallback, float min, float max) const {
+Vector2 JsonReader::AsPair(Vector2 fallback, float min, float max) const {
   return PairValue(min, max, Order::Any).value_or(fallback);
 }
 
@@ -555,12 +555,10 @@ int32_t JsonReader::OptionalIntIn(std::string_view name, int32_t min, int32_t ma
 float JsonReader::OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const {
   return Field(name, Need::Optional).AsFloatIn(min, max, defaultValue);
 }
-JsonReader::FloatPair JsonReader::OptionalFloatPair(std::string_view name, FloatPair defaultValue, float min,
-                                                    float max) const {
-  return Field(name, Need::Optional).AsFloatPair(defaultValue, min, max);
+Vector2 JsonReader::OptionalPair(std::string_view name, Vector2 defaultValue, float min, float max) const {
+  return Field(name, Need::Optional).AsPair(defaultValue, min, max);
 }
-JsonReader::FloatPair JsonReader::OptionalFloatRange(std::string_view name, FloatPair defaultValue, float min,
-                                                     float max) const {
+Vector2 JsonReader::OptionalRange(std::string_view name, Vector2 defaultValue, float min, float max) const {
   return Field(name, Need::Optional).PairValue(min, max, Order::Ascending).value_or(defaultValue);
 }
 bool JsonReader::OptionalBool(std::string_view name, bool defaultValue) const {

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -9,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Vector.h"
 
 namespace Engine {
 
@@ -109,15 +110,14 @@ class JsonReader {
   double OptionalDoubleIn(std::string_view name, double min, double max, double defaultValue) const;
   int32_t OptionalIntIn(std::string_view name, int32_t min, int32_t max, int32_t defaultValue) const;
   float OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const;
-  // Two numbers written [a, b] (a point, a size), each in min..max; on any fault the default,
-  // whole, as half a pair means nothing. A range [low, high] also needs low not above high.
-  using FloatPair = std::array<float, 2>;
+  // Two numbers written [a, b] (a point, a size; a range as x..y), each in min..max; on any fault
+  // the default, whole, as half a pair means nothing. A range [low, high] needs low not above high.
   static constexpr float kLowest = std::numeric_limits<float>::lowest();
   static constexpr float kHighest = std::numeric_limits<float>::max();
-  FloatPair OptionalFloatPair(std::string_view name, FloatPair defaultValue, float min = kLowest,
-                              float max = kHighest) const;
-  FloatPair OptionalFloatRange(std::string_view name, FloatPair defaultValue, float min = kLowest,
-                               float max = kHighest) const;
+  Vector2 OptionalPair(std::string_view name, Vector2 defaultValue, float min = kLowest,
+                       float max = kHighest) const;
+  Vector2 OptionalRange(std::string_view name, Vector2 defaultValue, float min = kLowest,
+                        float max = kHighest) const;
 
   // Nested parts. The optional ones are simply absent when missing.
   JsonReader Object(std::string_view name) const;
@@ -138,7 +138,7 @@ class JsonReader {
   float AsFloatIn(float min, float max, float fallback = 0.0f) const;
   double AsDoubleIn(double min, double max, double fallback = 0.0) const;
   int32_t AsWholeIn(int32_t min, int32_t max, int32_t fallback = 0) const;
-  FloatPair AsFloatPair(FloatPair fallback, float min = kLowest, float max = kHighest) const;
+  Vector2 AsPair(Vector2 fallback, float min = kLowest, float max = kHighest) const;
   bool AsBool(bool fallback = false) const;
   std::string AsString(std::string fallback = {}) const;
   size_t AsOneOf(std::span<const std::string_view> names, size_t fallback = 0,
@@ -176,7 +176,7 @@ class JsonReader {
   std::optional<double> DoubleValue() const;
   std::optional<int32_t> WholeValue(int32_t min, int32_t max) const;
   enum class Order { Any, Ascending };
-  std::optional<FloatPair> PairValue(float min, float max, Order order) const;
+  std::optional<Vector2> PairValue(float min, float max, Order order) const;
   template <class T>
   std::optional<T> Within(std::optional<T> value, T min, T max, const char* expected) const;
 

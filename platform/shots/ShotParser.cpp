@@ -68,9 +68,9 @@ ShotDef ParseDef(const JsonReader& node, ShotDef def, bool inSequence) {
   number("minSpeed", def.minSpeed);
   number("maxSpeed", def.maxSpeed);
   number("angularVelocity", def.angularVelocity);
-  const auto speeds = pattern.OptionalFloatPair("speedRange", {def.speedRange.min, def.speedRange.max},
-                                                -kMaxNumber, kMaxNumber);
-  def.speedRange = {speeds[0], speeds[1]};
+  const Vector2 speeds =
+      pattern.OptionalPair("speedRange", {def.speedRange.min, def.speedRange.max}, -kMaxNumber, kMaxNumber);
+  def.speedRange = {speeds.x, speeds.y};
   def.count = pattern.OptionalIntIn("count", -kMaxWhole, kMaxCount, def.count);
   number("spread", def.spread);
   number("centreAngle", def.centreAngle);

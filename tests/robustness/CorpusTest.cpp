@@ -167,7 +167,7 @@ const Case kCases[] = {
     {"templates/huge-hitbox.json", "enemies.Enemy2.hitBox[0]: number out of range"},
     {"templates/missing-enemies.json", "enemies: missing"},
     {"templates/truncated.json", "malformed JSON"},
-    {"templates/wrong-type-size.json", "enemies.Enemy1.size: expected an array, found \"big\""},
+    {"templates/wrong-type-size.json", "enemies.Enemy1.size: expected an array of 2 elements, found \"big\""},
     {"shop/huge-revive.json", "revive: expected a 32-bit integer"},
     {"shop/negative-price.json", "bonus.Rocket: expected an integer in 0..1000000, found -5"},
     {"shop/truncated.json", "malformed JSON"},

@@ -307,11 +307,11 @@ TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
   EXPECT_EQ(r.OptionalIntIn("gone", 0, 9, 1), 1);
   EXPECT_FLOAT_EQ(r.OptionalFloatIn("speed", 0.0f, 5.0f, 1.0f), 2.5f);
   EXPECT_FLOAT_EQ(r.OptionalFloatIn("gone", 0.0f, 5.0f, 1.0f), 1.0f);
-  EXPECT_EQ(r.OptionalFloatPair("size", {9, 9}), (JsonReader::FloatPair{1.0f, 2.5f}));
-  EXPECT_EQ(r.OptionalFloatPair("range", {9, 9}), (JsonReader::FloatPair{3.0f, 1.0f}));  // a point
-  EXPECT_EQ(r.OptionalFloatRange("flat", {9, 9}), (JsonReader::FloatPair{2.0f, 2.0f}));
-  EXPECT_EQ(r.OptionalFloatRange("gone", {4, 5}), (JsonReader::FloatPair{4.0f, 5.0f}));
-  EXPECT_EQ(r.Member("size").AsFloatPair({9, 9}, 0.0f, 3.0f), (JsonReader::FloatPair{1.0f, 2.5f}));
+  EXPECT_EQ(r.OptionalPair("size", {9, 9}), (Vector2{1.0f, 2.5f}));
+  EXPECT_EQ(r.OptionalPair("range", {9, 9}), (Vector2{3.0f, 1.0f}));  // a point
+  EXPECT_EQ(r.OptionalRange("flat", {9, 9}), (Vector2{2.0f, 2.0f}));
+  EXPECT_EQ(r.OptionalRange("gone", {4, 5}), (Vector2{4.0f, 5.0f}));
+  EXPECT_EQ(r.Member("size").AsPair({9, 9}, 0.0f, 3.0f), (Vector2{1.0f, 2.5f}));
   EXPECT_TRUE(errors_.empty()) << errors_[0];
 
   struct Case {
@@ -319,7 +319,7 @@ TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
     const char* message;
   };
   // On any fault the default comes back whole.
-  const JsonReader::FloatPair kDefault{9, 9};
+  const Vector2 kDefault{9, 9};
   const Case cases[] = {
       {[&] { EXPECT_EQ(r.OptionalIntIn("count", 0, 5, 1), 1); },
        "Maps/Map3.json: count: expected an integer in 0..5, found 7"},
@@ -329,15 +329,15 @@ TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
        "Maps/Map3.json: speed: expected a number in 0..2, found 2.5"},
       {[&] { EXPECT_FLOAT_EQ(r.OptionalFloatIn("word", 0.0f, 2.0f, 1.0f), 1.0f); },
        "Maps/Map3.json: word: expected a number, found \"big\""},
-      {[&] { EXPECT_EQ(r.OptionalFloatRange("range", kDefault), kDefault); },
+      {[&] { EXPECT_EQ(r.OptionalRange("range", kDefault), kDefault); },
        "Maps/Map3.json: range: expected [low, high] with low not above high, found [3, 1]"},
-      {[&] { EXPECT_EQ(r.OptionalFloatPair("short", kDefault), kDefault); },
+      {[&] { EXPECT_EQ(r.OptionalPair("short", kDefault), kDefault); },
        "Maps/Map3.json: short: expected 2 elements, found 1"},
-      {[&] { EXPECT_EQ(r.OptionalFloatPair("word", kDefault), kDefault); },
+      {[&] { EXPECT_EQ(r.OptionalPair("word", kDefault), kDefault); },
        "Maps/Map3.json: word: expected an array of 2 elements, found \"big\""},
-      {[&] { EXPECT_EQ(r.OptionalFloatPair("size", kDefault, 0.0f, 2.0f), kDefault); },
+      {[&] { EXPECT_EQ(r.OptionalPair("size", kDefault, 0.0f, 2.0f), kDefault); },
        "Maps/Map3.json: size[1]: expected a number in 0..2, found 2.5"},
-      {[&] { EXPECT_EQ(r.OptionalFloatPair("deep", kDefault), kDefault); },
+      {[&] { EXPECT_EQ(r.OptionalPair("deep", kDefault), kDefault); },
        "Maps/Map3.json: deep[0]: number out of range: 1e+39"},
   };
   for (const Case& c : cases) {
