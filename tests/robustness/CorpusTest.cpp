@@ -136,7 +136,7 @@ const Case kCases[] = {
     {"paths/missing-paths.json", "paths: missing"},
     {"paths/missing-points.json", "points: missing"},
     {"paths/pixels-not-units.json", "lies far outside the play field"},
-    {"paths/point-not-a-pair.json", "points[1]: expected [x, y]"},
+    {"paths/point-not-a-pair.json", "points[1]: expected 2 elements, found 1"},
     {"paths/point-wrong-type.json", "points[1][0]: expected a number, found \"a\""},
     {"paths/truncated.json", "malformed JSON"},
     // Shot patterns.
