@@ -110,7 +110,7 @@ class JsonReader {
   double OptionalDoubleIn(std::string_view name, double min, double max, double defaultValue) const;
   int32_t OptionalIntIn(std::string_view name, int32_t min, int32_t max, int32_t defaultValue) const;
   float OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const;
-  // Two numbers written [a, b] (a point, a size; a range as x..y), each in min..max; on any fault
+  // Two numbers written [a, b], read as x and y (a point, a size), each in min..max; on any fault
   // the default, whole, as half a pair means nothing. A range [low, high] needs low not above high.
   static constexpr float kLowest = std::numeric_limits<float>::lowest();
   static constexpr float kHighest = std::numeric_limits<float>::max();

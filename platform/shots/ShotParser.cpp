@@ -59,7 +59,7 @@ ShotDef ParseDef(const JsonReader& node, ShotDef def, bool inSequence) {
     return def;
   }
   if (pattern.Has("kind"))
-    def.kind = kKinds[pattern.OneOf("kind", KindNames(), static_cast<size_t>(def.kind))];
+    def.kind = kKinds[pattern.OneOf("kind", KindNames())];  // a wrong name is refused
   else
     pattern.FieldError("kind", inSequence ? "missing (or give \"wait\": seconds)" : "missing");
   def.bullet = pattern.OptionalString("bullet", def.bullet);

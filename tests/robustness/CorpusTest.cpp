@@ -167,6 +167,8 @@ const Case kCases[] = {
     {"templates/huge-hitbox.json", "enemies.Enemy2.hitBox[0]: number out of range"},
     {"templates/missing-enemies.json", "enemies: missing"},
     {"templates/truncated.json", "malformed JSON"},
+    {"templates/unknown-bomb.json",
+     "enemies.Enemy1.bomb: expected one of Trung ... Hamberger (11 names), found \"Egg\""},
     {"templates/wrong-type-size.json", "enemies.Enemy1.size: expected an array of 2 elements, found \"big\""},
     {"shop/huge-revive.json", "revive: expected a 32-bit integer"},
     {"shop/negative-price.json", "bonus.Rocket: expected an integer in 0..1000000, found -5"},
