@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -22,7 +23,10 @@ class BulletManager : public Engine::Component {
   Engine::Transform* trnBullet4Manager = nullptr;
   std::string prbBullet4;  // template of the Bullet4 shot
 
-  static BulletManager* Instance;
+  // This world's one BulletManager, or nullptr.
+  static BulletManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<BulletManager>(world);
+  }
 
   // One volley of the current weapon at its level (or the strongest while the ship's
   // maximum-weapon mode is on); only in PLAY.

@@ -25,6 +25,7 @@
 #include "app/GameSession.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
@@ -177,9 +178,9 @@ std::pair<int, int> TopUpgrades(const std::string& dataDir) {
     const Autopilot::Stats& s = session.Pilot()->GetStats();
     if (s.levelsWon > 0)
       outcome = Outcome::Won;
-    else if (GamePlayManager::state == StateGame::GAMEOVER)
+    else if (LevelRun::Of(session.GetWorld()).state == StateGame::GAMEOVER)
       outcome = Outcome::Lost;
-    GameManager* game = GameManager::Registered();
+    GameManager* game = GameManager::Registered(session.GetWorld());
     auto* level = game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
     std::ostringstream out;
     out << static_cast<int>(outcome) << ' ' << session.GetWorld().FrameCount() << ' '
