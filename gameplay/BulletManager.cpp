@@ -68,7 +68,10 @@ void FirePattern(TypeBullet weapon, std::span<Shot* const> shots) {
 
 }  // namespace
 
-void BulletManager::Awake() { Instance = this; }
+void BulletManager::Awake() {
+  Instance = this;
+  WeaponPatterns::Prepare();
+}
 
 void BulletManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
