@@ -192,7 +192,8 @@ void LoadMap::ReserveWaves() {
   for (const Qelto::InfoMap& wave : data->lsInfo) {
     rows = std::max(rows, wave.Grid.size());
     for (const Qelto::GroupEnemy& row : wave.Grid) cells = std::max(cells, row.listEnemy.size());
-    if (wave.Bonus.size() >= 2) carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
+    if (wave.Bonus.size() >= 2)
+      carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
   }
   infoMap.Grid.reserve(rows);
   spareRows_.reserve(rows);

@@ -297,7 +297,8 @@ std::span<const ShotEntry> Pattern(TypeBullet weapon, int volleySize) {
 }
 
 void Prepare() {
-  for (TypeBullet weapon : {TypeBullet::Bullet1, TypeBullet::Bullet2, TypeBullet::Bullet3, TypeBullet::Bullet4})
+  for (TypeBullet weapon :
+       {TypeBullet::Bullet1, TypeBullet::Bullet2, TypeBullet::Bullet3, TypeBullet::Bullet4})
     TableOf(weapon);
 }
 
