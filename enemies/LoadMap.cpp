@@ -5,8 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "enemies/EnemyManager.h"
 #include "enemies/MapParser.h"
 #include "enemies/TypeBonus.h"
+#include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelNotice.h"
@@ -20,6 +22,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/MessageNames.h"
 #include "shell/StoreKeys.h"
@@ -201,6 +204,46 @@ void LoadMap::ReserveWaves() {
   for (Qelto::GroupEnemy& row : infoMap.Grid) row.listEnemy.reserve(cells);
   for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
   carriers_.reserve(carriers);
+  FillPools();
+}
+
+// A wave starts once the last one's enemies and meteors are all off, so a pool needs as many
+// copies of a template as one wave places.
+void LoadMap::FillPools() {
+  struct Need {
+    Engine::GameObject* container;
+    const std::string* name;
+    int most;  // in the largest wave
+    int wave;  // the wave `count` is of
+    int count;
+  };
+  std::vector<Need> needs;
+  for (int w = 0; w < data->WaveCount(); ++w) {
+    const Qelto::InfoMap& wave = data->lsInfo[static_cast<size_t>(w)];
+    if (data->IsBossWave(w)) continue;
+    const bool meteors = wave.IsMeteorWave();
+    Engine::GameObject* container = meteors ? trnThienThach : gameObject;
+    const std::vector<std::string>& templates = meteors ? arrThienThach : arrEnemy;
+    if (!container) continue;
+    for (const Qelto::GroupEnemy& row : wave.Grid)
+      for (const InfoEnemy& cell : row.listEnemy) {
+        const auto kind = static_cast<size_t>(cell.Type);
+        if (kind >= templates.size() || templates[kind].empty()) continue;
+        auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) {
+          return n.container == container && *n.name == templates[kind];
+        });
+        if (need == needs.end()) need = needs.insert(needs.end(), {container, &templates[kind], 0, -1, 0});
+        if (need->wave != w) {
+          need->wave = w;
+          need->count = 0;
+        }
+        need->most = std::max(need->most, ++need->count);
+      }
+  }
+  for (const Need& need : needs)
+    Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most);
+  if (BulletManager::Instance) BulletManager::Instance->FillPools();
+  if (EnemyManager::Instance) EnemyManager::Instance->FillPools();
 }
 
 Engine::Routine LoadMap::LoadMap1() {

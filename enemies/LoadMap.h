@@ -135,6 +135,9 @@ class LoadMap : public Engine::Component, public LevelLoader {
   void TakeWave(Qelto::InfoMap& wave);
   // Storage for the level's largest wave, so that its wave starts allocate nothing.
   void ReserveWaves();
+  // Pooled copies of every enemy and meteor the level places, shots and pickups, made before
+  // its first wave.
+  void FillPools();
   void LoadBoss();
   void Move(bool left);
   void FailLevel(const std::string& reason);
