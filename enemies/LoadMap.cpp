@@ -5,8 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "enemies/EnemyManager.h"
 #include "enemies/MapParser.h"
 #include "enemies/TypeBonus.h"
+#include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelNotice.h"
@@ -20,6 +22,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/MessageNames.h"
 #include "shell/StoreKeys.h"
@@ -61,6 +64,11 @@ constexpr float kBonusGap = 0.9f;
 float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
 
 }  // namespace
+
+EntryPath::EntryPath(std::initializer_list<Engine::Vector3> points) {
+  for (const Engine::Vector3& p : points)
+    if (count_ < kMaxPoints) points_[count_++] = p;
+}
 
 Engine::Vector3 LoadMap::GridToVector(int dx, int dy, float dis) {
   return Qelto::GridSlot(dx, dy, width, Dist(dis));
@@ -121,6 +129,7 @@ bool LoadMap::LoadDataMap() {
     return false;
   }
   countWave = data->WaveCount();
+  ReserveWaves();
   idBoss = data->haveBoss ? static_cast<int>(data->typeBoss) : -1;
   // Without its boss a boss level would end as if the boss had been beaten.
   if (idBoss >= 0) {
@@ -155,8 +164,90 @@ void LoadMap::LoadWave() {
 
 // --- Waves ---
 
+// The grid's rows are handed between the current wave and spareRows_ instead of being copied
+// whole, so that their cells' storage stays: reserved for the level's largest wave at its
+// start, a wave start copies its cells into it.
+void LoadMap::TakeWave(Qelto::InfoMap& wave) {
+  std::vector<Qelto::GroupEnemy> rows, waveRows;
+  rows.swap(infoMap.Grid);
+  waveRows.swap(wave.Grid);
+  infoMap = wave;  // all but the grids, both empty now
+  wave.Grid.swap(waveRows);
+  infoMap.Grid.swap(rows);
+  std::vector<Qelto::GroupEnemy>& grid = infoMap.Grid;
+  while (grid.size() > wave.Grid.size()) {
+    spareRows_.push_back(std::move(grid.back()));
+    grid.pop_back();
+  }
+  while (grid.size() < wave.Grid.size()) {
+    if (spareRows_.empty()) {
+      grid.emplace_back();
+      continue;
+    }
+    grid.push_back(std::move(spareRows_.back()));
+    spareRows_.pop_back();
+  }
+  for (size_t i = 0; i < grid.size(); ++i) grid[i].listEnemy = wave.Grid[i].listEnemy;
+}
+
+void LoadMap::ReserveWaves() {
+  size_t rows = 0, cells = 0, carriers = 0;
+  for (const Qelto::InfoMap& wave : data->lsInfo) {
+    rows = std::max(rows, wave.Grid.size());
+    for (const Qelto::GroupEnemy& row : wave.Grid) cells = std::max(cells, row.listEnemy.size());
+    if (wave.Bonus.size() >= 2)
+      carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
+  }
+  infoMap.Grid.reserve(rows);
+  spareRows_.reserve(rows);
+  while (infoMap.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
+  for (Qelto::GroupEnemy& row : infoMap.Grid) row.listEnemy.reserve(cells);
+  for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
+  carriers_.reserve(carriers);
+  FillPools();
+}
+
+// A wave starts once the last one's enemies and meteors are all off, so a pool needs as many
+// copies of a template as one wave places.
+void LoadMap::FillPools() {
+  struct Need {
+    Engine::GameObject* container;
+    const std::string* name;
+    int most;  // in the largest wave
+    int wave;  // the wave `count` is of
+    int count;
+  };
+  std::vector<Need> needs;
+  for (int w = 0; w < data->WaveCount(); ++w) {
+    const Qelto::InfoMap& wave = data->lsInfo[static_cast<size_t>(w)];
+    if (data->IsBossWave(w)) continue;
+    const bool meteors = wave.IsMeteorWave();
+    Engine::GameObject* container = meteors ? trnThienThach : gameObject;
+    const std::vector<std::string>& templates = meteors ? arrThienThach : arrEnemy;
+    if (!container) continue;
+    for (const Qelto::GroupEnemy& row : wave.Grid)
+      for (const InfoEnemy& cell : row.listEnemy) {
+        const auto kind = static_cast<size_t>(cell.Type);
+        if (kind >= templates.size() || templates[kind].empty()) continue;
+        auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) {
+          return n.container == container && *n.name == templates[kind];
+        });
+        if (need == needs.end()) need = needs.insert(needs.end(), {container, &templates[kind], 0, -1, 0});
+        if (need->wave != w) {
+          need->wave = w;
+          need->count = 0;
+        }
+        need->most = std::max(need->most, ++need->count);
+      }
+  }
+  for (const Need& need : needs)
+    Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most);
+  if (BulletManager::Instance) BulletManager::Instance->FillPools();
+  if (EnemyManager::Instance) EnemyManager::Instance->FillPools();
+}
+
 Engine::Routine LoadMap::LoadMap1() {
-  infoMap = data->lsInfo[static_cast<size_t>(currentWave - 1)];
+  TakeWave(data->lsInfo[static_cast<size_t>(currentWave - 1)]);
   distance = infoMap.Distance;
   isDone = false;
   if (GamePlay* presenter = GamePlay::Instance) {
@@ -175,7 +266,7 @@ Engine::Routine LoadMap::LoadMap1() {
     CheckWave();
     co_return;
   }
-  const Qelto::InfoMap wave = infoMap;
+  const Qelto::InfoMap& wave = infoMap;  // placing the cells below leaves it as it is
   int counter = 0;
   for (const Qelto::GroupEnemy& row : wave.Grid) {
     for (const InfoEnemy& cell : row.listEnemy) {
@@ -220,14 +311,14 @@ void LoadMap::Place(Engine::GameObject& object, int counter, Engine::GameObject&
 Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort, float time,
                                        Engine::Vector2 posStart) {
   co_await Engine::Wait(cell.Delay);
-  std::vector<Engine::Vector3> path = EntryCurve(cell, typeSort, posStart);
+  const EnemyEntry entry{EntryCurve(cell, typeSort, posStart), cell, time};
   const std::string* name = TemplateOf(arrEnemy, static_cast<int>(cell.Type), "enemy");
   Engine::GameObject* enemy = name ? TakeFromPool(*gameObject, *name) : nullptr;
   if (enemy) {
     Place(*enemy, counter, *gameObject);
     enemy->transform.localScale = Engine::Vector3::One();
-    enemy->transform.localPosition = path.front();
-    enemy->SendMessage(Qelto::Message::Init, EnemyEntry{std::move(path), cell, time});
+    enemy->transform.localPosition = entry.path.Points().front();
+    enemy->SendMessage(Qelto::Message::Init, std::cref(entry));
   }
   isDone = true;
 }
@@ -254,11 +345,10 @@ Engine::Routine LoadMap::MeteorCell(InfoEnemy cell, int counter) {
   meteor->transform.localScale = Engine::Vector3::One();
   meteor->transform.localPosition = GridToVector2(cell.dx, cell.dy, -1.0f) +
                                     Engine::Vector3{Qelto::MeteorOffsetX(infoMap.idThienThach), 0, 0};
-  meteor->SendMessage(Qelto::Message::Init, cell);
+  meteor->SendMessage(Qelto::Message::Init, std::cref(cell));
 }
 
-std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort,
-                                                 Engine::Vector2 posStart) const {
+EntryPath LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort, Engine::Vector2 posStart) const {
   const Engine::Vector3 t = GridToVector(cell.dx, cell.dy, -1.0f);
   const Engine::Vector3 s = posStart;
   const float a = static_cast<float>(cell.Arrow);

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "shell/Extensions.h"
 
 BulletManager* BulletManager::Instance = nullptr;
 
@@ -68,7 +69,16 @@ void FirePattern(TypeBullet weapon, std::span<Shot* const> shots) {
 
 }  // namespace
 
-void BulletManager::Awake() { Instance = this; }
+void BulletManager::Awake() {
+  Instance = this;
+  WeaponPatterns::Prepare();
+}
+
+void BulletManager::FillPools() {
+  if (!prbBullet.empty()) Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool);
+  if (trnBullet4Manager && !prbBullet4.empty())
+    Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool);
+}
 
 void BulletManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;

@@ -26,7 +26,7 @@ void SetSprite(Engine::GameObject& object, const std::vector<std::string>& table
 
 }  // namespace
 
-void Item::Start() {
+void Item::Awake() {
   Qelto::EventDispatcherExtension::RegisterListener(*this, Qelto::EventID::BulletEnemy,
                                                     [this](const std::any&) { OnBulletEnemy(); });
   Qelto::EventDispatcherExtension::RegisterListener(
