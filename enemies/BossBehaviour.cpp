@@ -122,9 +122,9 @@ void BossBehaviour::Die() {
   CancelInvoke("Move");
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
   StopPatterns();
-  if (GamePlay::Instance(GetWorld())) GamePlay::Instance(GetWorld())->DisableItemEnemy();
-  if (GamePlayManager::Instance(GetWorld()))
-    GamePlayManager::Instance(GetWorld())->ChangeState(StateGame::NEXTLEVEL);
+  if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->DisableItemEnemy();
+  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+    level->ChangeState(StateGame::NEXTLEVEL);
 
   Engine::Random& rng = GetWorld().Rng();
   const int count = rng.Range(settings.dropMin, settings.dropMax);

@@ -1,6 +1,7 @@
 #include "enemies/Enemy.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "enemies/EnemyManager.h"
@@ -69,11 +70,11 @@ Engine::Routine Enemy::FormationEntry(EnemyEntry entry) {
   isDie = false;
   MaxHealth = Health = static_cast<float>(entry.info.Health);
   transform->localRotation = 0.0f;  // a copy that last flew a turning path
-  if (entry.path.empty()) co_return;
-  posInit = entry.path.back();
+  const std::span<const Engine::Vector3> path = entry.path.Points();
+  if (path.empty()) co_return;
+  posInit = path.back();
   float length = 0.0f;
-  for (size_t i = 1; i < entry.path.size(); ++i)
-    length += Engine::Vector3::Distance(entry.path[i - 1], entry.path[i]);
+  for (size_t i = 1; i < path.size(); ++i) length += Engine::Vector3::Distance(path[i - 1], path[i]);
   co_await Engine::WaitUntil([this] { return !LoadingShown(); });
 
   isMove = true;
@@ -85,9 +86,9 @@ Engine::Routine Enemy::FormationEntry(EnemyEntry entry) {
     isMove = false;
     co_return;
   }
-  std::vector<Engine::Vector2> points;
-  for (size_t i = 1; i < entry.path.size(); ++i) points.push_back(entry.path[i]);
-  tweens->LocalPath(*gameObject, points,
+  std::array<Engine::Vector2, EntryPath::kMaxPoints> points;
+  for (size_t i = 1; i < path.size(); ++i) points[i - 1] = path[i];
+  tweens->LocalPath(*gameObject, std::span(points.data(), path.size() - 1),
                     {.duration = length / seconds, .speedBased = true, .onComplete = [this] {
                        isDone = true;
                        isMove = false;
@@ -135,8 +136,8 @@ void Enemy::Attack() {
     return;
   }
   if (typeEnemy == Qelto::kMissileKind) {
-    if (EnemyManager::Instance(GetWorld()))
-      EnemyManager::Instance(GetWorld())->InstanceBullet12(transform->Position());
+    if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+      enemies->InstanceBullet12(transform->Position());
     return;
   }
   DropAt(typeItem, TypeBullet::Bullet1);

@@ -27,6 +27,12 @@ void EnemyManager::Start() {
   Invoke("StartAttacks", kFirstAttackWait, [this] { StartAttacks(); });
 }
 
+void EnemyManager::FillPools() {
+  for (int kind = 0; kind < kTypeItemCount; ++kind)
+    if (const std::string& name = TemplateOf(static_cast<TypeItem>(kind)); !name.empty())
+      Qelto::Extensions::FillPool(*transform, name, kItemPool);
+}
+
 void EnemyManager::StartAttacks() {
   Invoke("AttackTick", GetWorld().Rng().Range(0.0f, kFirstAttackDelayMax), [this] { AttackTick(); });
 }

@@ -5,8 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "enemies/EnemyManager.h"
 #include "enemies/MapParser.h"
 #include "enemies/TypeBonus.h"
+#include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelNotice.h"
@@ -21,6 +23,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/MessageNames.h"
 #include "shell/StoreKeys.h"
@@ -51,6 +54,11 @@ constexpr float kBonusGap = 0.9f;
 
 }  // namespace
 
+EntryPath::EntryPath(std::initializer_list<Engine::Vector3> points) {
+  for (const Engine::Vector3& p : points)
+    if (count_ < kMaxPoints) points_[count_++] = p;
+}
+
 Engine::Vector3 LoadMap::GridToVector(const LevelRun& run, int dx, int dy, float dis) {
   return Qelto::GridSlot(dx, dy, run.width, dis == -1.0f ? run.distance : dis);
 }
@@ -77,8 +85,8 @@ void LoadMap::Init() {
       if (auto* renderer = trnBg->Child(i)->GetComponent<Engine::SpriteRenderer>()) renderer->sprite = art;
   }
   clsBoss = nullptr;
-  if (GamePlay::Instance(GetWorld()) && GamePlay::Instance(GetWorld())->trnThienThach)
-    trnThienThach = GamePlay::Instance(GetWorld())->trnThienThach;
+  if (GamePlay* presenter = GamePlay::Instance(world); presenter && presenter->trnThienThach)
+    trnThienThach = presenter->trnThienThach;
 
   run.idBoss = -1;
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
@@ -112,6 +120,7 @@ bool LoadMap::LoadDataMap() {
     return false;
   }
   run.countWave = data->WaveCount();
+  ReserveWaves();
   run.idBoss = data->haveBoss ? static_cast<int>(data->typeBoss) : -1;
   // Without its boss a boss level would end as if the boss had been beaten.
   if (run.idBoss >= 0) {
@@ -140,15 +149,97 @@ void LoadMap::LoadWave() {
     StartRoutine(LoadMap1());
   else if (data && data->haveBoss)
     LoadBoss();
-  else if (GamePlayManager::Instance(GetWorld()))
-    GamePlayManager::Instance(GetWorld())->ChangeState(StateGame::NEXTLEVEL);
+  else if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+    level->ChangeState(StateGame::NEXTLEVEL);
 }
 
 // --- Waves ---
 
+// The grid's rows are handed between the current wave and spareRows_ instead of being copied
+// whole, so that their cells' storage stays: reserved for the level's largest wave at its
+// start, a wave start copies its cells into it.
+void LoadMap::TakeWave(Qelto::InfoMap& wave) {
+  std::vector<Qelto::GroupEnemy> rows, waveRows;
+  rows.swap(Run().infoMap.Grid);
+  waveRows.swap(wave.Grid);
+  Run().infoMap = wave;  // all but the grids, both empty now
+  wave.Grid.swap(waveRows);
+  Run().infoMap.Grid.swap(rows);
+  std::vector<Qelto::GroupEnemy>& grid = Run().infoMap.Grid;
+  while (grid.size() > wave.Grid.size()) {
+    spareRows_.push_back(std::move(grid.back()));
+    grid.pop_back();
+  }
+  while (grid.size() < wave.Grid.size()) {
+    if (spareRows_.empty()) {
+      grid.emplace_back();
+      continue;
+    }
+    grid.push_back(std::move(spareRows_.back()));
+    spareRows_.pop_back();
+  }
+  for (size_t i = 0; i < grid.size(); ++i) grid[i].listEnemy = wave.Grid[i].listEnemy;
+}
+
+void LoadMap::ReserveWaves() {
+  size_t rows = 0, cells = 0, carriers = 0;
+  for (const Qelto::InfoMap& wave : data->lsInfo) {
+    rows = std::max(rows, wave.Grid.size());
+    for (const Qelto::GroupEnemy& row : wave.Grid) cells = std::max(cells, row.listEnemy.size());
+    if (wave.Bonus.size() >= 2)
+      carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
+  }
+  Run().infoMap.Grid.reserve(rows);
+  spareRows_.reserve(rows);
+  while (Run().infoMap.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
+  for (Qelto::GroupEnemy& row : Run().infoMap.Grid) row.listEnemy.reserve(cells);
+  for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
+  carriers_.reserve(carriers);
+  FillPools();
+}
+
+// A wave starts once the last one's enemies and meteors are all off, so a pool needs as many
+// copies of a template as one wave places.
+void LoadMap::FillPools() {
+  struct Need {
+    Engine::GameObject* container;
+    const std::string* name;
+    int most;  // in the largest wave
+    int wave;  // the wave `count` is of
+    int count;
+  };
+  std::vector<Need> needs;
+  for (int w = 0; w < data->WaveCount(); ++w) {
+    const Qelto::InfoMap& wave = data->lsInfo[static_cast<size_t>(w)];
+    if (data->IsBossWave(w)) continue;
+    const bool meteors = wave.IsMeteorWave();
+    Engine::GameObject* container = meteors ? trnThienThach : gameObject;
+    const std::vector<std::string>& templates = meteors ? arrThienThach : arrEnemy;
+    if (!container) continue;
+    for (const Qelto::GroupEnemy& row : wave.Grid)
+      for (const InfoEnemy& cell : row.listEnemy) {
+        const auto kind = static_cast<size_t>(cell.Type);
+        if (kind >= templates.size() || templates[kind].empty()) continue;
+        auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) {
+          return n.container == container && *n.name == templates[kind];
+        });
+        if (need == needs.end()) need = needs.insert(needs.end(), {container, &templates[kind], 0, -1, 0});
+        if (need->wave != w) {
+          need->wave = w;
+          need->count = 0;
+        }
+        need->most = std::max(need->most, ++need->count);
+      }
+  }
+  for (const Need& need : needs)
+    Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most);
+  if (BulletManager* shots = BulletManager::Instance(GetWorld())) shots->FillPools();
+  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld())) enemies->FillPools();
+}
+
 Engine::Routine LoadMap::LoadMap1() {
   LevelRun& run = Run();
-  run.infoMap = data->lsInfo[static_cast<size_t>(run.currentWave - 1)];
+  TakeWave(data->lsInfo[static_cast<size_t>(run.currentWave - 1)]);
   run.distance = run.infoMap.Distance;
   run.isDone = false;
   if (GamePlay* presenter = GamePlay::Instance(GetWorld())) {
@@ -167,7 +258,7 @@ Engine::Routine LoadMap::LoadMap1() {
     CheckWave();
     co_return;
   }
-  const Qelto::InfoMap wave = run.infoMap;
+  const Qelto::InfoMap& wave = run.infoMap;  // placing the cells below leaves it as it is
   int counter = 0;
   for (const Qelto::GroupEnemy& row : wave.Grid) {
     for (const InfoEnemy& cell : row.listEnemy) {
@@ -213,14 +304,14 @@ void LoadMap::Place(Engine::GameObject& object, int counter, Engine::GameObject&
 Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort, float time,
                                        Engine::Vector2 posStart) {
   co_await Engine::Wait(cell.Delay);
-  std::vector<Engine::Vector3> path = EntryCurve(cell, typeSort, posStart);
+  const EnemyEntry entry{EntryCurve(cell, typeSort, posStart), cell, time};
   const std::string* name = TemplateOf(arrEnemy, static_cast<int>(cell.Type), "enemy");
   Engine::GameObject* enemy = name ? TakeFromPool(*gameObject, *name) : nullptr;
   if (enemy) {
     Place(*enemy, counter, *gameObject);
     enemy->transform.localScale = Engine::Vector3::One();
-    enemy->transform.localPosition = path.front();
-    enemy->SendMessage(Qelto::Message::Init, EnemyEntry{std::move(path), cell, time});
+    enemy->transform.localPosition = entry.path.Points().front();
+    enemy->SendMessage(Qelto::Message::Init, std::cref(entry));
   }
   Run().isDone = true;
 }
@@ -248,11 +339,10 @@ Engine::Routine LoadMap::MeteorCell(InfoEnemy cell, int counter) {
   meteor->transform.localScale = Engine::Vector3::One();
   meteor->transform.localPosition = GridToVector2(run, cell.dx, cell.dy, -1.0f) +
                                     Engine::Vector3{Qelto::MeteorOffsetX(run.infoMap.idThienThach), 0, 0};
-  meteor->SendMessage(Qelto::Message::Init, cell);
+  meteor->SendMessage(Qelto::Message::Init, std::cref(cell));
 }
 
-std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort,
-                                                 Engine::Vector2 posStart) const {
+EntryPath LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort, Engine::Vector2 posStart) const {
   LevelRun& run = Run();
   const Engine::Vector3 t = GridToVector(run, cell.dx, cell.dy, -1.0f);
   const Engine::Vector3 s = posStart;
@@ -424,11 +514,11 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
   // Spent before it is handed out: a start killed halfway must not hand it out again.
   store.SetInt(key, 0);
   if (weapon == TypeBullet::None) {
-    if (GamePlayManager::Instance(GetWorld())) GamePlayManager::Instance(GetWorld())->SetRocket(count);
+    if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetRocket(count);
   } else {
     for (int i = 0; i < count; ++i) {
-      PlayerShip* ship =
-          GamePlayManager::Instance(GetWorld()) ? GamePlayManager::Instance(GetWorld())->ship : nullptr;
+      GamePlayManager* level = GamePlayManager::Instance(world);
+      PlayerShip* ship = level ? level->ship : nullptr;
       const float x = ship ? ship->Body().transform.Position().x : 0.0f;
       Engine::Vector3 at{std::clamp(x, kBonusMinX, kBonusMaxX), kBonusTopY + kBonusGap * bonusDrops_++, 0};
       if (dropBonus)

@@ -1,6 +1,9 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,10 +21,26 @@ class GameObject;
 class LevelNotice;
 struct LevelRun;
 
+// An entry curve: its points held in place (the longest curve has seven), so that a wave
+// start hands curves to its enemies without the heap.
+class EntryPath {
+ public:
+  static constexpr size_t kMaxPoints = 7;
+  EntryPath() = default;
+  // Points beyond kMaxPoints are left out.
+  EntryPath(std::initializer_list<Engine::Vector3> points);
+  std::span<const Engine::Vector3> Points() const { return {points_.data(), count_}; }
+
+ private:
+  std::array<Engine::Vector3, kMaxPoints> points_{};
+  size_t count_ = 0;
+};
+
 // The argument of "Init" sent to a formation enemy: its entry curve in level-container
-// coordinates (the last point is its slot), its cell and the wave's timing factor.
+// coordinates (the last point is its slot), its cell and the wave's timing factor. The loader
+// sends it as std::cref, which std::any holds without the heap.
 struct EnemyEntry {
-  std::vector<Engine::Vector3> path;
+  EntryPath path;
   Qelto::InfoEnemy info;
   float time = 1.0f;
 };
@@ -87,8 +106,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   void SetBonus(Qelto::TypeBonus kind, TypeBullet weapon);
 
   // The entry curve of a formation cell for the current wave (TypeSort 0, 1, 2 or other).
-  std::vector<Engine::Vector3> EntryCurve(const Qelto::InfoEnemy& cell, int typeSort,
-                                          Engine::Vector2 posStart) const;
+  EntryPath EntryCurve(const Qelto::InfoEnemy& cell, int typeSort, Engine::Vector2 posStart) const;
   // Draws the wave's bonus carriers: spawn counters mapped to the weapon each one carries.
   void InitBonus(int total);
   bool IsCarrier(int counter, TypeBullet& weapon) const;
@@ -104,6 +122,13 @@ class LoadMap : public Engine::Component, public LevelLoader {
  private:
   bool LoadDataMap();
   void LoadWave();
+  // Makes `wave` the current one (infoMap), keeping the storage of the grid's rows.
+  void TakeWave(Qelto::InfoMap& wave);
+  // Storage for the level's largest wave, so that its wave starts allocate nothing.
+  void ReserveWaves();
+  // Pooled copies of every enemy and meteor the level places, shots and pickups, made before
+  // its first wave.
+  void FillPools();
   void LoadBoss();
   void Move(bool left);
   void FailLevel(const std::string& reason);
@@ -124,6 +149,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
     TypeBullet weapon;
   };
   std::vector<Carrier> carriers_;
+  std::vector<Qelto::GroupEnemy> spareRows_;  // rows of an earlier, larger wave
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
   int bonusDrops_ = 0;  // bought bonuses dropped for this level so far

@@ -57,8 +57,7 @@ void ThienThach::OnHit(float damage) {
   HP -= damage == kRocketDamage ? kRocketMeteorDamage : damage;
   if (HP > 0.0f) return;
   HP = 0.0f;
-  if (GamePlayManager::Instance(GetWorld()))
-    GamePlayManager::Instance(GetWorld())->SetScore(id + kScoreBonus);
+  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetScore(id + kScoreBonus);
   StartDisable(true);
   if (EnemyManager::Instance(GetWorld()))
     if (Item* item = EnemyManager::Instance(GetWorld())->InstanceItem({TypeItem::BonusBullet}))

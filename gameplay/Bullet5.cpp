@@ -19,10 +19,10 @@ void Bullet5::Awake() {
 }
 
 float Bullet5::GetDamage() {
-  bool max = PlayerController::Instance(GetWorld()) && PlayerController::Instance(GetWorld())->isMaxBullet;
-  float level = GamePlayManager::Instance(GetWorld())
-                    ? static_cast<float>(GamePlayManager::Instance(GetWorld())->bullet)
-                    : 1.0f;
+  const PlayerController* ship = PlayerController::Instance(GetWorld());
+  const GamePlayManager* play = GamePlayManager::Instance(GetWorld());
+  bool max = ship && ship->isMaxBullet;
+  float level = play ? static_cast<float>(play->bullet) : 1.0f;
   if (effBullet) effBullet->settings.rate = max ? 30.0f : level * 2.0f + 10.0f;
   return (max ? 6.0f : level / 10.0f + 5.0f) * WeaponPower::Multiplier(GetWorld());
 }

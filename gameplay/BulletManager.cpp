@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "shell/Extensions.h"
 
 namespace {
 
@@ -68,7 +69,16 @@ void FirePattern(TypeBullet weapon, std::span<Shot* const> shots) {
 
 }  // namespace
 
-void BulletManager::Awake() { Qelto::WorldRegistry::Of(GetWorld()).Register(this); }
+void BulletManager::Awake() {
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
+  WeaponPatterns::Prepare();
+}
+
+void BulletManager::FillPools() {
+  if (!prbBullet.empty()) Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool);
+  if (trnBullet4Manager && !prbBullet4.empty())
+    Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool);
+}
 
 void BulletManager::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
@@ -100,8 +110,10 @@ std::vector<Bullet4*> BulletManager::GatherBullets4(int n) {
 
 void BulletManager::AddBullet() {
   if (!Playing(GetWorld()) || !gameObject->ActiveInHierarchy()) return;
-  bool max = PlayerController::Instance(GetWorld()) && PlayerController::Instance(GetWorld())->isMaxBullet;
-  int level = GamePlayManager::Instance(GetWorld()) ? GamePlayManager::Instance(GetWorld())->bullet : 1;
+  const PlayerController* ship = PlayerController::Instance(GetWorld());
+  const GamePlayManager* play = GamePlayManager::Instance(GetWorld());
+  bool max = ship && ship->isMaxBullet;
+  int level = play ? play->bullet : 1;
   int n = WeaponPatterns::VolleySize(level, max);
   if (CurrentWeapon(GetWorld()) == TypeBullet::Bullet4) {
     GatherInto(n, volley4_);

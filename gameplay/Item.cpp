@@ -27,7 +27,7 @@ void SetSprite(Engine::GameObject& object, const std::vector<std::string>& table
 
 }  // namespace
 
-void Item::Start() {
+void Item::Awake() {
   Qelto::EventDispatcherExtension::RegisterListener(*this, Qelto::EventID::BulletEnemy,
                                                     [this](const std::any&) { OnBulletEnemy(); });
   Qelto::EventDispatcherExtension::RegisterListener(
@@ -130,9 +130,8 @@ void Item::OnBulletEnemy() {
 void Item::GrantWeapon(bool withEffect) {
   if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundPlayer(1);
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Bullet, typeBullet);
-  if (withEffect && PlayerController::Instance(GetWorld()) &&
-      PlayerController::Instance(GetWorld())->effBullet)
-    PlayerController::Instance(GetWorld())->effBullet->Play();
+  PlayerController* ship = PlayerController::Instance(GetWorld());
+  if (withEffect && ship && ship->effBullet) ship->effBullet->Play();
 }
 
 void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage(Qelto::Message::OnHit); }

@@ -203,7 +203,7 @@ void PlayerController::OnHit() {
   if (GamePlayManager* manager = GamePlayManager::Instance(GetWorld())) manager->SetHealth(-1);
   GetWorld().SetTimeScale(1.0f);
   dxDie = transform->Position().x;
-  if (PlayFeedback::Instance(GetWorld())) PlayFeedback::Instance(GetWorld())->ShipHit(transform->Position());
+  if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld())) feedback->ShipHit(transform->Position());
   SetObjectActive(btnRocket, false);
   Run().isDie = true;
   StartRoutine(PlayerDie());
@@ -238,8 +238,8 @@ Engine::Routine PlayerController::PlayerDie() {
 }
 
 bool PlayerController::LoadingShown() const {
-  LoadingManager* loading =
-      GamePlay::Instance(GetWorld()) ? GamePlay::Instance(GetWorld())->loadingManager : nullptr;
+  GamePlay* presenter = GamePlay::Instance(GetWorld());
+  LoadingManager* loading = presenter ? presenter->loadingManager : nullptr;
   return loading && loading->gameObject->ActiveSelf();
 }
 

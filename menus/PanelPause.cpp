@@ -23,8 +23,8 @@ void PanelPause::OnEnable() {
 void PanelPause::ClickResume(Engine::UIButton& pressed) {
   Qelto::Extensions::Click(pressed, [this] {
     Qelto::Extensions::Hide(*this);
-    if (GamePlayManager::Instance(GetWorld()))
-      GamePlayManager::Instance(GetWorld())->ResumePlay();
+    if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+      level->ResumePlay();
     else
       LevelRun::Of(GetWorld()).state = StateGame::PLAY;
   });

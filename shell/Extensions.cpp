@@ -105,4 +105,15 @@ Engine::GameObject* Extensions::InstanceObject(Engine::Transform& parent, std::s
   return owner.GetWorld().Instantiate(templateName, &owner);
 }
 
+void Extensions::FillPool(Engine::Transform& parent, std::string_view templateName, int count) {
+  Engine::GameObject& owner = *parent.gameObject;
+  for (size_t i = 0; i < owner.ChildCount(); ++i)
+    if (owner.Child(i)->name == templateName) --count;
+  for (; count > 0; --count) {
+    Engine::GameObject* copy = owner.GetWorld().Instantiate(templateName, &owner);
+    if (!copy) return;
+    HideObject(copy->transform);
+  }
+}
+
 }  // namespace Qelto

@@ -471,7 +471,8 @@ TEST_F(Bare, EntryCurves) {
     SCOPED_TRACE(testing::Message() << "TypeSort " << c.typeSort << " dx " << c.dx << " Arrow " << c.arrow);
     cell.dx = c.dx;
     cell.Arrow = c.arrow;
-    std::vector<Engine::Vector3> curve = loader->EntryCurve(cell, c.typeSort, start);
+    const EntryPath entry = loader->EntryCurve(cell, c.typeSort, start);
+    const std::span<const Engine::Vector3> curve = entry.Points();
     ASSERT_EQ(curve.size(), c.points.size());
     for (size_t i = 0; i < curve.size(); ++i)
       EXPECT_LT(Engine::Vector3::Distance(curve[i], c.points[i]), 1e-4f) << i;
@@ -479,11 +480,13 @@ TEST_F(Bare, EntryCurves) {
   // Curves 1 and 2 start at the (mirrored) start point and end in the slot, in seven points.
   cell.dx = 4;
   cell.Arrow = -1;
-  std::vector<Engine::Vector3> one = loader->EntryCurve(cell, 1, start);
+  const EntryPath entryOne = loader->EntryCurve(cell, 1, start);
+  const std::span<const Engine::Vector3> one = entryOne.Points();
   ASSERT_EQ(one.size(), 7u);
   EXPECT_EQ(one.front(), (Engine::Vector3{5.0f, 6.0f, 0}));
   EXPECT_EQ(one.back(), t4);
-  std::vector<Engine::Vector3> two = loader->EntryCurve(cell, 2, start);  // column 4 >= 7 div 2: mirrored
+  const EntryPath entryTwo = loader->EntryCurve(cell, 2, start);  // column 4 >= 7 div 2: mirrored
+  const std::span<const Engine::Vector3> two = entryTwo.Points();
   ASSERT_EQ(two.size(), 7u);
   EXPECT_EQ(two.front(), (Engine::Vector3{5.0f, 6.0f, 0}));
   const Engine::Vector3 d = (t4 - two.front()) / 10.0f;

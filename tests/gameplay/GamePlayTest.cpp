@@ -73,6 +73,7 @@ TEST(GamePlayCleanUp, ABossDeathClearsDroppingsAndKeepsTheLoot) {
   Engine::World& world = game.world();
   const char* kinds[] = {"Trung",  "DuiGa",        "Shit",    "BonusBullet", "Gold",   "BulletSpace",
                          "Silver", "BulletEnemy9", "ThitGa1", "Hamberger",   "ThitGa2"};
+  const size_t pooled = presenter.trnItems->ChildCount();  // switched-off copies made at the level's start
   for (const char* kind : kinds) world.CreateObject(kind, presenter.trnItems);
   world.CreateObject("Trung", presenter.trnItems)->SetActive(false);
 
@@ -84,7 +85,7 @@ TEST(GamePlayCleanUp, ABossDeathClearsDroppingsAndKeepsTheLoot) {
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"BonusBullet", "DuiGa", "Gold", "Silver", "ThitGa1", "ThitGa2"}));
-  EXPECT_EQ(gone.size(), 6u);
+  EXPECT_EQ(gone.size(), pooled + 6);
   // The five removed ones wait at the front of the pool.
   for (size_t i = 0; i < 5; ++i) EXPECT_FALSE(presenter.trnItems->Child(i)->ActiveSelf());
 }

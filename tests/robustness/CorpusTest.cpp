@@ -103,11 +103,11 @@ const Case kCases[] = {
     {"levels/missing-lsinfo.json", "lsInfo"},
     {"levels/missing-type.json", "wave 1, cell 1: Type"},
     {"levels/non-utf8-text.json", "TextWave"},
-    {"levels/not-an-object.json", "object"},
+    {"levels/not-an-object.json", "expected an object, found an array"},
     {"levels/truncated.json", "unexpected end of input"},
-    {"levels/unknown-enemy.json", "wave 1, cell 1: Type"},
+    {"levels/unknown-enemy.json", "wave 1, cell 1: Type: expected one of Enemy1 ... Enemy18"},
     {"levels/unknown-path.json", "NoSuchPath"},
-    {"levels/wrong-type-health.json", "wave 1, cell 2: Health"},
+    {"levels/wrong-type-health.json", "wave 1, cell 2: Health: expected an integer, found \"five\""},
     // The game configuration: the field's path in the file.
     {"config/beyond-64-bits.json", "dataGame.Mana: expected an integer, found 1e+20"},
     {"config/extra-key.json", "dataGame.Rockets: unknown field, ignored", Engine::LogLevel::Warning},
@@ -193,11 +193,12 @@ const Case kCases[] = {
     {"art/truncated.svg", "not an SVG file"},
     {"art/zero-width.svg", "declares a size of 0 x 64"},
     // Sound recipes.
-    {"sounds/empty-voices.json", "voices"},
-    {"sounds/huge-length.json", "voices[0].length"},
+    {"sounds/empty-voices.json", "voices: needs at least one voice"},
+    {"sounds/huge-length.json", "voices[0].length: expected a number in 0..600, found 1000000000000.0"},
     {"sounds/truncated.json", "truncated.json"},
-    {"sounds/unknown-wave.json", "voices[0].wave"},
-    {"sounds/wrong-type-freq.json", "voices[0].freq"},
+    {"sounds/unknown-wave.json",
+     "voices[0].wave: expected square, saw, triangle, sine or noise, found \"trumpet\""},
+    {"sounds/wrong-type-freq.json", "voices[0].freq: expected a number, found \"high\""},
 };
 
 class CorpusTest : public ::testing::TestWithParam<Case> {

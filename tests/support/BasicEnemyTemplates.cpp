@@ -81,7 +81,8 @@ class BasicEnemy : public Engine::Component, public PathEnemy {
     isDie = false;
     MaxHealth = Health = static_cast<float>(entry.info.Health);
     std::vector<Engine::Vector2> points;
-    for (size_t i = 1; i < entry.path.size(); ++i) points.push_back(entry.path[i]);
+    const std::span<const Engine::Vector3> path = entry.path.Points();
+    for (size_t i = 1; i < path.size(); ++i) points.push_back(path[i]);
     if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
       tweens->LocalPath(
           *gameObject, points,
