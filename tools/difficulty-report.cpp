@@ -1,8 +1,8 @@
 // Plays every level under the autopilot across several seeds, with the upgrades a new player
 // has and with every upgrade bought, never buying a continue, and prints per level how the
 // runs ended: won, lost or unfinished, the median time to win, the median score and what the
-// deaths were caused by. Each run is a child process (the game keeps its level in class-wide
-// fields), several at a time.
+// deaths were caused by. Each run is a child process (the log and the data folder belong to
+// the process), several at a time.
 //
 //   difficulty-report [--levels 1-20] [--seeds 10] [--first-seed 1] [--jobs 6]
 //                     [--upgrades base|full|both] [--minutes 12] [--data-dir DIR] [--runs]
