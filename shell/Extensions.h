@@ -57,8 +57,8 @@ class Extensions {
   }
 
  private:
-  // Counts every Show and Hide (of any world): a press sees whether screens changed under it.
-  static inline uint64_t screenChanges_ = 0;
+  // Counts the world's Shows and Hides: a press sees whether screens changed under it.
+  static uint64_t& ScreenChanges(Engine::World& world);
 };
 
 }  // namespace Qelto
