@@ -11,8 +11,6 @@
 #include "platform/ui/UIImage.h"
 #include "shell/PlaySettings.h"
 
-PlayFeedback* PlayFeedback::Instance = nullptr;
-
 namespace {
 
 constexpr Engine::Color kBlastWhite{0xFFF6D8};
@@ -20,11 +18,9 @@ constexpr Engine::Color kHitRed{0xFF2848};
 
 }  // namespace
 
-void PlayFeedback::Awake() { Instance = this; }
+void PlayFeedback::Awake() { Qelto::WorldRegistry::Of(GetWorld()).Register(this); }
 
-void PlayFeedback::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void PlayFeedback::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 void PlayFeedback::OnDisable() { Stop(); }
 

@@ -10,17 +10,30 @@
 #include "shell/GameManager.h"
 #include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
+#include "shell/WorldRegistry.h"
 
 namespace Qelto {
 
+namespace {
+
+struct ScreenChangeCount {
+  uint64_t count = 0;
+};
+
+}  // namespace
+
+uint64_t& Extensions::ScreenChanges(Engine::World& world) {
+  return WorldRegistry::Of(world).State<ScreenChangeCount>().count;
+}
+
 void Extensions::Show(Engine::Component& screen, float timeScale) {
-  ++screenChanges_;
+  ++ScreenChanges(screen.GetWorld());
   screen.GetWorld().SetTimeScale(timeScale);
   screen.gameObject->SetActive(true);
 }
 
 void Extensions::Hide(Engine::Component& screen) {
-  ++screenChanges_;
+  ++ScreenChanges(screen.GetWorld());
   screen.GetWorld().SetTimeScale(1.0f);
   screen.gameObject->SetActive(false);
 }
@@ -40,7 +53,7 @@ void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
   // A second press while the press animation runs is a double tap: it would run the action
   // twice (two levels on, two payments), so it is ignored.
   if (tweens && tweens->IsTweening(&button)) return;
-  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayClickButton();
+  if (SoundManager* sounds = SoundManager::Instance(button.GetWorld())) sounds->PlayClickButton();
   if (!tweens) {
     if (action) action();
     return;
@@ -48,16 +61,17 @@ void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
   // The animation's own mark, apart from other tweens of the object (a level button pulses).
   tweens->Value(&button, 0.0f, 1.0f, [](float) {},
                 {.duration = 2 * kPressHalfTime, .ease = Engine::Ease::Linear, .unscaled = true});
-  const uint64_t screens = screenChanges_;
+  Engine::World& world = button.GetWorld();
+  const uint64_t screens = ScreenChanges(world);
   tweens->Scale(*button.gameObject, kPressScale,
                 {.duration = kPressHalfTime,
                  .loops = 2,
                  .loopType = Engine::LoopType::Yoyo,
                  .unscaled = true,
-                 .onComplete = [&button, screens, action = std::move(action)] {
+                 .onComplete = [&button, &world, screens, action = std::move(action)] {
                    // A screen or panel closed meanwhile and took the button with it: the
                    // press was on the screen being left.
-                   if (screens != screenChanges_ && !button.gameObject->ActiveInHierarchy()) return;
+                   if (screens != ScreenChanges(world) && !button.gameObject->ActiveInHierarchy()) return;
                    if (action) action();
                  }});
 }
@@ -89,6 +103,17 @@ Engine::GameObject* Extensions::InstanceObject(Engine::Transform& parent, std::s
     return child;
   }
   return owner.GetWorld().Instantiate(templateName, &owner);
+}
+
+void Extensions::FillPool(Engine::Transform& parent, std::string_view templateName, int count) {
+  Engine::GameObject& owner = *parent.gameObject;
+  for (size_t i = 0; i < owner.ChildCount(); ++i)
+    if (owner.Child(i)->name == templateName) --count;
+  for (; count > 0; --count) {
+    Engine::GameObject* copy = owner.GetWorld().Instantiate(templateName, &owner);
+    if (!copy) return;
+    HideObject(copy->transform);
+  }
 }
 
 }  // namespace Qelto

@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/System.h"
@@ -45,8 +47,14 @@ class TweenSystem : public System {
   // Straight segments from where the object is when the tween starts through `points`, at an
   // even pace along the whole length: with speedBased each segment takes its length / speed.
   // Incremental loops shift the path by (last point - start) each cycle.
-  TweenHandle Path(GameObject& object, const std::vector<Vector2>& points, TweenDef def = {});
-  TweenHandle LocalPath(GameObject& object, const std::vector<Vector2>& points, TweenDef def = {});
+  TweenHandle Path(GameObject& object, std::span<const Vector2> points, TweenDef def = {});
+  TweenHandle LocalPath(GameObject& object, std::span<const Vector2> points, TweenDef def = {});
+  TweenHandle Path(GameObject& object, std::initializer_list<Vector2> points, TweenDef def = {}) {
+    return Path(object, std::span(points.begin(), points.size()), std::move(def));
+  }
+  TweenHandle LocalPath(GameObject& object, std::initializer_list<Vector2> points, TweenDef def = {}) {
+    return LocalPath(object, std::span(points.begin(), points.size()), std::move(def));
+  }
 
   // --- A plain value, handed to `setter` each step (counters, alpha, fill bars) ---
   // `target` is the key that Kill(target) and IsTweening(target) match; pass the object whose
