@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <span>
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -135,6 +136,19 @@ class JsonReaderTest : public ::testing::Test {
     document_ = json::parse(text);
     return JsonReader(document_, "Maps/Map3.json", errors_);
   }
+  struct Case {
+    std::function<void()> read;
+    const char* message;
+  };
+  // Each read gives exactly its one error.
+  void ExpectEach(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      errors_.clear();
+      c.read();
+      ASSERT_EQ(errors_.size(), 1u) << c.message;
+      EXPECT_EQ(errors_[0], c.message);
+    }
+  }
   json document_;
   std::vector<std::string> errors_;
 };
@@ -165,10 +179,6 @@ TEST_F(JsonReaderTest, ErrorsNameTheFieldPathAndReturnTheFallback) {
   JsonReader r = Read(R"({"waves": [{}, {}, {"cells": [0, 1, 2, 3, 4, {"type": "big"}]}],
                           "health": 99999999999, "max": 18446744073709551615, "count": 2.5,
                           "speed": 1e39, "level": 40, "name": 7, "lives": "three", "boss": {}})");
-  struct Case {
-    std::function<void()> read;
-    const char* message;
-  };
   const Case cases[] = {
       {[&] { EXPECT_EQ(r.Array("waves")[2].Array("cells")[5].Int("type", -1), -1); },
        "Maps/Map3.json: waves[2].cells[5].type: expected an integer, found \"big\""},
@@ -252,10 +262,6 @@ TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
   EXPECT_EQ(r.Object("cells").Keys(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(errors_.empty()) << errors_[0];
 
-  struct Case {
-    std::function<void()> read;
-    const char* message;
-  };
   const Case cases[] = {
       {[&] { EXPECT_EQ(r.WholeIn("half", 0, 9, 7), 7); },
        "Maps/Map3.json: half: expected an integer, found 3.5"},
@@ -292,12 +298,7 @@ TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
        },
        "Maps/Map3.json: three: expected an object, found 3"},
   };
-  for (const Case& c : cases) {
-    errors_.clear();
-    c.read();
-    ASSERT_EQ(errors_.size(), 1u) << c.message;
-    EXPECT_EQ(errors_[0], c.message);
-  }
+  ExpectEach(cases);
 }
 
 TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
@@ -314,10 +315,6 @@ TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
   EXPECT_EQ(r.Member("size").AsPair({9, 9}, 0.0f, 3.0f), (Vector2{1.0f, 2.5f}));
   EXPECT_TRUE(errors_.empty()) << errors_[0];
 
-  struct Case {
-    std::function<void()> read;
-    const char* message;
-  };
   // On any fault the default comes back whole.
   const Vector2 kDefault{9, 9};
   const Case cases[] = {
@@ -340,12 +337,7 @@ TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
       {[&] { EXPECT_EQ(r.OptionalPair("deep", kDefault), kDefault); },
        "Maps/Map3.json: deep[0]: number out of range: 1e+39"},
   };
-  for (const Case& c : cases) {
-    errors_.clear();
-    c.read();
-    ASSERT_EQ(errors_.size(), 1u) << c.message;
-    EXPECT_EQ(errors_[0], c.message);
-  }
+  ExpectEach(cases);
 }
 
 }  // namespace
