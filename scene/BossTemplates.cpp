@@ -13,6 +13,7 @@
 #include "enemies/LoadMap.h"
 #include "enemies/PatternBoss.h"
 #include "enemies/TypeBoss.h"
+#include "gameplay/TypeItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -130,7 +131,18 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
     const Engine::Vector2 count = drops.OptionalPair("count", {float(s.dropMin), float(s.dropMax)});
     s.dropMin = static_cast<int>(count.x);
     s.dropMax = static_cast<int>(count.y);
-    s.dropKinds = ReadNames(drops, "kinds", s.dropKinds);
+    if (Engine::JsonReader kinds = drops.OptionalArray("kinds"); kinds.IsPresent()) {
+      // A boss with a misspelt pickup still plays: that name drops nothing, and the log says so.
+      s.dropKinds.clear();
+      for (size_t i = 0; i < kinds.Size(); ++i) {
+        std::string name = kinds[i].AsString();
+        TypeItem kind{};
+        if (FromName(name, kind))
+          s.dropKinds.push_back(std::move(name));
+        else if (kinds[i].Node() && kinds[i].Node()->is_string())
+          kinds[i].Warning("not a pickup kind, ignored: \"" + Engine::Printable(name) + "\"");
+      }
+    }
     s.dropScatter = drops.OptionalFloat("scatter", s.dropScatter);
   }
   if (Engine::JsonReader angles = r.OptionalArray("attackAngles"); angles.IsPresent()) {
