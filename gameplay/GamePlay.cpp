@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "enemies/EnemyManager.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/ItemSprites.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
@@ -17,6 +17,7 @@
 #include "shell/Extensions.h"
 #include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
+#include "shell/WorldRegistry.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void Item::Init(Engine::Vector3 pos, TypeBullet type) {
     rigid2D->SetVelocity({});
     rigid2D->SetAngularVelocity(0.0f);
   }
-  const EnemyManager* sprites = EnemyManager::Instance(GetWorld());
+  const ItemSprites* sprites = Qelto::WorldRegistry::Find<ItemSprites>(GetWorld());
   if (typeItem == TypeItem::BonusBullet) {
     if (type == TypeBullet::None) {
       gameObject->SetActive(false);
