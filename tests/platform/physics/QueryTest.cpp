@@ -216,6 +216,60 @@ TEST_F(QueryTest, EveryQuerySeesCollidersWhereTheirTransformsAreNow) {
   EXPECT_EQ(hit->collider, mover->GetComponent<Collider>());
 }
 
+// Between two queries, with no step between them, a collider is seen where any change of its
+// object or of an object above it puts it, and where nothing changed it stays found.
+TEST_F(QueryTest, QueriesSeeEveryChangeAboveAColliderAndItsLayer) {
+  GameObject* root = world.CreateObject("Root");
+  GameObject* arm = world.CreateObject("Arm", root);
+  GameObject* other = world.CreateObject("Other");
+  other->transform.localPosition = {-6.0f, -6.0f, 0.0f};
+  arm->transform.localPosition = {1.0f, 0.0f, 0.0f};
+  GameObject* tip = world.CreateObject("Tip", arm);
+  tip->transform.localPosition = {1.0f, 0.0f, 0.0f};
+  tip->layer = 1;
+  auto* collider = tip->AddComponent<Collider>(Circle(0.2f));
+  // More parents than the physics keeps frames for, so some share a place and push each other out.
+  std::vector<GameObject*> children;
+  for (int i = 0; i < 100; ++i) {
+    GameObject* parent = world.CreateObject("Parent");
+    parent->transform.localPosition = {20.0f + static_cast<float>(i % 10), static_cast<float>(i / 10), 0.0f};
+    GameObject* child = world.CreateObject("Child", parent);
+    child->AddComponent<Collider>(Circle(0.2f));
+    children.push_back(child);
+  }
+  Steps(world, 1);
+
+  auto seenAfter = [&](const char* what, auto change) {
+    const Vector3 before = tip->transform.Position();
+    change();
+    const Vector3 now = tip->transform.Position();
+    EXPECT_EQ(physics->OverlapPoint(now), collider) << what;
+    EXPECT_GT(Vector3::Distance(now, before), 0.5f) << what;
+    EXPECT_EQ(physics->OverlapPoint(before), nullptr) << what;
+    EXPECT_EQ(physics->OverlapPoint(now, LayerBit(0)), nullptr) << what;
+  };
+  seenAfter("the root moves", [&] { root->transform.localPosition = {5.0f, 0.0f, 0.0f}; });
+  seenAfter("the arm turns", [&] { arm->transform.localRotation = 90.0f; });
+  seenAfter("the root grows", [&] { root->transform.localScale = {2.0f, 2.0f, 1.0f}; });
+  seenAfter("the tip moves", [&] { tip->transform.localPosition = {0.5f, 1.0f, 0.0f}; });
+  seenAfter("the tip changes parent", [&] { tip->SetParent(other); });
+  seenAfter("the tip goes back", [&] { tip->SetParent(arm); });
+  GameObject* flag = Spawn(world, "Flag", {-10.0f, 0.0f}, Circle(0.2f), 1);
+  EXPECT_EQ(physics->OverlapPoint({-10.0f, 0.0f}, LayerBit(1)), flag->GetComponent<Collider>());
+  flag->layer = 2;
+  EXPECT_EQ(physics->OverlapPoint({-10.0f, 0.0f}, LayerBit(1)), nullptr);
+  EXPECT_EQ(physics->OverlapPoint({-10.0f, 0.0f}, LayerBit(2)), flag->GetComponent<Collider>());
+
+  for (GameObject* child : children) child->Parent()->transform.localPosition.y += 30.0f;
+  for (int i = 0; i < 100; i += 3)
+    children[static_cast<size_t>(i)]->Parent()->transform.localPosition.y -= 30.0f;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Vector3 at = children[i]->transform.Position();
+    EXPECT_EQ(physics->OverlapPoint(at), children[i]->GetComponent<Collider>()) << i;
+    EXPECT_EQ(physics->OverlapPoint(at + Vector3(0.0f, i % 3 == 0 ? 30.0f : -30.0f, 0.0f)), nullptr) << i;
+  }
+}
+
 TEST_F(QueryTest, RayTiesGoToTheColliderRegisteredFirstWhateverItsSlot) {
   // Free slots are handed out last-freed first, so the later collider can sit in the lower slot.
   for (bool swapSlots : {false, true}) {
