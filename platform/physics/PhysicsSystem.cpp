@@ -200,7 +200,7 @@ struct PhysicsSystem::Impl {
   std::vector<uint64_t> touching;  // sorted pair keys of the previous step
   std::vector<uint64_t> current;
   std::vector<ContactEvent> events;
-  std::vector<int> candidates;  // a query's scan writes every slot here, the hits at the front
+  std::vector<int> candidates;  // room for every slot; a query's scan puts its hits at the front
   std::vector<SweepBox> sweep;  // kept sorted by lo from step to step
   uint32_t layerMasks[32];
   // Parent frames of recent looks, by a hash of the parent: a parent that shares its place with
@@ -768,7 +768,6 @@ void PhysicsSystem::Impl::Deliver() {
 // every frame. Candidates come in slot order.
 std::span<int> PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerMask) {
   const size_t n = boxes.size();
-  // Every slot is written and the count moves on only past a hit: no branch to mispredict.
   if (candidates.size() < n) candidates.resize(n);
   int* out = candidates.data();
   size_t count = 0;
@@ -777,13 +776,35 @@ std::span<int> PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerM
   for (size_t i = 0; i < n; ++i) {
     const b2AABB& b = bx[i];
     // Boxes that meet edge to edge count, as in b2TestOverlap.
-    const bool meets = ((bits[i] & layerMask) != 0) & (b.lowerBound.x <= box.upperBound.x) &
-                       (box.lowerBound.x <= b.upperBound.x) & (b.lowerBound.y <= box.upperBound.y) &
-                       (box.lowerBound.y <= b.upperBound.y);
-    out[count] = static_cast<int>(i);
-    count += meets;
+    const bool meets = (bits[i] & layerMask) != 0 && b.lowerBound.x <= box.upperBound.x &&
+                       box.lowerBound.x <= b.upperBound.x && b.lowerBound.y <= box.upperBound.y &&
+                       box.lowerBound.y <= b.upperBound.y;
+    if (meets) out[count++] = static_cast<int>(i);
   }
   return {out, count};
+}
+
+enum class Verdict { Overlaps, Misses, Unsure };
+
+// Whether a collider certainly overlaps a query box or certainly misses it, judged from a point
+// inside the collider (a circle's centre, a polygon's centroid) in the box's frame. A verdict is
+// given only where the distances clear b2TestOverlap's tolerance by a margin far beyond what
+// rounding in either test can move them, so it is always the verdict b2TestOverlap gives; the
+// rest go to b2TestOverlap.
+static Verdict QuickVerdict(const Entry& e, const b2Transform& xf, b2Vec2 half) {
+  const b2Vec2 inner = b2Mul(e.xf, e.isCircle ? e.circle.m_p : e.polygon.m_centroid);
+  const b2Vec2 d = b2MulT(xf, inner);
+  const float r = e.isCircle ? e.circle.m_radius : 0.0f;
+  const float margin = 1e-4f * (1.0f + std::fabs(inner.x) + std::fabs(inner.y) + std::fabs(xf.p.x) +
+                                std::fabs(xf.p.y) + half.x + half.y + r);
+  const float ex = std::fabs(d.x) - half.x, ey = std::fabs(d.y) - half.y;
+  if (ex < -margin && ey < -margin) return Verdict::Overlaps;
+  if (!e.isCircle) return Verdict::Unsure;
+  const float gx = std::max(ex, 0.0f), gy = std::max(ey, 0.0f);
+  const float gap = gx * gx + gy * gy;
+  if (gap > (r + margin) * (r + margin)) return Verdict::Misses;
+  if (r > margin && gap < (r - margin) * (r - margin)) return Verdict::Overlaps;
+  return Verdict::Unsure;
 }
 
 // --- PhysicsSystem ------------------------------------------------------------------
@@ -883,7 +904,7 @@ size_t PhysicsSystem::OverlapBox(Vector2 center, Vector2 size, float angle, uint
   Impl& m = *impl_;
   m.SyncAll();
   b2PolygonShape box;
-  box.SetAsBox(0.5f * size.x, 0.5f * size.y);
+  box.SetAsBox(0.5f * size.x, 0.5f * size.y);  // the same halves as QuickVerdict's
   box.m_radius = 0.0f;
   b2Transform xf(ToB2(center), b2Rot(angle * kDegToRad));
   b2AABB bounds;
@@ -892,9 +913,12 @@ size_t PhysicsSystem::OverlapBox(Vector2 center, Vector2 size, float angle, uint
   std::sort(found.begin(), found.end(), [&m](int a, int b) {
     return m.entries[static_cast<size_t>(a)].order < m.entries[static_cast<size_t>(b)].order;
   });
+  const b2Vec2 half(0.5f * size.x, 0.5f * size.y);
   for (int slot : found) {
     const Entry& e = m.entries[static_cast<size_t>(slot)];
-    if (b2TestOverlap(&box, 0, e.Shape(), 0, xf, e.xf)) out.push_back(e.collider);
+    const Verdict v = QuickVerdict(e, xf, half);
+    if (v == Verdict::Overlaps || (v == Verdict::Unsure && b2TestOverlap(&box, 0, e.Shape(), 0, xf, e.xf)))
+      out.push_back(e.collider);
   }
   return out.size();
 }

@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -268,6 +269,63 @@ TEST_F(QueryTest, QueriesSeeEveryChangeAboveAColliderAndItsLayer) {
     EXPECT_EQ(physics->OverlapPoint(at), children[i]->GetComponent<Collider>()) << i;
     EXPECT_EQ(physics->OverlapPoint(at + Vector3(0.0f, i % 3 == 0 ? 30.0f : -30.0f, 0.0f)), nullptr) << i;
   }
+}
+
+// Box queries settle clear cases without Box2D's distance test; at and around the edge of every
+// side and corner, turned or not, they must answer exactly as that test does.
+TEST_F(QueryTest, OverlapBoxAnswersAsBox2DsExactTestAtEveryEdge) {
+  struct Shape {
+    ColliderDef def;
+    float degrees;  // of the collider's object
+  };
+  const Shape shapes[] = {
+      {Circle(0.1f), 0.0f}, {Circle(2e-4f), 0.0f}, {Box({0.3f, 0.2f}), 0.0f}, {Box({0.3f, 0.2f}), 20.0f}};
+  const Vector2 center{0.5f, -0.25f}, size{1.2f, 0.8f};
+  // From the edge inwards and outwards, past the margin the shortcut keeps (about 4e-4 here). Within
+  // Box2D's own tolerance of the edge (about 1e-6) the box scan before either test counts a shape
+  // as apart, so the answers are compared from 1e-5 on.
+  const float deltas[] = {1e-5f, 1e-4f, 3e-4f, 5e-4f, 1e-3f, 1e-2f};
+  b2PolygonShape query;
+  query.SetAsBox(0.5f * size.x, 0.5f * size.y);
+  query.m_radius = 0.0f;
+  std::vector<Collider*> found;
+  int cases = 0, agreed = 0;
+  for (const Shape& shape : shapes) {
+    GameObject* o = Spawn(world, "Probe", center, shape.def);
+    o->transform.localRotation = shape.degrees;
+    Steps(world, 1);
+    b2CircleShape circle;
+    circle.m_radius = shape.def.radius;
+    b2PolygonShape box;
+    box.SetAsBox(0.5f * shape.def.size.x, 0.5f * shape.def.size.y);
+    const b2Shape* own =
+        shape.def.shape == ColliderShape::Circle ? static_cast<const b2Shape*>(&circle) : &box;
+    for (float angle : {0.0f, 30.0f, 90.0f}) {
+      const b2Transform xfQuery({center.x, center.y}, b2Rot(angle * kDegToRad));
+      auto exact = [&](Vector2 at) {
+        const b2Transform xfOwn({at.x, at.y}, b2Rot(shape.degrees * kDegToRad));
+        return b2TestOverlap(&query, 0, own, 0, xfQuery, xfOwn);
+      };
+      for (int k = 0; k < 24; ++k) {
+        const Vector2 dir = Rotate({1.0f, 0.0f}, 15.0f * static_cast<float>(k));
+        float in = 0.0f, out = 5.0f;  // the edge along dir lies between
+        for (int i = 0; i < 60; ++i) {
+          const float mid = 0.5f * (in + out);
+          (exact(center + dir * mid) ? in : out) = mid;
+        }
+        for (float delta : deltas)
+          for (float t : {in - delta, out + delta}) {
+            const Vector2 at = center + dir * t;
+            o->transform.localPosition = at;
+            const bool overlaps = physics->OverlapBox(center, size, angle, kAllLayers, found) == 1;
+            ++cases;
+            agreed += overlaps == exact(at);
+          }
+      }
+    }
+    o->SetActive(false);
+  }
+  EXPECT_EQ(agreed, cases);
 }
 
 TEST_F(QueryTest, RayTiesGoToTheColliderRegisteredFirstWhateverItsSlot) {
