@@ -58,11 +58,6 @@ bool AllOpaque(const SDL_Surface* s) {
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
     : renderer_(renderer), artDir_(std::move(artDir)) {
-  // Not 1x1: the software renderer rounds a clipped, stretched copy's source rectangle to
-  // whole texels, and a clipped part of a single texel rounds to nothing.
-  SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-  if (w) SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
-  white_ = TextureFrom(renderer_, w);
   disc_ = TextureFrom(renderer_, MakeDisc(64));
   SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
   if (m) SDL_FillRect(m, nullptr, SDL_MapRGBA(m->format, 255, 0, 255, 255));
@@ -71,7 +66,7 @@ ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
 
 ArtCache::~ArtCache() {
   for (auto& [name, art] : art_) Release(art);
-  for (SDL_Texture* t : {white_, disc_, missing_})
+  for (SDL_Texture* t : {disc_, missing_})
     if (t) SDL_DestroyTexture(t);
 }
 

@@ -37,8 +37,7 @@ class ArtCache {
   // a software renderer then neither filters nor blends it, the most expensive pixels of a
   // frame. Made again when the size changes; nullptr for art that is not opaque.
   SDL_Texture* Fitted(const std::string& name, int w, int h);
-  // White textures for plain shapes: a square and a soft disc.
-  SDL_Texture* White() const { return white_; }
+  // A white soft disc for round plain shapes (square ones are drawn untextured).
   SDL_Texture* Disc() const { return disc_; }
   int Rasterisations() const { return rasterisations_; }
   // Art rasterised ahead of time to take instead of rasterising it here (may be null).
@@ -57,7 +56,6 @@ class ArtCache {
   std::string artDir_;
   float scale_ = 1.0f;
   std::unordered_map<std::string, Art> art_;
-  SDL_Texture* white_ = nullptr;
   SDL_Texture* disc_ = nullptr;
   SDL_Texture* missing_ = nullptr;
   int rasterisations_ = 0;

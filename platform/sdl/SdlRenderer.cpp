@@ -138,7 +138,7 @@ std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list,
 void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {
   SDL_Texture* texture = q.shape == QuadShape::Sprite ? SpriteTexture(q.sprite)
                          : q.shape == QuadShape::Disc ? art_.Disc()
-                                                      : art_.White();
+                                                      : nullptr;
   SDL_Color color = ToSdl(q.color);
   if (color.a == 0) return;
   Vector2 half = q.size * 0.5f;
@@ -173,7 +173,7 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
   float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (image.fill != FillDirection::None && fill <= 0.0f) return;
   const ArtCache::Art* art = image.sprite.empty() ? nullptr : &art_.Get(image.sprite);
-  SDL_Texture* texture = art ? art->texture : art_.White();
+  SDL_Texture* texture = art ? art->texture : nullptr;
 
   if (!art && image.cornerRadius > 0.0f && image.fill == FillDirection::None) {
     DrawRoundedRect(r, image.cornerRadius * camera.PixelsPerCanvasUnit(), color);
@@ -254,11 +254,10 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
 
 void SdlRenderer::DrawRoundedRect(const Rect& r, float radius, SDL_Color color) {
   radius = std::min({radius, r.width * 0.5f, r.height * 0.5f});
-  SDL_Texture* white = art_.White();
   auto rect = [&](float x, float y, float w, float h) {
     Corner c[4] = {
         {x, y, 0.5f, 0.5f}, {x + w, y, 0.5f, 0.5f}, {x + w, y + h, 0.5f, 0.5f}, {x, y + h, 0.5f, 0.5f}};
-    Quad(white, c, color);
+    Quad(nullptr, c, color);
   };
   rect(r.x + radius, r.y, r.width - 2 * radius, r.height);
   rect(r.x, r.y + radius, radius, r.height - 2 * radius);
@@ -275,7 +274,7 @@ void SdlRenderer::DrawRoundedRect(const Rect& r, float radius, SDL_Color color) 
       Corner c{centres[k].x, centres[k].y, 0.5f, 0.5f};
       Corner p0{centres[k].x + std::cos(a0) * radius, centres[k].y + std::sin(a0) * radius, 0.5f, 0.5f};
       Corner p1{centres[k].x + std::cos(a1) * radius, centres[k].y + std::sin(a1) * radius, 0.5f, 0.5f};
-      Triangle(white, c, p0, p1, color);
+      Triangle(nullptr, c, p0, p1, color);
     }
   }
 }

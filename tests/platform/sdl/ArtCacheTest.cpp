@@ -160,8 +160,7 @@ TEST_F(ArtCacheTest, OpaqueArtIsFittedOnceToExactPixelsUnblendedAndUnfiltered) {
   EXPECT_EQ(art.Fitted("halves", 0, 50), nullptr);
 }
 
-TEST_F(ArtCacheTest, PlainShapesHaveTheirOwnWhiteTextures) {
-  EXPECT_TRUE(HasColor(Sample(art.White(), 0.5f, 0.5f), SDL_Color{255, 255, 255, 255}));
+TEST_F(ArtCacheTest, RoundPlainShapesHaveTheirOwnWhiteTexture) {
   SDL_SetRenderDrawColor(target.Renderer(), 0, 0, 0, 255);
   SDL_RenderClear(target.Renderer());
   EXPECT_TRUE(HasColor(Sample(art.Disc(), 0.5f, 0.5f), SDL_Color{255, 255, 255, 255}));
