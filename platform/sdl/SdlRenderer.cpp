@@ -297,8 +297,14 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
             : text.align == TextAlign::Right ? box.x + box.width - w
                                              : box.x + (box.width - w) * 0.5f;
   float y = box.y + (box.height - h) * 0.5f;
+  if (scale == 1.0f) {  // whole pixels: the label is copied texel for texel, unfiltered
+    x = std::round(x);
+    y = std::round(y);
+  }
+  FilterIfScaled(label.texture, scale);
   if (outline > 0) {
     const TextCache::Label& stroke = text_.Get(text.text, size, outline, wrapWidth);
+    FilterIfScaled(stroke.texture, scale);
     if (stroke.texture) {
       float o = outline * scale;
       float sw = stroke.width * scale, sh = stroke.height * scale;
@@ -311,6 +317,13 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
   }
   Corner c[4] = {{x, y, 0, 0}, {x + w, y, 1, 0}, {x + w, y + h, 1, 1}, {x, y + h, 0, 1}};
   Quad(label.texture, c, ToSdl(text.color));
+}
+
+void SdlRenderer::FilterIfScaled(SDL_Texture* label, float scale) {
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  // Once filtered it stays so: the mode applies to every drawing of the texture in a frame.
+  if (label && scale != 1.0f && SDL_GetTextureScaleMode(label, &mode) == 0 && mode == SDL_ScaleModeNearest)
+    SDL_SetTextureScaleMode(label, SDL_ScaleModeLinear);
 }
 
 void SdlRenderer::UseTexture(SDL_Texture* texture) {

@@ -44,6 +44,8 @@ class SdlRenderer : public RenderBackend {
   void DrawRoundedRect(const Rect& screen, float radius, SDL_Color color);
   void Quad(SDL_Texture* texture, const Corner (&c)[4], SDL_Color color);
   void Triangle(SDL_Texture* texture, const Corner& a, const Corner& b, const Corner& c, SDL_Color color);
+  // Labels are made unfiltered for drawing at whole pixels; one drawn scaled is filtered.
+  static void FilterIfScaled(SDL_Texture* label, float scale);
   void UseTexture(SDL_Texture* texture);
   void SetClip(const SDL_Rect* clip);
   void Flush();
