@@ -98,6 +98,7 @@ void Extensions::FillPool(Engine::Transform& parent, std::string_view templateNa
   for (; count > 0; --count) {
     Engine::GameObject* copy = owner.GetWorld().Instantiate(templateName, &owner);
     if (!copy) return;
+    copy->SetActive(true);  // a template built switched off wakes now all the same
     HideObject(copy->transform);
   }
 }

@@ -857,6 +857,8 @@ void PhysicsSystem::Register(Collider& collider) {
     m.boxes.emplace_back();
     m.queryBits.push_back(0u);
     m.touchCount.push_back(0u);
+    // Room for every slot to be free at once: switching colliders off allocates nothing.
+    if (m.freeSlots.capacity() < m.entries.size()) m.freeSlots.reserve(m.entries.capacity());
   }
   Entry& e = m.entries[static_cast<size_t>(slot)];
   e.Reset();
