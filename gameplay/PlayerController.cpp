@@ -20,6 +20,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
+#include "shell/Extensions.h"
 #include "shell/LoadingManager.h"
 #include "shell/MessageNames.h"
 #include "shell/PlaySettings.h"
@@ -315,7 +316,8 @@ void PlayerController::ClickRocket() {
 
 Rocket* PlayerController::InstanceRocket() {
   Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
-  Engine::GameObject* copy = GetWorld().Instantiate(goRocket, parent);
+  Engine::GameObject* copy = parent ? Qelto::Extensions::InstanceObject(parent->transform, goRocket)
+                                    : GetWorld().Instantiate(goRocket, nullptr);
   if (!copy) return nullptr;
   copy->transform.SetPosition(transform->Position());
   copy->transform.localScale = Engine::Vector3::One();

@@ -20,11 +20,24 @@ void Rocket::Init() {
   flightStart_ = transform->Position();
   flown_ = 0.0f;
   flying_ = true;
+  parkIn_ = 0.0f;
+  // A pooled rocket flies again: its art and trail back, the last explosion put away.
+  if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(true);
+  if (goEff) goEff->gameObject->SetActive(false);
+  if (goEff1) {
+    goEff1->Clear();
+    goEff1->Play();
+  }
 }
 
 void Rocket::Update() {
-  if (!flying_) return;
   Engine::World& world = GetWorld();
+  if (parkIn_ > 0.0f) {
+    parkIn_ -= world.DeltaTime();
+    if (parkIn_ <= 0.0f) gameObject->SetActive(false);  // back in the pool
+    return;
+  }
+  if (!flying_) return;
   // Real time, so that slow motion does not slow the flight; but nothing of play moves while
   // it is frozen behind the pause panel.
   if (world.TimeScale() <= 0.0f) return;
@@ -43,7 +56,7 @@ void Rocket::GoOff() {
   }
   if (goEff1) goEff1->Stop();
   if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(false);
-  GetWorld().Destroy(gameObject, kLifetime);
+  parkIn_ = kLifetime;
   if (PlayFeedback::Instance) PlayFeedback::Instance->RocketBlast(transform->Position());
 
   // What is on screen is taken before the clearing event, which switches the enemy bombs off:
@@ -70,11 +83,11 @@ void Rocket::GoOff() {
 
 void Rocket::SmallBlast(Engine::Vector3 position) {
   if (goEff3.empty()) return;
-  Engine::GameObject* blast = GetWorld().Instantiate(goEff3, gameObject->Parent());
+  Engine::GameObject* parent = gameObject->Parent();
+  Engine::GameObject* blast = parent ? Qelto::Extensions::InstanceObject(parent->transform, goEff3) : nullptr;
   if (!blast) return;
   blast->transform.SetPosition(position);
   blast->transform.SetRotation(0.0f);
-  GetWorld().Destroy(blast, kSmallBlastTime);
 }
 
 // The clearing event has already switched the harmful pickups off; they are found from the

@@ -13,7 +13,8 @@ class ParticleEmitter;
 
 // The screen-clearing bomb: flies to the middle of the field on real time (standing still
 // while play is frozen), then every enemy on screen takes kDamage and the enemy bombs and
-// missiles on screen are wiped out.
+// missiles on screen are wiped out. Rockets and their small blasts are pooled beside the
+// ship's: kLifetime after going off the rocket switches off until the next one is fired.
 class Rocket : public Engine::Component {
  public:
   static constexpr float kFlightTime = 0.3f;  // real seconds: slow motion does not slow it
@@ -41,4 +42,5 @@ class Rocket : public Engine::Component {
   Engine::Vector3 flightStart_;
   float flown_ = 0.0f;
   bool flying_ = false;
+  float parkIn_ = 0.0f;  // game seconds until it switches off, after going off
 };
