@@ -25,6 +25,7 @@
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/MessageNames.h"
+#include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
 
 using Qelto::InfoEnemy;
@@ -62,6 +63,11 @@ constexpr float kBonusTopY = 6.8f;
 constexpr float kBonusGap = 0.9f;
 
 float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
+
+// Delayed calls, routines and routine frames (of each size up to the bytes) a level may have
+// going at once: a wave start runs a routine per cell and per bird, a kill a few more.
+constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
+constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 48;
 
 }  // namespace
 
@@ -191,13 +197,23 @@ void LoadMap::TakeWave(Qelto::InfoMap& wave) {
 }
 
 void LoadMap::ReserveWaves() {
-  size_t rows = 0, cells = 0, carriers = 0;
+  size_t rows = 0, cells = 0, carriers = 0, safe = 0, unsafe = 0, bonus = 0, names = 0, text = 0;
   for (const Qelto::InfoMap& wave : data->lsInfo) {
+    safe = std::max(safe, wave.posSafe.size());
+    unsafe = std::max(unsafe, wave.posUnSafe.size());
+    bonus = std::max(bonus, wave.Bonus.size());
+    names = std::max(names, wave.namePath.size());
+    text = std::max(text, wave.TextWave.size());
     rows = std::max(rows, wave.Grid.size());
     for (const Qelto::GroupEnemy& row : wave.Grid) cells = std::max(cells, row.listEnemy.size());
     if (wave.Bonus.size() >= 2)
       carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
   }
+  infoMap.posSafe.reserve(safe);
+  infoMap.posUnSafe.reserve(unsafe);
+  infoMap.Bonus.reserve(bonus);
+  infoMap.namePath.reserve(names);
+  infoMap.TextWave.reserve(text);
   infoMap.Grid.reserve(rows);
   spareRows_.reserve(rows);
   while (infoMap.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
@@ -244,6 +260,9 @@ void LoadMap::FillPools() {
     Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most);
   if (BulletManager::Instance) BulletManager::Instance->FillPools();
   if (EnemyManager::Instance) EnemyManager::Instance->FillPools();
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->FillEnemyChannels();
+  GetWorld().Reserve(kCallRoom, kRoutineRoom);
+  Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
 }
 
 Engine::Routine LoadMap::LoadMap1() {

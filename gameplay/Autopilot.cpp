@@ -147,6 +147,15 @@ void Autopilot::Awake() {
   }
   rng_ = seed * 0x9E3779B97F4A7C15ull + 1;
   nextSlowMotion_ = GetWorld().UnscaledTime() + kFirstSlowMotion;
+  // What it looks at each frame, with room for a crowded field: sensing allocates nothing.
+  threats_.reserve(kSenseRoom);
+  near_.reserve(kSenseRoom);
+  pickups_.reserve(kSenseRoom);
+  missiles_.reserve(kSenseRoom);
+  prey_.reserve(kSenseRoom);
+  found_.reserve(kSenseRoom);
+  tracks_.reserve(kSenseRoom);
+  ignored_.reserve(kSenseRoom);
 }
 
 uint32_t Autopilot::Draw() {

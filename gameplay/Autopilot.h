@@ -61,6 +61,7 @@ class Autopilot : public Engine::Component {
 
  private:
   static constexpr size_t kHorizons = 7;
+  static constexpr size_t kSenseRoom = 512;  // shots, pickups and birds it sees at once
 
   struct Threat {
     Engine::Vector2 position;

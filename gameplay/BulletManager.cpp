@@ -71,6 +71,8 @@ void FirePattern(TypeBullet weapon, std::span<Shot* const> shots) {
 
 void BulletManager::Awake() {
   Instance = this;
+  volley_.reserve(WeaponPatterns::kMaxVolley);
+  volley4_.reserve(WeaponPatterns::kMaxVolley);
   WeaponPatterns::Prepare();
 }
 

@@ -16,6 +16,9 @@
 #include "shell/Extensions.h"
 #include "shell/MessageNames.h"
 
+// Room for every collider on the field (the ship's shots included) before the first blast.
+void Rocket::Awake() { found_.reserve(kFoundRoom); }
+
 void Rocket::Init() {
   flightStart_ = transform->Position();
   flown_ = 0.0f;
@@ -61,7 +64,7 @@ void Rocket::GoOff() {
 
   // What is on screen is taken before the clearing event, which switches the enemy bombs off:
   // they still get their blast below.
-  std::vector<Engine::Collider*> found;
+  std::vector<Engine::Collider*>& found = found_;
   if (auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>())
     physics->OverlapBox({0.0f, 0.0f}, kBlastSize, 0.0f, Engine::kAllLayers, found);
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::BulletEnemy);

@@ -22,6 +22,7 @@ class Rocket : public Engine::Component {
   static constexpr Engine::Vector2 kBlastSize{7.2f, 12.8f};  // the play field, centred on the origin
   static constexpr float kLifetime = 4.0f;                   // after going off, for the explosion to play out
   static constexpr float kSmallBlastTime = 1.0f;
+  static constexpr size_t kFoundRoom = 512;
 
   Engine::ParticleEmitter* goEff1 = nullptr;  // flight trail
   Engine::ParticleEmitter* goEff = nullptr;   // explosion
@@ -31,6 +32,7 @@ class Rocket : public Engine::Component {
   void Init();
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
@@ -42,5 +44,6 @@ class Rocket : public Engine::Component {
   Engine::Vector3 flightStart_;
   float flown_ = 0.0f;
   bool flying_ = false;
-  float parkIn_ = 0.0f;  // game seconds until it switches off, after going off
+  float parkIn_ = 0.0f;                   // game seconds until it switches off, after going off
+  std::vector<Engine::Collider*> found_;  // kept from blast to blast
 };

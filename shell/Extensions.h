@@ -10,6 +10,7 @@ namespace Engine {
 class AudioSource;
 class Component;
 class Transform;
+class TweenSystem;
 class UIButton;
 class UIText;
 }  // namespace Engine
@@ -57,6 +58,8 @@ class Extensions {
   }
 
  private:
+  // Looks up the tweens and plays the click sound; false for a press that is ignored.
+  static bool PressStarts(Engine::UIButton& button, Engine::TweenSystem*& tweens);
   // Counts every Show and Hide (of any world): a press sees whether screens changed under it.
   static inline uint64_t screenChanges_ = 0;
 };

@@ -546,6 +546,17 @@ void World::StopRoutinesOf(const Component* owner) {
   }
 }
 
+void World::Reserve(size_t calls, size_t routines) {
+  invokes_.reserve(calls);
+  spareInvokes_.reserve(calls);
+  while (invokes_.size() + spareInvokes_.size() < calls)
+    spareInvokes_.push_back(std::make_unique<InvokeEntry>());
+  routines_.reserve(routines);
+  spareRoutines_.reserve(routines);
+  while (routines_.size() + spareRoutines_.size() < routines)
+    spareRoutines_.push_back(std::make_unique<RoutineState>());
+}
+
 size_t World::RoutineCount() const {
   size_t n = 0;
   for (const auto& s : routines_)
