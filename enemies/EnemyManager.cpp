@@ -30,10 +30,12 @@ void EnemyManager::Start() {
   Invoke("StartAttacks", kFirstAttackWait, [this] { StartAttacks(); });
 }
 
-void EnemyManager::FillPools() {
-  for (int kind = 0; kind < kTypeItemCount; ++kind)
+int EnemyManager::FillPools(int most) {
+  int made = 0;
+  for (int kind = 0; kind < kTypeItemCount && made < most; ++kind)
     if (const std::string& name = TemplateOf(static_cast<TypeItem>(kind)); !name.empty())
-      Qelto::Extensions::FillPool(*transform, name, kItemPool);
+      made += Qelto::Extensions::FillPool(*transform, name, kItemPool, most - made);
+  return made;
 }
 
 void EnemyManager::StartAttacks() {

@@ -34,8 +34,9 @@ class EnemyManager : public Engine::Component {
   // Pickups of each kind made at the start: the most of one kind on screen at once over every
   // level and ten minutes of endless play under the autopilot was 15.
   static constexpr int kItemPool = 20;
-  // Fills the pickup pools to kItemPool of each kind (at a level's start).
-  void FillPools();
+  // Fills the pickup pools towards kItemPool of each kind (at a level's start), making at most
+  // `most` pickups; returns how many it made.
+  int FillPools(int most);
 
   // Art by index: spriteItems[0] is the egg; the weapon bonus's body and glow by TypeBullet.
   std::vector<std::string> spriteItems;

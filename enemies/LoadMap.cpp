@@ -68,6 +68,7 @@ float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
 // going at once: a wave start runs a routine per cell and per bird, a kill a few more.
 constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
 constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 48;
+constexpr int kFillsPerFrame = 16;  // pooled copies made in one frame of a level's start
 
 }  // namespace
 
@@ -220,12 +221,16 @@ void LoadMap::ReserveWaves() {
   for (Qelto::GroupEnemy& row : infoMap.Grid) row.listEnemy.reserve(cells);
   for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
   carriers_.reserve(carriers);
-  FillPools();
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->FillEnemyChannels();
+  GetWorld().Reserve(kCallRoom, kRoutineRoom);
+  Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
+  StartRoutine(FillPools());
 }
 
 // A wave starts once the last one's enemies and meteors are all off, so a pool needs as many
-// copies of a template as one wave places.
-void LoadMap::FillPools() {
+// copies of a template as one wave places. A few copies a frame, during the first wave's banner,
+// so that no frame of the level's start takes long.
+Engine::Routine LoadMap::FillPools() {
   struct Need {
     Engine::GameObject* container;
     const std::string* name;
@@ -257,12 +262,12 @@ void LoadMap::FillPools() {
       }
   }
   for (const Need& need : needs)
-    Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most);
-  if (BulletManager::Instance) BulletManager::Instance->FillPools();
-  if (EnemyManager::Instance) EnemyManager::Instance->FillPools();
-  if (SoundManager* sounds = SoundManager::Instance()) sounds->FillEnemyChannels();
-  GetWorld().Reserve(kCallRoom, kRoutineRoom);
-  Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
+    while (Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most, kFillsPerFrame) > 0)
+      co_await Engine::NextFrame();
+  while (BulletManager::Instance && BulletManager::Instance->FillPools(kFillsPerFrame) > 0)
+    co_await Engine::NextFrame();
+  while (EnemyManager::Instance && EnemyManager::Instance->FillPools(kFillsPerFrame) > 0)
+    co_await Engine::NextFrame();
 }
 
 Engine::Routine LoadMap::LoadMap1() {

@@ -76,10 +76,12 @@ void BulletManager::Awake() {
   WeaponPatterns::Prepare();
 }
 
-void BulletManager::FillPools() {
-  if (!prbBullet.empty()) Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool);
+int BulletManager::FillPools(int most) {
+  int made = 0;
+  if (!prbBullet.empty()) made += Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool, most);
   if (trnBullet4Manager && !prbBullet4.empty())
-    Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool);
+    made += Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool, most - made);
+  return made;
 }
 
 void BulletManager::OnDestroy() {

@@ -129,16 +129,18 @@ Engine::GameObject* Extensions::InstanceObject(Engine::Transform& parent, std::s
   return owner.GetWorld().Instantiate(templateName, &owner);
 }
 
-void Extensions::FillPool(Engine::Transform& parent, std::string_view templateName, int count) {
+int Extensions::FillPool(Engine::Transform& parent, std::string_view templateName, int count, int most) {
   Engine::GameObject& owner = *parent.gameObject;
   for (size_t i = 0; i < owner.ChildCount(); ++i)
     if (owner.Child(i)->name == templateName) --count;
-  for (; count > 0; --count) {
+  int made = 0;
+  for (; count > 0 && made < most; --count, ++made) {
     Engine::GameObject* copy = owner.GetWorld().Instantiate(templateName, &owner);
-    if (!copy) return;
+    if (!copy) break;
     copy->SetActive(true);  // a template built switched off wakes now all the same
     HideObject(copy->transform);
   }
+  return made;
 }
 
 }  // namespace Qelto
