@@ -8,6 +8,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
@@ -39,8 +40,8 @@ Enemy::Enemy() {
   Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
-bool Enemy::LoadingShown() {
-  const GamePlay* presenter = GamePlay::Instance;
+bool Enemy::LoadingShown() const {
+  const GamePlay* presenter = GamePlay::Instance(GetWorld());
   return presenter && presenter->loadingManager && presenter->loadingManager->gameObject->ActiveSelf();
 }
 
@@ -74,7 +75,7 @@ Engine::Routine Enemy::FormationEntry(EnemyEntry entry) {
   posInit = path.back();
   float length = 0.0f;
   for (size_t i = 1; i < path.size(); ++i) length += Engine::Vector3::Distance(path[i - 1], path[i]);
-  co_await Engine::WaitUntil([] { return !LoadingShown(); });
+  co_await Engine::WaitUntil([this] { return !LoadingShown(); });
 
   isMove = true;
   const float seconds = 2.0f * entry.time * entry.info.Speed;
@@ -101,29 +102,31 @@ void Enemy::SetPath(const std::string& pathName, const Qelto::InfoEnemy& cell, f
 Engine::Routine Enemy::PathEntry(std::string pathName, Qelto::InfoEnemy cell, float speed, bool rotation) {
   isDie = false;
   MaxHealth = Health = static_cast<float>(cell.Health);
-  posInit = LoadMap::GridToVector(cell.dx, cell.dy, LoadMap::distance);
+  const LevelRun& run = LevelRun::Of(GetWorld());
+  posInit = LoadMap::GridToVector(run, cell.dx, cell.dy, run.distance);
   transform->localRotation = 0.0f;
   if (auto* paths = GetWorld().GetSystem<Engine::PathLibrary>(); paths && paths->Has(pathName))
     transform->SetPosition(paths->StartPoint(pathName));
-  co_await Engine::WaitUntil([] { return !LoadingShown(); });
+  co_await Engine::WaitUntil([this] { return !LoadingShown(); });
   co_await Engine::Wait(cell.Delay);
 
   transform->localScale = Engine::Vector3::One();
-  const bool loop = LoadMap::infoMap.Loop;
+  const bool loop = LevelRun::Of(GetWorld()).infoMap.Loop;
   if (auto* follower = gameObject->GetComponent<Engine::PathFollower>())
     follower->Follow(pathName, speed, loop, rotation, [this, loop] {
       if (loop) return;
       if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
         tweens->LocalMove(*gameObject, posInit, {.duration = kSlotTime});
     });
-  LoadMap::isDone = true;
+  LevelRun::Of(GetWorld()).isDone = true;
 }
 
 // --- Attacks ---
 
 void Enemy::DropAt(TypeItem kind, TypeBullet weapon) {
-  if (!EnemyManager::Instance) return;
-  if (Item* item = EnemyManager::Instance->InstanceItem({kind})) item->Init(transform->Position(), weapon);
+  if (!EnemyManager::Instance(GetWorld())) return;
+  if (Item* item = EnemyManager::Instance(GetWorld())->InstanceItem({kind}))
+    item->Init(transform->Position(), weapon);
 }
 
 void Enemy::Attack() {
@@ -133,15 +136,16 @@ void Enemy::Attack() {
     return;
   }
   if (typeEnemy == Qelto::kMissileKind) {
-    if (EnemyManager::Instance) EnemyManager::Instance->InstanceBullet12(transform->Position());
+    if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+      enemies->InstanceBullet12(transform->Position());
     return;
   }
   DropAt(typeItem, TypeBullet::Bullet1);
 }
 
 void Enemy::Enemy9Attack() {
-  if (Health <= 0.0f || !EnemyManager::Instance) return;
-  EnemyManager& manager = *EnemyManager::Instance;
+  if (Health <= 0.0f || !EnemyManager::Instance(GetWorld())) return;
+  EnemyManager& manager = *EnemyManager::Instance(GetWorld());
   Item* first = manager.InstanceItem({typeItem});
   if (!first) return;
   const Engine::Vector3 at = transform->Position();
@@ -151,13 +155,13 @@ void Enemy::Enemy9Attack() {
 
 void Enemy::MoveAttack() {
   if (Health <= 0.0f || isMove || !isDone) return;
-  const PlayerController* ship = PlayerController::Instance;
+  const PlayerController* ship = PlayerController::Instance(GetWorld());
   if (!ship || !gameObject->Parent()) return;
   Engine::Random& rng = GetWorld().Rng();
   Engine::Vector3 target = ship->transform->Position() - gameObject->Parent()->transform.Position();
   target.x += rng.Range(-kDiveJitterX, kDiveJitterX);
   target.y += rng.Range(kDiveAboveMin, kDiveAboveMax);
-  if (GamePlayManager::state != StateGame::PLAY) return;
+  if (LevelRun::Of(GetWorld()).state != StateGame::PLAY) return;
   Dive(target);
 }
 
@@ -191,7 +195,7 @@ void Enemy::DiveBack() {
 void Enemy::OnHit(float damage) {
   if (isDie || LoadingShown() || !EnemyManager::isEnableOnHit(transform->Position())) return;
   Health -= damage;
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEnemy(0);
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundEnemy(0);
   if (Health > 0.0f) {
     Flash();
     return;
@@ -202,8 +206,8 @@ void Enemy::OnHit(float damage) {
   static constexpr TypeItem kCoins[] = {TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa};
   static constexpr TypeItem kFood[] = {TypeItem::DuiGa, TypeItem::ThitGa1, TypeItem::ThitGa2};
   const std::span<const TypeItem> food = Qelto::IsCoinKind(typeEnemy) ? kCoins : kFood;
-  if (EnemyManager::Instance)
-    if (Item* item = EnemyManager::Instance->InstanceItem(food))
+  if (EnemyManager::Instance(GetWorld()))
+    if (Item* item = EnemyManager::Instance(GetWorld())->InstanceItem(food))
       item->Init(transform->Position(), TypeBullet::Bullet1);
 }
 
@@ -217,9 +221,9 @@ void Enemy::Die() {
     Eff->gameObject->SetActive(true);
     Eff->Play();
   }
-  if (PlayFeedback::Instance)
-    PlayFeedback::Instance->BirdBurst(transform->Position(),
-                                      Eff ? Eff->settings.startColor : Engine::Color::White());
+  if (PlayFeedback::Instance(GetWorld()))
+    PlayFeedback::Instance(GetWorld())
+        ->BirdBurst(transform->Position(), Eff ? Eff->settings.startColor : Engine::Color::White());
   Disable();
 }
 

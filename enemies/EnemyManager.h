@@ -7,6 +7,7 @@
 #include "gameplay/TypeItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -43,7 +44,10 @@ class EnemyManager : public Engine::Component {
   std::vector<std::string> spriteBullets;
   std::vector<std::string> spriteEffBullet;
 
-  static EnemyManager* Instance;
+  // This world's one EnemyManager, or nullptr.
+  static EnemyManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<EnemyManager>(world);
+  }
 
   // Pickup templates by kind.
   std::string goBonus;

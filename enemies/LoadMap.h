@@ -19,6 +19,7 @@ class GameObject;
 }
 
 class LevelNotice;
+struct LevelRun;
 
 // An entry curve: its points held in place (the longest curve has seven), so that a wave
 // start hands curves to its enemies without the heap.
@@ -88,16 +89,6 @@ class LoadMap : public Engine::Component, public LevelLoader {
   // a bought bonus is handed over at once as a Bullet event.
   std::function<void(Engine::Vector3 position, TypeBullet weapon)> dropBonus;
 
-  static float distance;
-  static int width;
-  static int height;
-  static bool isDone;
-  static int countWave;
-  static int currentWave;
-  static int idMap;
-  static int idBoss;
-  static Qelto::InfoMap infoMap;
-
   // Starts the level numbered GameManager::level.
   void Init() override;
   // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
@@ -107,10 +98,10 @@ class LoadMap : public Engine::Component, public LevelLoader {
   void NextMap();
   // (Re)starts the wave-end watcher; at most one runs.
   void CheckWave();
-  static bool isWaveBoss();
-  // Enemy slot and meteor start of a cell; dis = -1 stands for the current distance.
-  static Engine::Vector3 GridToVector(int dx, int dy, float dis = -1.0f);
-  static Engine::Vector3 GridToVector2(int dx, int dy, float dis = -1.0f);
+  // Enemy slot and meteor start of a cell in the run's current wave; dis = -1 stands for the
+  // wave's distance.
+  static Engine::Vector3 GridToVector(const LevelRun& run, int dx, int dy, float dis = -1.0f);
+  static Engine::Vector3 GridToVector2(const LevelRun& run, int dx, int dy, float dis = -1.0f);
   void InitBonus();
   void SetBonus(Qelto::TypeBonus kind, TypeBullet weapon);
 
@@ -151,6 +142,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   const std::string* TemplateOf(const std::vector<std::string>& templates, int index, const char* what) const;
   void Place(Engine::GameObject& object, int counter, Engine::GameObject& container);
   Engine::GameObject& BossParent() const { return trnBoss ? *trnBoss : *gameObject; }
+  LevelRun& Run() const;
 
   struct Carrier {
     int counter;

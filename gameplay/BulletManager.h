@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -22,7 +23,10 @@ class BulletManager : public Engine::Component {
   Engine::Transform* trnBullet4Manager = nullptr;
   std::string prbBullet4;  // template of the Bullet4 shot
 
-  static BulletManager* Instance;
+  // This world's one BulletManager, or nullptr.
+  static BulletManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<BulletManager>(world);
+  }
 
   // Shots each pool holds from the start: the most in flight at once over every level and ten
   // minutes of endless play under the autopilot was 147 and 32; a pool still grows past its

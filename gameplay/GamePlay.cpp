@@ -5,6 +5,7 @@
 
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/shots/BulletPool.h"
@@ -13,10 +14,8 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
 
-GamePlay* GamePlay::Instance = nullptr;
-
 void GamePlay::Awake() {
-  Instance = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   // The loading screen is built after the in-level screen; by now the manager knows it.
   GameManager& manager = GameManager::Instance(GetWorld());
   if (!loadingManager) loadingManager = manager.loadManager;
@@ -31,9 +30,7 @@ void GamePlay::OnDisable() {
       for (size_t i = 0; i < parent->ChildCount(); ++i) parent->Child(i)->SetActive(false);
 }
 
-void GamePlay::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void GamePlay::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 bool GamePlay::Loading() const { return loadingManager && loadingManager->gameObject->ActiveSelf(); }
 
@@ -47,7 +44,7 @@ std::string GamePlay::BannerText(int wave, int countWave) {
 void GamePlay::SetInfoWave(const std::string& /*value*/, int wave) {
   if (!txtInfo) return;
   txtInfo->gameObject->SetActive(!GameManager::Instance(GetWorld()).isEndless);
-  txtInfo->SetText(BannerText(wave, LoadMap::countWave));
+  txtInfo->SetText(BannerText(wave, LevelRun::Of(GetWorld()).countWave));
   StartRoutine(ClearBanner());
 }
 
@@ -99,7 +96,7 @@ void GamePlay::DisableItemEnemy() {
     for (size_t i = 0; i < trnItems->ChildCount(); ++i)
       if (trnItems->Child(i)->ActiveSelf()) pickups.push_back(trnItems->Child(i));
 
-  if (LoadMap::isWaveBoss())
+  if (LevelRun::Of(GetWorld()).isWaveBoss())
     if (auto* shots = GetWorld().GetSystem<Engine::ShotLibrary>(); shots && shots->Pool())
       shots->Pool()->ClearAll();
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -39,7 +40,8 @@ class GamePlay : public Engine::Component {
   // Where the enemies' drops are placed (the attack scheduler's pickups).
   Engine::GameObject* trnItems = nullptr;
 
-  static GamePlay* Instance;
+  // This world's one GamePlay, or nullptr.
+  static GamePlay* Instance(Engine::World& world) { return Qelto::WorldRegistry::Find<GamePlay>(world); }
 
   void SetSafe(const std::vector<Engine::Vector3>& positions);
   void SetUnSafe(const std::vector<Engine::Vector3>& positions);

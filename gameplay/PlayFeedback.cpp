@@ -11,8 +11,6 @@
 #include "platform/ui/UIImage.h"
 #include "shell/PlaySettings.h"
 
-PlayFeedback* PlayFeedback::Instance = nullptr;
-
 namespace {
 
 constexpr Engine::Color kBlastWhite{0xFFF6D8};
@@ -21,7 +19,7 @@ constexpr Engine::Color kHitRed{0xFF2848};
 }  // namespace
 
 void PlayFeedback::Awake() {
-  Instance = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   if (!rings) return;
   rings_.reserve(kRingPool);
   while (rings_.size() < kRingPool) AddRing().object->SetActive(false);
@@ -36,9 +34,7 @@ PlayFeedback::RingState& PlayFeedback::AddRing() {
   return rings_.back();
 }
 
-void PlayFeedback::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void PlayFeedback::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 void PlayFeedback::OnDisable() { Stop(); }
 

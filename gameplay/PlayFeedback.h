@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Color.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -30,7 +31,10 @@ class PlayFeedback : public Engine::Component {
   std::string ringSprite = "shock_ring";
   int ringOrder = 40;
 
-  static PlayFeedback* Instance;
+  // This world's one PlayFeedback, or nullptr.
+  static PlayFeedback* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<PlayFeedback>(world);
+  }
 
   // A rocket went off at `at`: white flash, a shock ring across the field, a shake.
   void RocketBlast(Engine::Vector2 at);

@@ -60,7 +60,8 @@ void Rocket::GoOff() {
   if (goEff1) goEff1->Stop();
   if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(false);
   parkIn_ = kLifetime;
-  if (PlayFeedback::Instance) PlayFeedback::Instance->RocketBlast(transform->Position());
+  if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+    feedback->RocketBlast(transform->Position());
 
   // What is on screen is taken before the clearing event, which switches the enemy bombs off:
   // they still get their blast below.

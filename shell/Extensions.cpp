@@ -12,17 +12,30 @@
 #include "shell/GameManager.h"
 #include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
+#include "shell/WorldRegistry.h"
 
 namespace Qelto {
 
+namespace {
+
+struct ScreenChangeCount {
+  uint64_t count = 0;
+};
+
+}  // namespace
+
+uint64_t& Extensions::ScreenChanges(Engine::World& world) {
+  return WorldRegistry::Of(world).State<ScreenChangeCount>().count;
+}
+
 void Extensions::Show(Engine::Component& screen, float timeScale) {
-  ++screenChanges_;
+  ++ScreenChanges(screen.GetWorld());
   screen.GetWorld().SetTimeScale(timeScale);
   screen.gameObject->SetActive(true);
 }
 
 void Extensions::Hide(Engine::Component& screen) {
-  ++screenChanges_;
+  ++ScreenChanges(screen.GetWorld());
   screen.GetWorld().SetTimeScale(1.0f);
   screen.gameObject->SetActive(false);
 }
@@ -44,7 +57,7 @@ namespace {
 struct BoundAction {
   Engine::UIButton* button = nullptr;
   std::function<void()> action;
-  uint64_t screens = 0;  // Extensions' count of screen changes when the press began
+  uint64_t screens = 0;  // the world's count of screen changes when the press began
 };
 
 // The press animation: up and back on real time, with its own mark apart from other tweens of
@@ -67,7 +80,7 @@ bool Extensions::PressStarts(Engine::UIButton& button, Engine::TweenSystem*& twe
   // A second press while the press animation runs is a double tap: it would run the action
   // twice (two levels on, two payments), so it is ignored.
   if (tweens && tweens->IsTweening(&button)) return false;
-  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayClickButton();
+  if (SoundManager* sounds = SoundManager::Instance(button.GetWorld())) sounds->PlayClickButton();
   return true;
 }
 
@@ -78,11 +91,12 @@ void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
     if (action) action();
     return;
   }
-  const uint64_t screens = screenChanges_;
-  Animate(button, *tweens, [&button, screens, action = std::move(action)] {
+  Engine::World& world = button.GetWorld();
+  const uint64_t screens = ScreenChanges(world);
+  Animate(button, *tweens, [&button, &world, screens, action = std::move(action)] {
     // A screen or panel closed meanwhile and took the button with it: the press was on the
     // screen being left.
-    if (screens != screenChanges_ && !button.gameObject->ActiveInHierarchy()) return;
+    if (screens != ScreenChanges(world) && !button.gameObject->ActiveInHierarchy()) return;
     if (action) action();
   });
 }
@@ -96,9 +110,11 @@ void Extensions::BindClick(Engine::UIButton& button, std::function<void()> actio
       if (bound->action) bound->action();
       return;
     }
-    bound->screens = screenChanges_;
+    bound->screens = ScreenChanges(bound->button->GetWorld());
     Animate(*bound->button, *tweens, [press = bound.get()] {
-      if (press->screens != screenChanges_ && !press->button->gameObject->ActiveInHierarchy()) return;
+      if (press->screens != ScreenChanges(press->button->GetWorld()) &&
+          !press->button->gameObject->ActiveInHierarchy())
+        return;
       if (press->action) press->action();
     });
   });

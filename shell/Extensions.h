@@ -61,8 +61,8 @@ class Extensions {
  private:
   // Looks up the tweens and plays the click sound; false for a press that is ignored.
   static bool PressStarts(Engine::UIButton& button, Engine::TweenSystem*& tweens);
-  // Counts every Show and Hide (of any world): a press sees whether screens changed under it.
-  static inline uint64_t screenChanges_ = 0;
+  // Counts the world's Shows and Hides: a press sees whether screens changed under it.
+  static uint64_t& ScreenChanges(Engine::World& world);
 };
 
 }  // namespace Qelto

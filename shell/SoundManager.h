@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "shell/Scene.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class AudioSource;
@@ -35,7 +36,10 @@ class SoundManager : public Engine::Component {
   Engine::AudioSource* SoundBG = nullptr;
   Engine::AudioSource* SoundPlayer = nullptr;
 
-  static SoundManager* Instance() { return s_instance; }
+  // This world's sound manager, or nullptr.
+  static SoundManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<SoundManager>(world);
+  }
 
   // The music of a screen, restarted from the beginning (HOME, SELECTLEVEL, GAMEPLAY).
   void PlaySoundBg(Scene screen);
@@ -58,6 +62,4 @@ class SoundManager : public Engine::Component {
 
  private:
   void Unregister();
-
-  static SoundManager* s_instance;
 };

@@ -27,8 +27,8 @@ void World::Frame(float realDelta) {
   deltaTime_ = realDelta * timeScale_;
   unscaledTime_ += realDelta;
 
-  for (auto& s : systems_) s->OnInput();
-  for (auto& s : systems_) s->OnPointerEvents();
+  EachSystem([&](System& s) { s.OnInput(); });
+  EachSystem([&](System& s) { s.OnPointerEvents(); });
 
   // Physics runs on game time in fixed steps: fewer in slow motion, none while frozen.
   physicsAccumulator_ += deltaTime_;
@@ -37,7 +37,7 @@ void World::Frame(float realDelta) {
     physicsAccumulator_ -= kFixedDeltaTime;
     ++physicsStepsLastFrame_;
     RunFixedUpdates();
-    for (auto& s : systems_) s->OnPhysicsStep(kFixedDeltaTime);
+    EachSystem([&](System& s) { s.OnPhysicsStep(kFixedDeltaTime); });
   }
   if (physicsStepsLastFrame_ == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0.0;
 
@@ -51,7 +51,7 @@ void World::Frame(float realDelta) {
   }
   RunInvokes();
   RunRoutines();
-  for (auto& s : systems_) s->OnTweens(deltaTime_, unscaledDeltaTime_);
+  EachSystem([&](System& s) { s.OnTweens(deltaTime_, unscaledDeltaTime_); });
   RunDestruction();
   Compact();
   inFrame_ = false;
@@ -61,7 +61,7 @@ void World::Frame(float realDelta) {
     pendingScene_.clear();
     LoadScene(name);
   }
-  for (auto& s : systems_) s->OnDraw();
+  EachSystem([&](System& s) { s.OnDraw(); });
 }
 
 void World::RunFrames(int count, float realDelta) {
@@ -199,7 +199,7 @@ void World::ForgetObject(GameObject* object) {
   if (object->pendingDestroy_ && object->destroyIndex_ < pendingDestroy_.size() &&
       pendingDestroy_[object->destroyIndex_] == object)
     pendingDestroy_[object->destroyIndex_] = nullptr;
-  for (auto& s : systems_) s->OnObjectDestroyed(*object);
+  EachSystem([&](System& s) { s.OnObjectDestroyed(*object); });
   --objectCount_;
 }
 

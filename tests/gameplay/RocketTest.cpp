@@ -2,6 +2,7 @@
 
 #include "enemies/BulletEnemy12.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/Rocket.h"
 #include "shell/EventDispatcher.h"
 #include "shell/MessageNames.h"
@@ -43,7 +44,7 @@ TEST(RocketTest, FliesToTheMiddleOnRealTimeThenHitsEveryEnemyOnScreen) {
   EXPECT_FALSE(rocket->GetComponent<Engine::SpriteRenderer>()->Enabled());
   EXPECT_TRUE(rocket->Find("Explosion")->ActiveSelf());
   EXPECT_NE(level.playField->Find(PlayerScene::kRocketBlast), nullptr) << "a small blast on each enemy";
-  EXPECT_FALSE(PlayerController::isDie) << "the ship is not hit by its own rocket";
+  EXPECT_FALSE(LevelRun::Of(level.world()).isDie) << "the ship is not hit by its own rocket";
 
   level.world().RunForGameTime(Rocket::kLifetime + 0.1f);
   EXPECT_FALSE(rocket->ActiveSelf()) << "switched off after going off, back in the pool";
