@@ -13,6 +13,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelNotice.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/PlayerShip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -57,6 +58,7 @@ constexpr float kBonusGap = 0.9f;
 // going at once: a wave start runs a routine per cell and per bird, a kill a few more.
 constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
 constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 48;
+constexpr size_t kTweenRoom = 256;
 constexpr int kFillsPerFrame = 16;  // pooled copies made in one frame of a level's start
 
 }  // namespace
@@ -212,6 +214,8 @@ void LoadMap::ReserveWaves() {
   for (Qelto::GroupEnemy& row : Run().infoMap.Grid) row.listEnemy.reserve(cells);
   for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
   carriers_.reserve(carriers);
+  if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->FillMarkers(safe, unsafe);
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Reserve(kTweenRoom);
   if (SoundManager* sounds = SoundManager::Instance(GetWorld())) sounds->FillEnemyChannels();
   GetWorld().Reserve(kCallRoom, kRoutineRoom);
   Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
@@ -261,6 +265,10 @@ Engine::Routine LoadMap::FillPools() {
   }
   while (EnemyManager* enemies = EnemyManager::Instance(GetWorld())) {
     if (enemies->FillPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
+  while (PlayerController* ship = PlayerController::Instance(GetWorld())) {
+    if (ship->FillRocketPools(kFillsPerFrame) == 0) break;
     co_await Engine::NextFrame();
   }
 }

@@ -156,6 +156,7 @@ void Autopilot::Awake() {
   found_.reserve(kSenseRoom);
   tracks_.reserve(kSenseRoom);
   ignored_.reserve(kSenseRoom);
+  buttons_.reserve(kSenseRoom);
 }
 
 uint32_t Autopilot::Draw() {
@@ -354,7 +355,8 @@ void Autopilot::FlyMenus() {
   if (menuButtons.empty()) return;
   const double now = GetWorld().UnscaledTime();
   if (now - stepTime_ < kMenuWait) return;
-  std::vector<Engine::UIButton*> buttons;
+  std::vector<Engine::UIButton*>& buttons = buttons_;
+  buttons.clear();
   for (size_t i = 0; i < GetWorld().RootCount(); ++i) GetWorld().Root(i)->GetComponentsInChildren(buttons);
   for (const std::string& name : menuButtons)
     for (Engine::UIButton* b : buttons)

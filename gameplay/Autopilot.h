@@ -128,6 +128,7 @@ class Autopilot : public Engine::Component {
   std::vector<Engine::Vector2> missiles_;  // homing missiles in flight near the ship
   std::vector<Prey> prey_;
   std::vector<Engine::Collider*> found_;
+  std::vector<Engine::UIButton*> buttons_;  // the menus' buttons, kept from look to look
   // Sorted by object, a flat map: a new object seen costs no allocation once it has grown.
   std::vector<std::pair<const Engine::GameObject*, Track>> tracks_;
   std::vector<Ignored> ignored_;  // prey it could not bring down: left alone for a while

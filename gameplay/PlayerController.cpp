@@ -315,6 +315,19 @@ void PlayerController::ClickRocket() {
   if (Rocket* rocket = InstanceRocket()) rocket->Init();
 }
 
+int PlayerController::FillRocketPools(int most) {
+  Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
+  if (!parent || !GetWorld().HasTemplate(goRocket)) return 0;
+  int made = Qelto::Extensions::FillPool(parent->transform, goRocket, kRocketPool, most);
+  for (size_t i = 0; i < parent->ChildCount(); ++i)
+    if (const Rocket* rocket = parent->Child(i)->GetComponent<Rocket>()) {
+      if (GetWorld().HasTemplate(rocket->goEff3))
+        made += Qelto::Extensions::FillPool(parent->transform, rocket->goEff3, kBlastPool, most - made);
+      break;
+    }
+  return made;
+}
+
 Rocket* PlayerController::InstanceRocket() {
   Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
   Engine::GameObject* copy = parent ? Qelto::Extensions::InstanceObject(parent->transform, goRocket)

@@ -439,12 +439,6 @@ void World::Unsubscribe(uint64_t id) {
 
 void World::ScheduleInvoke(Component* owner, std::string name, float delay, float rate,
                            std::function<void()> fn) {
-  if (!fn) {
-    fn = [owner, name] {
-      if (!owner->ReceiveMessage(name, {}))
-        Log::Warning("delayed call '" + name + "' has no handler on '" + owner->gameObject->name + "'");
-    };
-  }
   std::unique_ptr<InvokeEntry> entry;
   if (spareInvokes_.empty()) {
     entry = std::make_unique<InvokeEntry>();
@@ -457,6 +451,13 @@ void World::ScheduleInvoke(Component* owner, std::string name, float delay, floa
   entry->due = time_ + std::max(0.0f, delay);
   entry->rate = rate;
   entry->fn = std::move(fn);
+  // Without a function the handler of that name is called; the name is read from the entry,
+  // which lives as long as the call, so that std::function holds the callback in place.
+  if (!entry->fn)
+    entry->fn = [owner, e = entry.get()] {
+      if (!owner->ReceiveMessage(e->name, {}))
+        Log::Warning("delayed call '" + e->name + "' has no handler on '" + owner->gameObject->name + "'");
+    };
   entry->scheduledFrame = frameCount_;
   entry->dead = false;
   invokes_.push_back(std::move(entry));
