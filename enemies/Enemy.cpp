@@ -124,9 +124,9 @@ Engine::Routine Enemy::PathEntry(std::string pathName, Qelto::InfoEnemy cell, fl
 // --- Attacks ---
 
 void Enemy::DropAt(TypeItem kind, TypeBullet weapon) {
-  if (!EnemyManager::Instance(GetWorld())) return;
-  if (Item* item = EnemyManager::Instance(GetWorld())->InstanceItem({kind}))
-    item->Init(transform->Position(), weapon);
+  EnemyManager* enemies = EnemyManager::Instance(GetWorld());
+  if (!enemies) return;
+  if (Item* item = enemies->InstanceItem({kind})) item->Init(transform->Position(), weapon);
 }
 
 void Enemy::Attack() {
@@ -206,9 +206,8 @@ void Enemy::OnHit(float damage) {
   static constexpr TypeItem kCoins[] = {TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa};
   static constexpr TypeItem kFood[] = {TypeItem::DuiGa, TypeItem::ThitGa1, TypeItem::ThitGa2};
   const std::span<const TypeItem> food = Qelto::IsCoinKind(typeEnemy) ? kCoins : kFood;
-  if (EnemyManager::Instance(GetWorld()))
-    if (Item* item = EnemyManager::Instance(GetWorld())->InstanceItem(food))
-      item->Init(transform->Position(), TypeBullet::Bullet1);
+  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+    if (Item* item = enemies->InstanceItem(food)) item->Init(transform->Position(), TypeBullet::Bullet1);
 }
 
 // The body goes at once, so that shots fly through while the effect plays out.
@@ -221,9 +220,8 @@ void Enemy::Die() {
     Eff->gameObject->SetActive(true);
     Eff->Play();
   }
-  if (PlayFeedback::Instance(GetWorld()))
-    PlayFeedback::Instance(GetWorld())
-        ->BirdBurst(transform->Position(), Eff ? Eff->settings.startColor : Engine::Color::White());
+  if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+    feedback->BirdBurst(transform->Position(), Eff ? Eff->settings.startColor : Engine::Color::White());
   Disable();
 }
 

@@ -59,8 +59,8 @@ void ThienThach::OnHit(float damage) {
   HP = 0.0f;
   if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetScore(id + kScoreBonus);
   StartDisable(true);
-  if (EnemyManager::Instance(GetWorld()))
-    if (Item* item = EnemyManager::Instance(GetWorld())->InstanceItem({TypeItem::BonusBullet}))
+  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+    if (Item* item = enemies->InstanceItem({TypeItem::BonusBullet}))
       item->Init(transform->Position(), idBonus);
 }
 

@@ -390,10 +390,12 @@ SoundClip RenderLoop(const JsonReader& recipe, const std::vector<std::string>& e
     const JsonReader sequence = t.Array("patterns");
     if (!sequence.IsPresent()) break;
     for (size_t j = 0; j < sequence.Size(); ++j) {
-      const json& entry = *sequence[j].Node();
-      auto found = entry.is_string() ? patterns.find(entry.get<std::string>()) : patterns.end();
+      const size_t errorsBefore = errors.size();
+      const std::string pattern = sequence[j].AsString();
+      auto found = patterns.find(pattern);
       if (found == patterns.end()) {
-        sequence[j].Error("no pattern named " + entry.dump());
+        if (errors.size() == errorsBefore)
+          sequence[j].Error("no pattern named \"" + Printable(pattern) + "\"");
         break;
       }
       track.steps.insert(track.steps.end(), found->second.begin(), found->second.end());

@@ -434,6 +434,20 @@ std::optional<T> JsonReader::Within(std::optional<T> value, T min, T max, const 
   return std::nullopt;
 }
 
+std::optional<Vector2> JsonReader::PairValue(float min, float max, Order order) const {
+  const JsonReader pair = AsArray(2);
+  if (!pair.node_) return std::nullopt;
+  const std::optional<float> first = pair[0].Within(pair[0].FloatValue(), min, max, "a number");
+  const std::optional<float> second = pair[1].Within(pair[1].FloatValue(), min, max, "a number");
+  if (!first || !second) return std::nullopt;
+  if (order == Order::Ascending && *first > *second) {
+    Error("expected [low, high] with low not above high, found [" + Shown(*first) + ", " + Shown(*second) +
+          "]");
+    return std::nullopt;
+  }
+  return Vector2{*first, *second};
+}
+
 int32_t JsonReader::AsInt(int32_t fallback) const { return IntValue().value_or(fallback); }
 float JsonReader::AsFloat(float fallback) const { return FloatValue().value_or(fallback); }
 
@@ -447,6 +461,10 @@ double JsonReader::AsDoubleIn(double min, double max, double fallback) const {
 
 int32_t JsonReader::AsWholeIn(int32_t min, int32_t max, int32_t fallback) const {
   return WholeValue(min, max).value_or(fallback);
+}
+
+Vector2 JsonReader::AsPair(Vector2 fallback, float min, float max) const {
+  return PairValue(min, max, Order::Any).value_or(fallback);
 }
 
 bool JsonReader::AsBool(bool fallback) const {
@@ -528,6 +546,20 @@ float JsonReader::OptionalFloat(std::string_view name, float defaultValue) const
 double JsonReader::OptionalDoubleIn(std::string_view name, double min, double max,
                                     double defaultValue) const {
   return Field(name, Need::Optional).AsDoubleIn(min, max, defaultValue);
+}
+int32_t JsonReader::OptionalIntIn(std::string_view name, int32_t min, int32_t max,
+                                  int32_t defaultValue) const {
+  JsonReader field = Field(name, Need::Optional);
+  return field.Within(field.IntValue(), min, max, "an integer").value_or(defaultValue);
+}
+float JsonReader::OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const {
+  return Field(name, Need::Optional).AsFloatIn(min, max, defaultValue);
+}
+Vector2 JsonReader::OptionalPair(std::string_view name, Vector2 defaultValue, float min, float max) const {
+  return Field(name, Need::Optional).AsPair(defaultValue, min, max);
+}
+Vector2 JsonReader::OptionalRange(std::string_view name, Vector2 defaultValue, float min, float max) const {
+  return Field(name, Need::Optional).PairValue(min, max, Order::Ascending).value_or(defaultValue);
 }
 bool JsonReader::OptionalBool(std::string_view name, bool defaultValue) const {
   return Field(name, Need::Optional).AsBool(defaultValue);

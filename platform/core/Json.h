@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Vector.h"
 
 namespace Engine {
 
@@ -105,6 +108,16 @@ class JsonReader {
   bool OptionalBool(std::string_view name, bool defaultValue) const;
   std::string OptionalString(std::string_view name, std::string defaultValue) const;
   double OptionalDoubleIn(std::string_view name, double min, double max, double defaultValue) const;
+  int32_t OptionalIntIn(std::string_view name, int32_t min, int32_t max, int32_t defaultValue) const;
+  float OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const;
+  // Two numbers written [a, b], read as x and y (a point, a size), each in min..max; on any fault
+  // the default, whole, as half a pair means nothing. A range [low, high] needs low not above high.
+  static constexpr float kLowest = std::numeric_limits<float>::lowest();
+  static constexpr float kHighest = std::numeric_limits<float>::max();
+  Vector2 OptionalPair(std::string_view name, Vector2 defaultValue, float min = kLowest,
+                       float max = kHighest) const;
+  Vector2 OptionalRange(std::string_view name, Vector2 defaultValue, float min = kLowest,
+                        float max = kHighest) const;
 
   // Nested parts. The optional ones are simply absent when missing.
   JsonReader Object(std::string_view name) const;
@@ -125,6 +138,7 @@ class JsonReader {
   float AsFloatIn(float min, float max, float fallback = 0.0f) const;
   double AsDoubleIn(double min, double max, double fallback = 0.0) const;
   int32_t AsWholeIn(int32_t min, int32_t max, int32_t fallback = 0) const;
+  Vector2 AsPair(Vector2 fallback, float min = kLowest, float max = kHighest) const;
   bool AsBool(bool fallback = false) const;
   std::string AsString(std::string fallback = {}) const;
   size_t AsOneOf(std::span<const std::string_view> names, size_t fallback = 0,
@@ -161,6 +175,8 @@ class JsonReader {
   std::optional<float> FloatValue() const;
   std::optional<double> DoubleValue() const;
   std::optional<int32_t> WholeValue(int32_t min, int32_t max) const;
+  enum class Order { Any, Ascending };
+  std::optional<Vector2> PairValue(float min, float max, Order order) const;
   template <class T>
   std::optional<T> Within(std::optional<T> value, T min, T max, const char* expected) const;
 

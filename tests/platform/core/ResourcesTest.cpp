@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <span>
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -135,6 +136,19 @@ class JsonReaderTest : public ::testing::Test {
     document_ = json::parse(text);
     return JsonReader(document_, "Maps/Map3.json", errors_);
   }
+  struct Case {
+    std::function<void()> read;
+    const char* message;
+  };
+  // Each read gives exactly its one error.
+  void ExpectEach(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      errors_.clear();
+      c.read();
+      ASSERT_EQ(errors_.size(), 1u) << c.message;
+      EXPECT_EQ(errors_[0], c.message);
+    }
+  }
   json document_;
   std::vector<std::string> errors_;
 };
@@ -165,10 +179,6 @@ TEST_F(JsonReaderTest, ErrorsNameTheFieldPathAndReturnTheFallback) {
   JsonReader r = Read(R"({"waves": [{}, {}, {"cells": [0, 1, 2, 3, 4, {"type": "big"}]}],
                           "health": 99999999999, "max": 18446744073709551615, "count": 2.5,
                           "speed": 1e39, "level": 40, "name": 7, "lives": "three", "boss": {}})");
-  struct Case {
-    std::function<void()> read;
-    const char* message;
-  };
   const Case cases[] = {
       {[&] { EXPECT_EQ(r.Array("waves")[2].Array("cells")[5].Int("type", -1), -1); },
        "Maps/Map3.json: waves[2].cells[5].type: expected an integer, found \"big\""},
@@ -252,10 +262,6 @@ TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
   EXPECT_EQ(r.Object("cells").Keys(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(errors_.empty()) << errors_[0];
 
-  struct Case {
-    std::function<void()> read;
-    const char* message;
-  };
   const Case cases[] = {
       {[&] { EXPECT_EQ(r.WholeIn("half", 0, 9, 7), 7); },
        "Maps/Map3.json: half: expected an integer, found 3.5"},
@@ -292,12 +298,46 @@ TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
        },
        "Maps/Map3.json: three: expected an object, found 3"},
   };
-  for (const Case& c : cases) {
-    errors_.clear();
-    c.read();
-    ASSERT_EQ(errors_.size(), 1u) << c.message;
-    EXPECT_EQ(errors_[0], c.message);
-  }
+  ExpectEach(cases);
+}
+
+TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
+  JsonReader r = Read(R"({"count": 7, "speed": 2.5, "size": [1, 2.5], "range": [3, 1], "flat": [2, 2],
+                          "short": [1], "word": "big", "deep": [1e39, 0], "dot": 3.0})");
+  EXPECT_EQ(r.OptionalIntIn("count", 0, 9, 1), 7);
+  EXPECT_EQ(r.OptionalIntIn("gone", 0, 9, 1), 1);
+  EXPECT_FLOAT_EQ(r.OptionalFloatIn("speed", 0.0f, 5.0f, 1.0f), 2.5f);
+  EXPECT_FLOAT_EQ(r.OptionalFloatIn("gone", 0.0f, 5.0f, 1.0f), 1.0f);
+  EXPECT_EQ(r.OptionalPair("size", {9, 9}), (Vector2{1.0f, 2.5f}));
+  EXPECT_EQ(r.OptionalPair("range", {9, 9}), (Vector2{3.0f, 1.0f}));  // a point
+  EXPECT_EQ(r.OptionalRange("flat", {9, 9}), (Vector2{2.0f, 2.0f}));
+  EXPECT_EQ(r.OptionalRange("gone", {4, 5}), (Vector2{4.0f, 5.0f}));
+  EXPECT_EQ(r.Member("size").AsPair({9, 9}, 0.0f, 3.0f), (Vector2{1.0f, 2.5f}));
+  EXPECT_TRUE(errors_.empty()) << errors_[0];
+
+  // On any fault the default comes back whole.
+  const Vector2 kDefault{9, 9};
+  const Case cases[] = {
+      {[&] { EXPECT_EQ(r.OptionalIntIn("count", 0, 5, 1), 1); },
+       "Maps/Map3.json: count: expected an integer in 0..5, found 7"},
+      {[&] { EXPECT_EQ(r.OptionalIntIn("dot", 0, 5, 1), 1); },
+       "Maps/Map3.json: dot: expected an integer, found 3.0"},
+      {[&] { EXPECT_FLOAT_EQ(r.OptionalFloatIn("speed", 0.0f, 2.0f, 1.0f), 1.0f); },
+       "Maps/Map3.json: speed: expected a number in 0..2, found 2.5"},
+      {[&] { EXPECT_FLOAT_EQ(r.OptionalFloatIn("word", 0.0f, 2.0f, 1.0f), 1.0f); },
+       "Maps/Map3.json: word: expected a number, found \"big\""},
+      {[&] { EXPECT_EQ(r.OptionalRange("range", kDefault), kDefault); },
+       "Maps/Map3.json: range: expected [low, high] with low not above high, found [3, 1]"},
+      {[&] { EXPECT_EQ(r.OptionalPair("short", kDefault), kDefault); },
+       "Maps/Map3.json: short: expected 2 elements, found 1"},
+      {[&] { EXPECT_EQ(r.OptionalPair("word", kDefault), kDefault); },
+       "Maps/Map3.json: word: expected an array of 2 elements, found \"big\""},
+      {[&] { EXPECT_EQ(r.OptionalPair("size", kDefault, 0.0f, 2.0f), kDefault); },
+       "Maps/Map3.json: size[1]: expected a number in 0..2, found 2.5"},
+      {[&] { EXPECT_EQ(r.OptionalPair("deep", kDefault), kDefault); },
+       "Maps/Map3.json: deep[0]: number out of range: 1e+39"},
+  };
+  ExpectEach(cases);
 }
 
 }  // namespace
