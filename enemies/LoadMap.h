@@ -128,7 +128,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   void ReserveWaves();
   // Pooled copies of every enemy and meteor the level places, shots and pickups, made before
   // its first wave.
-  void FillPools();
+  Engine::Routine FillPools();
   void LoadBoss();
   void Move(bool left);
   void FailLevel(const std::string& reason);
