@@ -60,7 +60,7 @@ class Enemy : public Engine::Component, public PathEnemy {
   void Disable();
 
   // The wave presenter's loading screen is up: enemies wait for it and take no damage.
-  static bool LoadingShown();
+  bool LoadingShown() const;
 
  protected:
   void Awake() override;

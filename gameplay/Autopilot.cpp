@@ -10,6 +10,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -81,15 +82,14 @@ bool Under(const Engine::GameObject* o, const Engine::GameObject* ancestor) {
   return false;
 }
 
-// This world's in-level screen and ship. The class-wide Instance fields are not used: after an
-// earlier world of the same process they may still name its objects.
-GamePlayManager* Level() {
-  GameManager* game = GameManager::Registered();
+// This world's in-level screen and ship, as the game manager knows them.
+GamePlayManager* Level(Engine::World& world) {
+  GameManager* game = GameManager::Registered(world);
   return game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
 }
 
-PlayerController* Ship() {
-  GamePlayManager* level = Level();
+PlayerController* Ship(Engine::World& world) {
+  GamePlayManager* level = Level(world);
   return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
 }
 
@@ -147,6 +147,16 @@ void Autopilot::Awake() {
   }
   rng_ = seed * 0x9E3779B97F4A7C15ull + 1;
   nextSlowMotion_ = GetWorld().UnscaledTime() + kFirstSlowMotion;
+  // What it looks at each frame, with room for a crowded field: sensing allocates nothing.
+  threats_.reserve(kSenseRoom);
+  near_.reserve(kSenseRoom);
+  pickups_.reserve(kSenseRoom);
+  missiles_.reserve(kSenseRoom);
+  prey_.reserve(kSenseRoom);
+  found_.reserve(kSenseRoom);
+  tracks_.reserve(kSenseRoom);
+  ignored_.reserve(kSenseRoom);
+  buttons_.reserve(kSenseRoom);
 }
 
 uint32_t Autopilot::Draw() {
@@ -175,13 +185,13 @@ Engine::Vector2 Autopilot::ButtonWorld(const Engine::UIButton& button) const {
 }
 
 void Autopilot::Count() {
-  int state = static_cast<int>(GamePlayManager::state);
-  if (state != lastState_ && GamePlayManager::state == StateGame::NEXTLEVEL) ++stats_.levelsWon;
+  int state = static_cast<int>(LevelRun::Of(GetWorld()).state);
+  if (state != lastState_ && LevelRun::Of(GetWorld()).state == StateGame::NEXTLEVEL) ++stats_.levelsWon;
   lastState_ = state;
-  if (GamePlayManager* g = Level()) {
+  if (GamePlayManager* g = Level(GetWorld())) {
     if (lastHealth_ >= 0 && g->health < lastHealth_) {
       ++stats_.deaths;
-      if (PlayerController* ship = Ship()) NoteDeath(Engine::Vector2(ship->transform->Position()));
+      if (PlayerController* ship = Ship(GetWorld())) NoteDeath(Engine::Vector2(ship->transform->Position()));
     }
     lastHealth_ = g->health;
   }
@@ -205,9 +215,9 @@ void Autopilot::NoteDeath(Engine::Vector2 at) {
 
 void Autopilot::Update() {
   Count();
-  PlayerController* ship = Ship();
-  bool playing = ship && GamePlayManager::state == StateGame::PLAY && ship->gameObject->ActiveInHierarchy() &&
-                 !ship->IsDie();
+  PlayerController* ship = Ship(GetWorld());
+  bool playing = ship && LevelRun::Of(GetWorld()).state == StateGame::PLAY &&
+                 ship->gameObject->ActiveInHierarchy() && !ship->IsDie();
   if (!playing) {
     if (holding_) LetGo();
     rocketStep_ = RocketStep::None;
@@ -239,7 +249,8 @@ void Autopilot::Update() {
   // offset gone stale the ship would sit against a side, deaf to the drag.
   offset_ = shipAt - pointer_;
 
-  const int rockets = Level() ? Level()->rocket : 0;
+  const GamePlayManager* level = Level(GetWorld());
+  const int rockets = level ? level->rocket : 0;
   int close = 0;
   for (const Threat* t : near_)
     if (Engine::Vector2::Distance(t->position, shipAt) < kNearRadius) ++close;
@@ -301,7 +312,7 @@ void Autopilot::LetGo() {
 bool Autopilot::StepRocket() {
   if (rocketStep_ == RocketStep::None) return false;
   const double now = GetWorld().UnscaledTime();
-  PlayerController* ship = Ship();
+  PlayerController* ship = Ship(GetWorld());
   Engine::UIButton* button = ship ? ship->btnRocket : nullptr;
   switch (rocketStep_) {
     case RocketStep::Released:
@@ -317,13 +328,17 @@ bool Autopilot::StepRocket() {
     case RocketStep::Pressed:
       if (now - stepTime_ < kRocketStepTime) return true;
       if (button) feed->Release(ButtonScreen(*button));
-      rocketsBefore_ = Level() ? Level()->rocket : 0;
+      if (const GamePlayManager* level = Level(GetWorld()))
+        rocketsBefore_ = level->rocket;
+      else
+        rocketsBefore_ = 0;
       rocketStep_ = RocketStep::Clicked;
       stepTime_ = now;
       return true;
     case RocketStep::Clicked:
       // Counted when the button's action has taken the rocket from the stock.
-      if (rocketsBefore_ > 0 && Level() && Level()->rocket < rocketsBefore_) {
+      if (const GamePlayManager* level = Level(GetWorld());
+          rocketsBefore_ > 0 && level && level->rocket < rocketsBefore_) {
         ++stats_.rockets;
         rocketsBefore_ = 0;
       }
@@ -340,7 +355,8 @@ void Autopilot::FlyMenus() {
   if (menuButtons.empty()) return;
   const double now = GetWorld().UnscaledTime();
   if (now - stepTime_ < kMenuWait) return;
-  std::vector<Engine::UIButton*> buttons;
+  std::vector<Engine::UIButton*>& buttons = buttons_;
+  buttons.clear();
   for (size_t i = 0; i < GetWorld().RootCount(); ++i) GetWorld().Root(i)->GetComponentsInChildren(buttons);
   for (const std::string& name : menuButtons)
     for (Engine::UIButton* b : buttons)
@@ -399,7 +415,7 @@ void Autopilot::Sense() {
   threats_.clear();
   pickups_.clear();
   prey_.clear();
-  GamePlayManager* level = Level();
+  GamePlayManager* level = Level(GetWorld());
   const Engine::GameObject* items = level && level->gamePlay ? level->gamePlay->trnItems : nullptr;
   // Everything that plays lives under the play field, the pickups' parent: a walk over its
   // switched-on objects is far cheaper than a physics query, which first brings every

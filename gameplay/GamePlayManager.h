@@ -1,9 +1,11 @@
 #pragma once
 #include <string_view>
 
+#include "gameplay/LevelRun.h"
 #include "gameplay/StateGame.h"
 #include "platform/core/Component.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class UIButton;
@@ -52,8 +54,10 @@ class GamePlayManager : public Engine::Component {
   // Levels that endless mode chains through; 0: as many as there are level files.
   int levelCount = 0;
 
-  static StateGame state;
-  static GamePlayManager* Instance;
+  // This world's one GamePlayManager, or nullptr.
+  static GamePlayManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<GamePlayManager>(world);
+  }
 
   // The only entry for state changes that carry behaviour (panels, ads, the win, endless).
   void ChangeState(StateGame next);
@@ -84,6 +88,7 @@ class GamePlayManager : public Engine::Component {
   void Update() override;
 
  private:
+  LevelRun& Run() const { return LevelRun::Of(GetWorld()); }
   Engine::Routine Win();
   // Without an interstitial the panel opens at `timeScale`; after one, frozen.
   void OpenPanel(Engine::Component* panel, float timeScale = 1.0f);

@@ -19,6 +19,8 @@ namespace Engine {
 
 namespace {
 
+constexpr size_t kSlotRoom = 1024;
+
 constexpr float kMaxRayDistance = 10000.0f;
 constexpr float kStaticFriction = 0.4f;
 constexpr float kMinExtent = 1e-4f;  // shapes smaller than this (scaled to nothing) touch nothing
@@ -217,7 +219,12 @@ struct PhysicsSystem::Impl {
   Impl() {
     std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers);
     b2world.SetContactFilter(&filter);
-    entries.reserve(256);
+    // Room for the slots of every collider a level has switched on at once.
+    entries.reserve(kSlotRoom);
+    boxes.reserve(kSlotRoom);
+    queryBits.reserve(kSlotRoom);
+    touchCount.reserve(kSlotRoom);
+    freeSlots.reserve(kSlotRoom);
     touching.reserve(256);
     current.reserve(256);
     events.reserve(64);
@@ -972,6 +979,8 @@ void PhysicsSystem::Register(Collider& collider) {
     m.boxes.emplace_back();
     m.queryBits.push_back(0u);
     m.touchCount.push_back(0u);
+    // Room for every slot to be free at once: switching colliders off allocates nothing.
+    if (m.freeSlots.capacity() < m.entries.size()) m.freeSlots.reserve(m.entries.capacity());
   }
   Entry& e = m.entries[static_cast<size_t>(slot)];
   e.Reset();
