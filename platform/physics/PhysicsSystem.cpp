@@ -221,6 +221,7 @@ struct PhysicsSystem::Impl {
     b2world.SetContactFilter(&filter);
     // Room for the slots of every collider a level has switched on at once.
     entries.reserve(kSlotRoom);
+    watches.reserve(kSlotRoom);
     boxes.reserve(kSlotRoom);
     queryBits.reserve(kSlotRoom);
     touchCount.reserve(kSlotRoom);
@@ -228,7 +229,7 @@ struct PhysicsSystem::Impl {
     touching.reserve(256);
     current.reserve(256);
     events.reserve(64);
-    candidates.reserve(256);
+    candidates.reserve(kSlotRoom);
     sweep.reserve(256);
   }
 
