@@ -107,7 +107,7 @@ struct Shapes {
       y[i] = l.y;
       half[i] = l.half;
       step[i] = l.moving ? kStep : 0.0f;
-      circle[i] = l.moving ? -1 : 0;
+      circle[i] = l.moving;
     }
   }
 
