@@ -203,15 +203,16 @@ void LoadMap::ReserveWaves() {
     if (wave.Bonus.size() >= 2)
       carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
   }
-  Run().infoMap.posSafe.reserve(safe);
-  Run().infoMap.posUnSafe.reserve(unsafe);
-  Run().infoMap.Bonus.reserve(bonus);
-  Run().infoMap.namePath.reserve(names);
-  Run().infoMap.TextWave.reserve(text);
-  Run().infoMap.Grid.reserve(rows);
+  Qelto::InfoMap& current = Run().infoMap;
+  current.posSafe.reserve(safe);
+  current.posUnSafe.reserve(unsafe);
+  current.Bonus.reserve(bonus);
+  current.namePath.reserve(names);
+  current.TextWave.reserve(text);
+  current.Grid.reserve(rows);
   spareRows_.reserve(rows);
-  while (Run().infoMap.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
-  for (Qelto::GroupEnemy& row : Run().infoMap.Grid) row.listEnemy.reserve(cells);
+  while (current.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
+  for (Qelto::GroupEnemy& row : current.Grid) row.listEnemy.reserve(cells);
   for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
   carriers_.reserve(carriers);
   if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->FillMarkers(safe, unsafe);
