@@ -106,6 +106,10 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   ro.dataDir = dataDir_;
   ro.platformName = options_.platform;
   ro.store = std::move(store);
+#ifndef __EMSCRIPTEN__
+  // Only a sound device renders samples; a browser's files would not outlive the page.
+  if (!options_.headless) ro.soundCache = Engine::SaveDirectory(options_.saveDir) / "sounds";
+#endif
   runtime_ = std::make_unique<Engine::Runtime>(std::move(ro));
   Engine::World& world = runtime_->GetWorld();
   Engine::Services& services = Engine::Services::Of(world);

@@ -34,10 +34,16 @@ void EnemyManager::Start() {
   Invoke("StartAttacks", kFirstAttackWait, [this] { StartAttacks(); });
 }
 
-void EnemyManager::FillPools() {
-  for (int kind = 0; kind < kTypeItemCount; ++kind)
+int EnemyManager::FillPools(int most) {
+  attackCandidates_.reserve(kCandidateRoom);
+  int made = 0;
+  if (GetWorld().HasTemplate(bullet12))
+    made += Qelto::Extensions::FillPool(trnBullet12 ? trnBullet12->transform : *transform, bullet12,
+                                        kMissilePool, most);
+  for (int kind = 0; kind < kTypeItemCount && made < most; ++kind)
     if (const std::string& name = TemplateOf(static_cast<TypeItem>(kind)); !name.empty())
-      Qelto::Extensions::FillPool(*transform, name, kItemPool);
+      made += Qelto::Extensions::FillPool(*transform, name, kItemPool, most - made);
+  return made;
 }
 
 void EnemyManager::StartAttacks() {
@@ -160,7 +166,7 @@ void EnemyManager::InstanceBullet12(Engine::Vector3 position) {
     reportedNoMissile_ = true;
     return;
   }
-  if (missile) missile->SendMessage(Qelto::Message::Init, position);
+  if (missile) missile->SendMessage(Qelto::Message::Init, std::cref(position));
 }
 
 Item* EnemyManager::InstanceBulletBoss1(Engine::Vector3 position) {

@@ -36,8 +36,11 @@ class EnemyManager : public Engine::Component, public ItemSprites {
   // Pickups of each kind made at the start: the most of one kind on screen at once over every
   // level and ten minutes of endless play under the autopilot was 15.
   static constexpr int kItemPool = 20;
-  // Fills the pickup pools to kItemPool of each kind (at a level's start).
-  void FillPools();
+  static constexpr int kMissilePool = 8;        // the most in flight at once was 3
+  static constexpr size_t kCandidateRoom = 64;  // birds an attack tick chooses from
+  // Fills the missile pool towards kMissilePool and the pickup pools towards kItemPool of each
+  // kind (at a level's start), making at most `most` copies; returns how many it made.
+  int FillPools(int most);
 
   // This world's one EnemyManager, or nullptr.
   static EnemyManager* Instance(Engine::World& world) {

@@ -13,6 +13,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelNotice.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/PlayerShip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -26,6 +27,7 @@
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/MessageNames.h"
+#include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
 
 using Qelto::InfoEnemy;
@@ -51,6 +53,13 @@ constexpr std::array<std::pair<TypeBonus, TypeBullet>, 9> kPreLevelBonuses{{
 constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
 constexpr float kBonusTopY = 6.8f;
 constexpr float kBonusGap = 0.9f;
+
+// Delayed calls, routines and routine frames (of each size up to the bytes) a level may have
+// going at once: a wave start runs a routine per cell and per bird, a kill a few more.
+constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
+constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 48;
+constexpr size_t kTweenRoom = 256;
+constexpr int kFillsPerFrame = 16;  // pooled copies made in one frame of a level's start
 
 }  // namespace
 
@@ -182,25 +191,42 @@ void LoadMap::TakeWave(Qelto::InfoMap& wave) {
 }
 
 void LoadMap::ReserveWaves() {
-  size_t rows = 0, cells = 0, carriers = 0;
+  size_t rows = 0, cells = 0, carriers = 0, safe = 0, unsafe = 0, bonus = 0, names = 0, text = 0;
   for (const Qelto::InfoMap& wave : data->lsInfo) {
+    safe = std::max(safe, wave.posSafe.size());
+    unsafe = std::max(unsafe, wave.posUnSafe.size());
+    bonus = std::max(bonus, wave.Bonus.size());
+    names = std::max(names, wave.namePath.size());
+    text = std::max(text, wave.TextWave.size());
     rows = std::max(rows, wave.Grid.size());
     for (const Qelto::GroupEnemy& row : wave.Grid) cells = std::max(cells, row.listEnemy.size());
     if (wave.Bonus.size() >= 2)
       carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
   }
-  Run().infoMap.Grid.reserve(rows);
+  Qelto::InfoMap& current = Run().infoMap;
+  current.posSafe.reserve(safe);
+  current.posUnSafe.reserve(unsafe);
+  current.Bonus.reserve(bonus);
+  current.namePath.reserve(names);
+  current.TextWave.reserve(text);
+  current.Grid.reserve(rows);
   spareRows_.reserve(rows);
-  while (Run().infoMap.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
-  for (Qelto::GroupEnemy& row : Run().infoMap.Grid) row.listEnemy.reserve(cells);
+  while (current.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
+  for (Qelto::GroupEnemy& row : current.Grid) row.listEnemy.reserve(cells);
   for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
   carriers_.reserve(carriers);
-  FillPools();
+  if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->FillMarkers(safe, unsafe);
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Reserve(kTweenRoom);
+  if (SoundManager* sounds = SoundManager::Instance(GetWorld())) sounds->FillEnemyChannels();
+  GetWorld().Reserve(kCallRoom, kRoutineRoom);
+  Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
+  StartRoutine(FillPools());
 }
 
 // A wave starts once the last one's enemies and meteors are all off, so a pool needs as many
-// copies of a template as one wave places.
-void LoadMap::FillPools() {
+// copies of a template as one wave places. A few copies a frame, during the first wave's banner,
+// so that no frame of the level's start takes long.
+Engine::Routine LoadMap::FillPools() {
   struct Need {
     Engine::GameObject* container;
     const std::string* name;
@@ -232,9 +258,20 @@ void LoadMap::FillPools() {
       }
   }
   for (const Need& need : needs)
-    Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most);
-  if (BulletManager* shots = BulletManager::Instance(GetWorld())) shots->FillPools();
-  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld())) enemies->FillPools();
+    while (Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most, kFillsPerFrame) > 0)
+      co_await Engine::NextFrame();
+  while (BulletManager* shots = BulletManager::Instance(GetWorld())) {
+    if (shots->FillPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
+  while (EnemyManager* enemies = EnemyManager::Instance(GetWorld())) {
+    if (enemies->FillPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
+  while (PlayerController* ship = PlayerController::Instance(GetWorld())) {
+    if (ship->FillRocketPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
 }
 
 Engine::Routine LoadMap::LoadMap1() {

@@ -125,11 +125,12 @@ class LoadMap : public Engine::Component, public WaveLoader {
   void LoadWave();
   // Makes `wave` the current one (infoMap), keeping the storage of the grid's rows.
   void TakeWave(Qelto::InfoMap& wave);
-  // Storage for the level's largest wave, so that its wave starts allocate nothing.
+  // Storage for the level's largest wave and room for all that its play makes at once (the
+  // pools fill over the next frames), so that its wave starts and play allocate nothing.
   void ReserveWaves();
   // Pooled copies of every enemy and meteor the level places, shots and pickups, made before
   // its first wave.
-  void FillPools();
+  Engine::Routine FillPools();
   void LoadBoss();
   void Move(bool left);
   void FailLevel(const std::string& reason);

@@ -71,13 +71,17 @@ void FirePattern(TypeBullet weapon, std::span<Shot* const> shots) {
 
 void BulletManager::Awake() {
   Qelto::WorldRegistry::Of(GetWorld()).Register(this);
+  volley_.reserve(WeaponPatterns::kMaxVolley);
+  volley4_.reserve(WeaponPatterns::kMaxVolley);
   WeaponPatterns::Prepare();
 }
 
-void BulletManager::FillPools() {
-  if (!prbBullet.empty()) Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool);
+int BulletManager::FillPools(int most) {
+  int made = 0;
+  if (!prbBullet.empty()) made += Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool, most);
   if (trnBullet4Manager && !prbBullet4.empty())
-    Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool);
+    made += Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool, most - made);
+  return made;
 }
 
 void BulletManager::OnDestroy() { Qelto::WorldRegistry::Leave(this); }

@@ -33,8 +33,9 @@ class BulletManager : public Engine::Component {
   // size if play ever needs more.
   static constexpr int kShotPool = 160;
   static constexpr int kShot4Pool = 40;
-  // Fills both pools to their sizes (at a level's start).
-  void FillPools();
+  // Fills both pools towards their sizes (at a level's start), making at most `most` shots;
+  // returns how many it made.
+  int FillPools(int most);
 
   // One volley of the current weapon at its level (or the strongest while the ship's
   // maximum-weapon mode is on); only in PLAY.

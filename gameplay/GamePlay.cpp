@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
@@ -59,6 +60,17 @@ void GamePlay::SetSafe(const std::vector<Engine::Vector3>& positions) {
 
 void GamePlay::SetUnSafe(const std::vector<Engine::Vector3>& positions) {
   SetMarkers(trnsUnSafe, imgUnSafe, positions);
+}
+
+void GamePlay::FillMarkers(size_t safe, size_t unsafe) {
+  for (auto [parent, name, count] :
+       {std::tuple{trnsSafe, &imgSafe, safe}, std::tuple{trnsUnSafe, &imgUnSafe, unsafe}})
+    while (parent && parent->ChildCount() < count) {
+      Engine::GameObject* marker = GetWorld().Instantiate(*name, parent);
+      if (!marker) break;
+      marker->transform.localScale = Engine::Vector3::One();
+      marker->SetActive(false);
+    }
 }
 
 void GamePlay::SetMarkers(Engine::GameObject* parent, const std::string& markerTemplate,

@@ -45,6 +45,8 @@ class GamePlay : public Engine::Component {
 
   void SetSafe(const std::vector<Engine::Vector3>& positions);
   void SetUnSafe(const std::vector<Engine::Vector3>& positions);
+  // Makes the marker pools hold this many of each (at a level's start), switched off.
+  void FillMarkers(size_t safe, size_t unsafe);
   // The banner for wave `wave` of the level; `value` (the wave's caption) is not shown.
   void SetInfoWave(const std::string& value, int wave);
   // After a boss's death: removes eggs, droppings, hamburgers and, in the boss wave, the

@@ -26,6 +26,15 @@ void SetSprite(Engine::GameObject& object, const std::vector<std::string>& table
   if (auto* renderer = object.GetComponent<Engine::SpriteRenderer>()) renderer->sprite = table[index];
 }
 
+// Room in the renderer's art name for the longest of the table, so that a pooled pickup taking
+// other art allocates nothing.
+void MakeRoom(Engine::GameObject& object, const std::vector<std::string>& table) {
+  auto* renderer = object.GetComponent<Engine::SpriteRenderer>();
+  if (!renderer) return;
+  for (const std::string& name : table)
+    if (renderer->sprite.capacity() < name.size()) renderer->sprite.reserve(name.size());
+}
+
 }  // namespace
 
 void Item::Awake() {
@@ -33,6 +42,11 @@ void Item::Awake() {
                                                     [this](const std::any&) { OnBulletEnemy(); });
   Qelto::EventDispatcherExtension::RegisterListener(
       *this, Qelto::EventID::Disable, [this](const std::any&) { gameObject->SetActive(false); });
+  if (const ItemSprites* sprites = Qelto::WorldRegistry::Find<ItemSprites>(GetWorld())) {
+    MakeRoom(*gameObject, sprites->spriteBullets);
+    MakeRoom(*gameObject, sprites->spriteItems);
+    if (gameObject->ChildCount() > 0) MakeRoom(*gameObject->Child(0), sprites->spriteEffBullet);
+  }
 }
 
 void Item::Init(Engine::Vector3 pos, TypeBullet type) {

@@ -22,6 +22,9 @@ class PlayFeedback : public Engine::Component {
   static constexpr float kShakeTime = 0.35f;
   static constexpr float kRocketShake = 0.28f;  // world units at the start
   static constexpr float kHitShake = 0.2f;
+  // Rings made at the start: the most at once over every level and ten minutes of endless
+  // play under the autopilot was 18; more are made if ever needed.
+  static constexpr size_t kRingPool = 24;
 
   Engine::UIImage* flash = nullptr;     // over the field, under the HUD and panels
   Engine::GameObject* rings = nullptr;  // parent of the ring sprites, in the field
@@ -64,6 +67,7 @@ class PlayFeedback : public Engine::Component {
     bool realTime = false;
   };
   void Stop();
+  RingState& AddRing();
 
   std::vector<RingState> rings_;
   Engine::Color flashColor_;

@@ -21,6 +21,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
+#include "shell/Extensions.h"
 #include "shell/LoadingManager.h"
 #include "shell/MessageNames.h"
 #include "shell/PlaySettings.h"
@@ -314,9 +315,23 @@ void PlayerController::ClickRocket() {
   if (Rocket* rocket = InstanceRocket()) rocket->Init();
 }
 
+int PlayerController::FillRocketPools(int most) {
+  Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
+  if (!parent || !GetWorld().HasTemplate(goRocket)) return 0;
+  int made = Qelto::Extensions::FillPool(parent->transform, goRocket, kRocketPool, most);
+  for (size_t i = 0; i < parent->ChildCount(); ++i)
+    if (const Rocket* rocket = parent->Child(i)->GetComponent<Rocket>()) {
+      if (GetWorld().HasTemplate(rocket->goEff3))
+        made += Qelto::Extensions::FillPool(parent->transform, rocket->goEff3, kBlastPool, most - made);
+      break;
+    }
+  return made;
+}
+
 Rocket* PlayerController::InstanceRocket() {
   Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
-  Engine::GameObject* copy = GetWorld().Instantiate(goRocket, parent);
+  Engine::GameObject* copy = parent ? Qelto::Extensions::InstanceObject(parent->transform, goRocket)
+                                    : GetWorld().Instantiate(goRocket, nullptr);
   if (!copy) return nullptr;
   copy->transform.SetPosition(transform->Position());
   copy->transform.localScale = Engine::Vector3::One();

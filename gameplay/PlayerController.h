@@ -88,6 +88,11 @@ class PlayerController : public Engine::Component, public PlayerShip {
   // The rocket button: one rocket, if any are left.
   void ClickRocket();
   Rocket* InstanceRocket();
+  // Fills the rocket pool towards kRocketPool rockets and kBlastPool small blasts (at a
+  // level's start), making at most `most` copies; returns how many it made.
+  int FillRocketPools(int most);
+  static constexpr int kRocketPool = 2;
+  static constexpr int kBlastPool = 48;  // a blast on every bird, bomb and missile on screen
 
   // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
   float LowestY() const;

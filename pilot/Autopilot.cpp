@@ -147,6 +147,16 @@ void Autopilot::Awake() {
   }
   rng_ = seed * 0x9E3779B97F4A7C15ull + 1;
   nextSlowMotion_ = GetWorld().UnscaledTime() + kFirstSlowMotion;
+  // What it looks at each frame, with room for a crowded field: sensing allocates nothing.
+  threats_.reserve(kSenseRoom);
+  near_.reserve(kSenseRoom);
+  pickups_.reserve(kSenseRoom);
+  missiles_.reserve(kSenseRoom);
+  prey_.reserve(kSenseRoom);
+  found_.reserve(kSenseRoom);
+  tracks_.reserve(kSenseRoom);
+  ignored_.reserve(kSenseRoom);
+  buttons_.reserve(kSenseRoom);
 }
 
 uint32_t Autopilot::Draw() {
@@ -345,7 +355,8 @@ void Autopilot::FlyMenus() {
   if (menuButtons.empty()) return;
   const double now = GetWorld().UnscaledTime();
   if (now - stepTime_ < kMenuWait) return;
-  std::vector<Engine::UIButton*> buttons;
+  std::vector<Engine::UIButton*>& buttons = buttons_;
+  buttons.clear();
   for (size_t i = 0; i < GetWorld().RootCount(); ++i) GetWorld().Root(i)->GetComponentsInChildren(buttons);
   for (const std::string& name : menuButtons)
     for (Engine::UIButton* b : buttons)

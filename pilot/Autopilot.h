@@ -61,6 +61,7 @@ class Autopilot : public Engine::Component {
 
  private:
   static constexpr size_t kHorizons = 7;
+  static constexpr size_t kSenseRoom = 512;  // shots, pickups and birds it sees at once
 
   struct Threat {
     Engine::Vector2 position;
@@ -127,6 +128,7 @@ class Autopilot : public Engine::Component {
   std::vector<Engine::Vector2> missiles_;  // homing missiles in flight near the ship
   std::vector<Prey> prey_;
   std::vector<Engine::Collider*> found_;
+  std::vector<Engine::UIButton*> buttons_;  // the menus' buttons, kept from look to look
   // Sorted by object, a flat map: a new object seen costs no allocation once it has grown.
   std::vector<std::pair<const Engine::GameObject*, Track>> tracks_;
   std::vector<Ignored> ignored_;  // prey it could not bring down: left alone for a while

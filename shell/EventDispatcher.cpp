@@ -83,9 +83,13 @@ void EventDispatcher::PostEvent(EventID id, const std::any& payload) {
   auto it = listeners_.find(id);
   if (it == listeners_.end()) return;
   // A copy of the chain: callbacks may register or remove others while it runs.
-  Chain chain = it->second;
+  if (depth_ == snapshots_.size()) snapshots_.emplace_back();
+  Chain& chain = snapshots_[depth_++];
+  chain.assign(it->second.begin(), it->second.end());
   for (const auto& entry : chain)
     if (!entry->removed) entry->callback(payload);
+  chain.clear();
+  --depth_;
 }
 
 void EventDispatcher::ClearAllListener() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,6 +69,10 @@ class EventDispatcher : public Engine::Component {
   void Unregister();
 
   std::map<EventID, Chain> listeners_;
+  // The chains of the posts running, one per depth of nested posts, kept from post to post so
+  // that posting allocates nothing (a deque: a nested post adding a depth moves none of them).
+  std::deque<Chain> snapshots_;
+  size_t depth_ = 0;
   uint64_t nextId_ = 1;
 };
 

@@ -29,6 +29,12 @@ void SoundManager::Awake() {
   SoundPlayer = gameObject->AddComponent<Engine::AudioSource>();
 }
 
+void SoundManager::FillEnemyChannels() {
+  SoundEnemies.reserve(kEnemyChannels);
+  while (SoundEnemies.size() < kEnemyChannels)
+    SoundEnemies.push_back(gameObject->AddComponent<Engine::AudioSource>());
+}
+
 void SoundManager::OnDestroy() { Unregister(); }
 
 void SoundManager::Unregister() { Qelto::WorldRegistry::Leave(this); }

@@ -46,8 +46,13 @@ class SoundManager : public Engine::Component {
   void PlayClickButton();
   // A shot impact; the three basic weapons never restart a sound still playing.
   void PlaySoundBulletPlayer(int id);
-  // 0: enemy hit, 1: enemy death, 2: space enemy death; on the first idle enemy channel.
+  // 0: enemy hit, 1: enemy death, 2: space enemy death; on the first idle enemy channel (a new
+  // one when all of them play).
   void PlaySoundEnemy(int id);
+  // Makes kEnemyChannels enemy channels (at a level's start), so that a burst of hits in play
+  // makes none.
+  void FillEnemyChannels();
+  static constexpr size_t kEnemyChannels = 24;
   // 0: the ship dies, 1: a bonus is collected.
   void PlaySoundPlayer(int id);
 

@@ -27,8 +27,8 @@ constexpr double kEffectFadeOut = 0.003;
 // Full scale is never reached: the hard cap stays one step inside it.
 constexpr int kSampleCap = 32766;
 // Bounds on what a recipe may ask for, so a broken one cannot hold up the start: the shipped
-// recipes are a few kB, with at most 9 voices, 5 tracks and loops of about 16 s.
-constexpr size_t kMaxRecipeBytes = 256u << 10;
+// recipes are a few kB (Synth::kMaxRecipeBytes), with at most 9 voices, 5 tracks and loops of
+// about 16 s.
 constexpr size_t kMaxVoices = 64;
 constexpr size_t kMaxTracks = 16;
 constexpr double kMaxSeconds = 600.0;
@@ -459,11 +459,11 @@ SoundClip Read(std::string_view jsonText, std::string_view source, bool render) 
 SoundClip ReadFile(const std::string& path, bool render) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return Silence(path + ": cannot open the sound recipe");
-  std::string text(kMaxRecipeBytes + 1, '\0');
+  std::string text(Synth::kMaxRecipeBytes + 1, '\0');
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(file.gcount()));
-  if (text.size() > kMaxRecipeBytes)
-    return Silence(path + ": larger than " + std::to_string(kMaxRecipeBytes / 1024) +
+  if (text.size() > Synth::kMaxRecipeBytes)
+    return Silence(path + ": larger than " + std::to_string(Synth::kMaxRecipeBytes / 1024) +
                    " KiB, more than any recipe needs");
   return Read(text, path, render);
 }

@@ -22,6 +22,7 @@ class Synth {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr double kPeakDbfs = -1.0;
+  static constexpr size_t kMaxRecipeBytes = 256u << 10;  // a larger recipe file is refused
 
   static SoundClip RenderFile(const std::string& path);
   // source names the recipe in error messages (usually its file name).

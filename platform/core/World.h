@@ -111,6 +111,9 @@ class World {
   void StopRoutine(uint64_t id);
   void StopRoutinesOf(const Component* owner);
   size_t RoutineCount() const;
+  // Room for this many delayed calls and routines at once, made now: scheduling and starting
+  // up to that many allocates nothing (beyond what the callbacks themselves hold).
+  void Reserve(size_t calls, size_t routines);
 
  private:
   friend class GameObject;

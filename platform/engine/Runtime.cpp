@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Services.h"
@@ -20,15 +23,33 @@
 namespace Engine {
 namespace {
 
+// The recipe's text, or nothing when it cannot be read or is too large to be one (the synth
+// then reports it).
+std::optional<std::string> ReadRecipe(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text(Synth::kMaxRecipeBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (!in.eof() || text.size() > Synth::kMaxRecipeBytes) return std::nullopt;
+  return text;
+}
+
 // Sounds are recipes in data/sounds. A device that only keeps time gets their lengths when
-// first played; a real one has them rendered ahead of time, away from the frames.
-std::optional<AudioClip> RenderRecipe(std::string_view name, bool withSamples) {
+// first played; a real one has them rendered ahead of time, away from the frames, or read from
+// the cache of an earlier run.
+std::optional<AudioClip> RenderRecipe(const ClipCache& cache, std::string_view name, bool withSamples) {
   auto path = Resources::Find("sounds/" + std::string(name) + ".json");
   if (!path.value) return std::nullopt;
   const std::string file = (Resources::DataDir() / *path.value).string();
   if (!withSamples)
     return AudioClip::Silent(std::string(name), static_cast<float>(Synth::MeasureFile(file).seconds));
-  SoundClip clip = Synth::RenderFile(file);
+  const std::optional<std::string> recipe = ReadRecipe(file);
+  if (!recipe)
+    return AudioClip::FromSamples(std::string(name), Synth::RenderFile(file).samples, Synth::kSampleRate);
+  if (std::optional<std::vector<int16_t>> kept = cache.Read(name, *recipe))
+    return AudioClip::FromSamples(std::string(name), std::move(*kept), Synth::kSampleRate);
+  SoundClip clip = Synth::RenderText(*recipe, file);
+  if (clip.error.empty()) cache.Write(name, *recipe, clip.samples);
   return AudioClip::FromSamples(std::string(name), std::move(clip.samples), Synth::kSampleRate);
 }
 
@@ -65,7 +86,9 @@ Runtime::Runtime(RuntimeOptions options) : world_(std::make_unique<World>()) {
   w.AddSystem<ShotLibrary>()->LoadGamePatterns();
   w.AddSystem<RenderSystem>();
   ClipLibrary& clips = w.AddSystem<AudioSystem>()->Clips();
-  clips.SetLoader(RenderRecipe);
+  clips.SetLoader(
+      [cache = std::make_shared<const ClipCache>(std::move(options.soundCache))](
+          std::string_view name, bool withSamples) { return RenderRecipe(*cache, name, withSamples); });
   clips.SetCatalogue(SoundCatalogue);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ struct RuntimeOptions {
   std::string dataDir;                   // empty: NF_DATA_DIR or ./data
   std::string platformName = "desktop";  // see Services::PlatformName
   std::unique_ptr<SettingsStore> store;  // empty: an in-memory store
+  std::filesystem::path soundCache;      // where rendered sounds are kept between runs; empty: nowhere
 };
 
 // A world with every engine service added in frame order, on the headless back ends:

@@ -13,14 +13,19 @@
 namespace Engine {
 namespace {
 
-SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
-  SDL_FreeSurface(surface);
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
+  return t;
+}
+
+SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* t = TextureOf(renderer, surface);
+  SDL_FreeSurface(surface);
   return t;
 }
 
@@ -53,11 +58,6 @@ bool AllOpaque(const SDL_Surface* s) {
 
 ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
     : renderer_(renderer), artDir_(std::move(artDir)) {
-  // Not 1x1: the software renderer rounds a clipped, stretched copy's source rectangle to
-  // whole texels, and a clipped part of a single texel rounds to nothing.
-  SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-  if (w) SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
-  white_ = TextureFrom(renderer_, w);
   disc_ = TextureFrom(renderer_, MakeDisc(64));
   SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
   if (m) SDL_FillRect(m, nullptr, SDL_MapRGBA(m->format, 255, 0, 255, 255));
@@ -65,19 +65,17 @@ ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
 }
 
 ArtCache::~ArtCache() {
-  for (auto& [name, art] : art_)
-    if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
-  for (SDL_Texture* t : {white_, disc_, missing_})
+  for (auto& [name, art] : art_) Release(art);
+  for (SDL_Texture* t : {disc_, missing_})
     if (t) SDL_DestroyTexture(t);
 }
 
-const ArtCache::Art& ArtCache::Get(const std::string& name) {
+ArtCache::Art& ArtCache::Lookup(const std::string& name) {
   auto [it, inserted] = art_.try_emplace(name);
   Art& art = it->second;
   bool stale = art.texture && art.texture != missing_ && std::fabs(art.scale - scale_) > 0.1f * scale_;
   if (inserted || stale) {
-    if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
-    art.texture = nullptr;
+    Release(art);
     if (std::string problem = Load(name, art); !problem.empty()) {
       if (inserted) Log::Error("art '" + name + "': " + problem);
       art.texture = missing_;
@@ -85,6 +83,42 @@ const ArtCache::Art& ArtCache::Get(const std::string& name) {
     art.scale = scale_;
   }
   return art;
+}
+
+void ArtCache::Release(Art& art) {
+  if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
+  if (art.fitted) SDL_DestroyTexture(art.fitted);
+  SDL_FreeSurface(art.pixels);
+  art.texture = art.fitted = nullptr;
+  art.pixels = nullptr;
+  art.fittedW = art.fittedH = 0;
+  art.opaque = false;
+}
+
+SDL_Texture* ArtCache::Fitted(const std::string& name, int w, int h) {
+  Art& art = Lookup(name);
+  if (!art.pixels || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
+  if (art.fitted && art.fittedW == w && art.fittedH == h) return art.fitted;
+  if (art.fitted) SDL_DestroyTexture(art.fitted);
+  art.fitted = nullptr;
+  SDL_Surface* source = art.pixels;
+  SDL_Surface* stretched = nullptr;
+  if (source->w != w || source->h != h) {
+    stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
+    if (!stretched || SDL_SoftStretchLinear(source, nullptr, stretched, nullptr) != 0) {
+      SDL_FreeSurface(stretched);
+      return nullptr;
+    }
+    source = stretched;
+  }
+  art.fitted = TextureOf(renderer_, source);
+  SDL_FreeSurface(stretched);
+  if (!art.fitted) return nullptr;
+  SDL_SetTextureBlendMode(art.fitted, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(art.fitted, SDL_ScaleModeNearest);
+  art.fittedW = w;
+  art.fittedH = h;
+  return art.fitted;
 }
 
 void ArtCache::RasterSize(const SvgHeader& header, float scale, int& w, int& h) {
@@ -113,7 +147,11 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
     SDL_RWclose(rw);
   }
   art.opaque = AllOpaque(sized);
-  art.texture = TextureFrom(renderer_, sized);
+  art.texture = TextureOf(renderer_, sized);
+  if (art.opaque)
+    art.pixels = sized;
+  else
+    SDL_FreeSurface(sized);
   ++rasterisations_;
   return art.texture ? std::string() : path + ": cannot be rasterised: " + SDL_GetError();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Engine {
 namespace {
@@ -47,7 +48,7 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   viewport_ = ToSdl(camera.Viewport());
   // Every pixel costs a software renderer: what a backdrop hides is not drawn.
-  SDL_Texture* cover = OpaqueCover(list, camera);
+  const std::optional<Cover> cover = OpaqueCover(list, camera);
   int outputW = 0, outputH = 0;
   SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
   if (!cover || viewport_.x > 0 || viewport_.y > 0 || viewport_.w < outputW || viewport_.h < outputH) {
@@ -62,13 +63,20 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   }
 
   SetClip(&viewport_);
-  if (cover) SDL_SetTextureBlendMode(cover, SDL_BLENDMODE_NONE);
-  for (const WorldQuad& q : list.World()) {
-    DrawWorldQuad(q, camera);
-    if (cover && &q == list.World().begin()) EndCover(cover);
+  const void* covered = nullptr;  // the item the cover stands for
+  if (cover) {
+    const SDL_Rect& r = cover->screen;
+    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+    const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+    Corner c[4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+    Quad(cover->texture, c, cover->tint);
+    covered = cover->item;
   }
+  for (const WorldQuad& q : list.World())
+    if (&q != covered) DrawWorldQuad(q, camera);
   bool clipped = false;
   for (const UiItem& item : list.Ui()) {
+    if (&item == covered) continue;
     if (item.clipped != clipped || item.clipped) {
       SDL_Rect r = item.clipped ? ToSdl(camera.CanvasToScreen(item.clip)) : viewport_;
       SDL_Rect c;
@@ -80,50 +88,57 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
       DrawImage(item.image, camera);
     else
       DrawText(item.text, camera);
-    if (cover && list.World().Size() == 0 && &item == list.Ui().begin()) EndCover(cover);
   }
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
 }
 
-SDL_Texture* SdlRenderer::OpaqueCover(const DrawList& list, const Camera& camera) {
+std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list, const Camera& camera) {
   const std::string* sprite = nullptr;
+  const void* item = nullptr;
   Rect screen{};
+  Color tint;
   if (list.World().Size() > 0) {
     const WorldQuad& q = list.World()[0];
-    if (q.shape != QuadShape::Sprite || ToSdl(q.color).a != 255 || q.rotation != 0.0f) return nullptr;
+    if (q.shape != QuadShape::Sprite || ToSdl(q.color).a != 255 || q.rotation != 0.0f || q.flipX || q.flipY ||
+        q.uvOffset.x != 0.0f || q.uvOffset.y != 0.0f || q.uvRepeat.x != 1.0f || q.uvRepeat.y != 1.0f)
+      return std::nullopt;
     Vector2 a = camera.WorldToScreen(q.center - q.size * 0.5f),
             b = camera.WorldToScreen(q.center + q.size * 0.5f);
     screen = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     sprite = &q.sprite;
+    item = &q;
+    tint = q.color;
   } else if (list.Ui().Size() > 0) {
-    const UiItem& item = list.Ui()[0];
-    const UiImage& image = item.image;
-    if (item.kind != UiItemKind::Image || item.clipped || image.sprite.empty() ||
+    const UiItem& first = list.Ui()[0];
+    const UiImage& image = first.image;
+    if (first.kind != UiItemKind::Image || first.clipped || image.sprite.empty() ||
         image.fill != FillDirection::None || image.border > 0.0f || ToSdl(image.color).a != 255)
-      return nullptr;
+      return std::nullopt;
     screen = camera.CanvasToScreen(image.rect);
     sprite = &image.sprite;
+    item = &first;
+    tint = image.color;
   }
-  if (!sprite) return nullptr;
-  const Rect view = camera.Viewport();
-  if (screen.x > view.x || screen.y > view.y || screen.x + screen.width < view.x + view.width ||
-      screen.y + screen.height < view.y + view.height)
-    return nullptr;
-  const ArtCache::Art& art = art_.Get(*sprite);
-  return art.opaque ? art.texture : nullptr;
-}
-
-void SdlRenderer::EndCover(SDL_Texture* cover) {
-  Flush();
-  SDL_SetTextureBlendMode(cover, SDL_BLENDMODE_BLEND);
+  if (!sprite) return std::nullopt;
+  // Whole pixels, so that the fitted art lands one texel a pixel; a camera shake moves it by
+  // whole pixels.
+  const int x0 = static_cast<int>(std::lround(screen.x)), y0 = static_cast<int>(std::lround(screen.y));
+  const int x1 = static_cast<int>(std::lround(screen.x + screen.width)),
+            y1 = static_cast<int>(std::lround(screen.y + screen.height));
+  if (x0 > viewport_.x || y0 > viewport_.y || x1 < viewport_.x + viewport_.w ||
+      y1 < viewport_.y + viewport_.h)
+    return std::nullopt;
+  SDL_Texture* fitted = art_.Fitted(*sprite, x1 - x0, y1 - y0);
+  if (!fitted) return std::nullopt;
+  return Cover{fitted, {x0, y0, x1 - x0, y1 - y0}, ToSdl(tint), item};
 }
 
 void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {
   SDL_Texture* texture = q.shape == QuadShape::Sprite ? SpriteTexture(q.sprite)
                          : q.shape == QuadShape::Disc ? art_.Disc()
-                                                      : art_.White();
+                                                      : nullptr;
   SDL_Color color = ToSdl(q.color);
   if (color.a == 0) return;
   Vector2 half = q.size * 0.5f;
@@ -158,7 +173,7 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
   float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (image.fill != FillDirection::None && fill <= 0.0f) return;
   const ArtCache::Art* art = image.sprite.empty() ? nullptr : &art_.Get(image.sprite);
-  SDL_Texture* texture = art ? art->texture : art_.White();
+  SDL_Texture* texture = art ? art->texture : nullptr;
 
   if (!art && image.cornerRadius > 0.0f && image.fill == FillDirection::None) {
     DrawRoundedRect(r, image.cornerRadius * camera.PixelsPerCanvasUnit(), color);
@@ -239,11 +254,10 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
 
 void SdlRenderer::DrawRoundedRect(const Rect& r, float radius, SDL_Color color) {
   radius = std::min({radius, r.width * 0.5f, r.height * 0.5f});
-  SDL_Texture* white = art_.White();
   auto rect = [&](float x, float y, float w, float h) {
     Corner c[4] = {
         {x, y, 0.5f, 0.5f}, {x + w, y, 0.5f, 0.5f}, {x + w, y + h, 0.5f, 0.5f}, {x, y + h, 0.5f, 0.5f}};
-    Quad(white, c, color);
+    Quad(nullptr, c, color);
   };
   rect(r.x + radius, r.y, r.width - 2 * radius, r.height);
   rect(r.x, r.y + radius, radius, r.height - 2 * radius);
@@ -260,7 +274,7 @@ void SdlRenderer::DrawRoundedRect(const Rect& r, float radius, SDL_Color color) 
       Corner c{centres[k].x, centres[k].y, 0.5f, 0.5f};
       Corner p0{centres[k].x + std::cos(a0) * radius, centres[k].y + std::sin(a0) * radius, 0.5f, 0.5f};
       Corner p1{centres[k].x + std::cos(a1) * radius, centres[k].y + std::sin(a1) * radius, 0.5f, 0.5f};
-      Triangle(white, c, p0, p1, color);
+      Triangle(nullptr, c, p0, p1, color);
     }
   }
 }
@@ -283,8 +297,14 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
             : text.align == TextAlign::Right ? box.x + box.width - w
                                              : box.x + (box.width - w) * 0.5f;
   float y = box.y + (box.height - h) * 0.5f;
+  if (scale == 1.0f) {  // whole pixels: the label is copied texel for texel, unfiltered
+    x = std::round(x);
+    y = std::round(y);
+  }
+  FilterIfScaled(label.texture, scale);
   if (outline > 0) {
     const TextCache::Label& stroke = text_.Get(text.text, size, outline, wrapWidth);
+    FilterIfScaled(stroke.texture, scale);
     if (stroke.texture) {
       float o = outline * scale;
       float sw = stroke.width * scale, sh = stroke.height * scale;
@@ -297,6 +317,13 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
   }
   Corner c[4] = {{x, y, 0, 0}, {x + w, y, 1, 0}, {x + w, y + h, 1, 1}, {x, y + h, 0, 1}};
   Quad(label.texture, c, ToSdl(text.color));
+}
+
+void SdlRenderer::FilterIfScaled(SDL_Texture* label, float scale) {
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  // Once filtered it stays so: the mode applies to every drawing of the texture in a frame.
+  if (label && scale != 1.0f && SDL_GetTextureScaleMode(label, &mode) == 0 && mode == SDL_ScaleModeNearest)
+    SDL_SetTextureScaleMode(label, SDL_ScaleModeLinear);
 }
 
 void SdlRenderer::UseTexture(SDL_Texture* texture) {

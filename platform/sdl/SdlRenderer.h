@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,23 @@ class SdlRenderer : public RenderBackend {
   };
   // Sprites come in runs of the same art, so the last name looked up is kept.
   SDL_Texture* SpriteTexture(const std::string& name);
-  // The texture of the list's first drawing when it is opaque art hiding the whole viewport
-  // (a backdrop), else nullptr: then nothing under it need be drawn, and it needs no blending.
-  SDL_Texture* OpaqueCover(const DrawList& list, const Camera& camera);
-  void EndCover(SDL_Texture* cover);  // draws the cover and blends its texture again
+  // The list's first drawing when it is opaque art hiding the whole viewport (a backdrop):
+  // nothing under it need be drawn, and it is drawn from its art fitted to its pixels.
+  struct Cover {
+    SDL_Texture* texture;  // the art fitted to `screen`, unblended and unfiltered
+    SDL_Rect screen;
+    SDL_Color tint;
+    const void* item;  // the WorldQuad or UiItem it stands for
+  };
+  std::optional<Cover> OpaqueCover(const DrawList& list, const Camera& camera);
   void DrawWorldQuad(const WorldQuad& q, const Camera& camera);
   void DrawImage(const UiImage& image, const Camera& camera);
   void DrawText(const UiText& text, const Camera& camera);
   void DrawRoundedRect(const Rect& screen, float radius, SDL_Color color);
   void Quad(SDL_Texture* texture, const Corner (&c)[4], SDL_Color color);
   void Triangle(SDL_Texture* texture, const Corner& a, const Corner& b, const Corner& c, SDL_Color color);
+  // Labels are made unfiltered for drawing at whole pixels; one drawn scaled is filtered.
+  static void FilterIfScaled(SDL_Texture* label, float scale);
   void UseTexture(SDL_Texture* texture);
   void SetClip(const SDL_Rect* clip);
   void Flush();

@@ -65,7 +65,12 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, i
   label.height = s->h;
   label.texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (label.texture) SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+  if (label.texture) {
+    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+    // Drawn at whole pixels one texel a pixel, it needs no filtering (the drawer filters a
+    // label it scales).
+    SDL_SetTextureScaleMode(label.texture, SDL_ScaleModeNearest);
+  }
   ++renders_;
   return label;
 }

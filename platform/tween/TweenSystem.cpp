@@ -180,6 +180,30 @@ struct TweenSystem::Tween {
 TweenSystem::TweenSystem() = default;
 TweenSystem::~TweenSystem() = default;
 
+uint32_t TweenSystem::MakeSlot() {
+  const auto slot = static_cast<uint32_t>(tweens_.size());
+  tweens_.push_back(std::make_unique<Tween>());
+  tweens_.back()->slot = slot;
+  // Room for an entry curve, so that a path tween on a slot that last moved or scaled
+  // allocates nothing.
+  tweens_.back()->nodes.reserve(kPathNodes);
+  tweens_.back()->distance.reserve(kPathNodes);
+  return slot;
+}
+
+void TweenSystem::Reserve(size_t count) {
+  tweens_.reserve(count);
+  free_.reserve(count);
+  order_.reserve(count);
+  ended_.reserve(count);
+  const size_t first = tweens_.size();
+  while (tweens_.size() < count) MakeSlot();
+  // Under the slots already freed, lowest on top: taken in the order new ones would be made.
+  std::vector<uint32_t> fresh;
+  for (size_t slot = tweens_.size(); slot-- > first;) fresh.push_back(static_cast<uint32_t>(slot));
+  free_.insert(free_.begin(), fresh.begin(), fresh.end());
+}
+
 TweenHandle TweenSystem::Add(Kind kind, GameObject* object, const void* target, Vector3 to, uint8_t axes,
                              TweenDef&& def) {
   if (!(def.duration >= 0.0f) || (def.speedBased && !(def.duration > 0.0f))) {
@@ -202,13 +226,7 @@ TweenHandle TweenSystem::Add(Kind kind, GameObject* object, const void* target, 
     slot = free_.back();
     free_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(tweens_.size());
-    tweens_.push_back(std::make_unique<Tween>());
-    tweens_.back()->slot = slot;
-    // Room for an entry curve, so that a path tween on a slot that last moved or scaled
-    // allocates nothing.
-    tweens_.back()->nodes.reserve(kPathNodes);
-    tweens_.back()->distance.reserve(kPathNodes);
+    slot = MakeSlot();
   }
   Tween& t = *tweens_[slot];
   t.id = nextId_++;

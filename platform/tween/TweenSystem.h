@@ -71,6 +71,9 @@ class TweenSystem : public System {
   bool IsAlive(TweenHandle handle) const;
   bool IsTweening(const void* target) const;
   size_t Count() const { return live_; }  // tweens waiting for their delay or running
+  // Room for `count` tweens at once, made now: starting up to that many allocates nothing
+  // (beyond what their callbacks hold).
+  void Reserve(size_t count);
 
   void OnTweens(float dt, float unscaledDt) override;
   void OnObjectDestroyed(GameObject& object) override;
@@ -84,6 +87,7 @@ class TweenSystem : public System {
                   TweenDef&& def);
   void Advance(Tween& t, float dt);
   void End(Tween& t);
+  uint32_t MakeSlot();  // a new free slot, past the others
 
   std::vector<std::unique_ptr<Tween>> tweens_;  // stable slots: callbacks may add tweens while one runs
   std::vector<uint32_t> order_;                 // live slots in creation order: later tweens win a conflict

@@ -133,8 +133,34 @@ TEST_F(ArtCacheTest, TheDeclaredSizeOfEveryShippedPieceIsTheRasterisersOwn) {
   EXPECT_GT(checked, 100);
 }
 
-TEST_F(ArtCacheTest, PlainShapesHaveTheirOwnWhiteTextures) {
-  EXPECT_TRUE(HasColor(Sample(art.White(), 0.5f, 0.5f), SDL_Color{255, 255, 255, 255}));
+// A backdrop is stretched once to the pixels it covers, so that drawing it needs neither
+// filtering nor blending; art that is not opaque is never fitted.
+TEST_F(ArtCacheTest, OpaqueArtIsFittedOnceToExactPixelsUnblendedAndUnfiltered) {
+  SDL_Texture* fitted = art.Fitted("halves", 100, 50);
+  ASSERT_NE(fitted, nullptr);
+  EXPECT_EQ(art.Fitted("halves", 100, 50), fitted);
+  EXPECT_EQ(TextureSize(fitted).x, 100);
+  EXPECT_EQ(TextureSize(fitted).y, 50);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode filter = SDL_ScaleModeLinear;
+  SDL_GetTextureBlendMode(fitted, &blend);
+  SDL_GetTextureScaleMode(fitted, &filter);
+  EXPECT_EQ(blend, SDL_BLENDMODE_NONE);
+  EXPECT_EQ(filter, SDL_ScaleModeNearest);
+  EXPECT_TRUE(HasColor(Sample(fitted, 0.1f, 0.5f), kRed));
+  EXPECT_TRUE(HasColor(Sample(fitted, 0.9f, 0.5f), kBlue));
+  EXPECT_EQ(TextureSize(art.Fitted("halves", 64, 64)).x, 64) << "a new size fits it again";
+  EXPECT_EQ(art.Rasterisations(), 1) << "fitting reuses the rasterised pixels";
+  art.Get("halves");
+  SDL_GetTextureBlendMode(art.Get("halves").texture, &blend);
+  SDL_GetTextureScaleMode(art.Get("halves").texture, &filter);
+  EXPECT_EQ(blend, SDL_BLENDMODE_BLEND) << "the art itself still blends and filters for sprites";
+  EXPECT_EQ(filter, SDL_ScaleModeLinear);
+  EXPECT_EQ(art.Fitted("no_such_art", 100, 50), nullptr);
+  EXPECT_EQ(art.Fitted("halves", 0, 50), nullptr);
+}
+
+TEST_F(ArtCacheTest, RoundPlainShapesHaveTheirOwnWhiteTexture) {
   SDL_SetRenderDrawColor(target.Renderer(), 0, 0, 0, 255);
   SDL_RenderClear(target.Renderer());
   EXPECT_TRUE(HasColor(Sample(art.Disc(), 0.5f, 0.5f), SDL_Color{255, 255, 255, 255}));

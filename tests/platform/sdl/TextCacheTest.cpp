@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -93,6 +94,23 @@ TEST_F(TextCacheTest, TheLabelIsDrawnInItsColourInsideItsBox) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// A label drawn at its own size lands on whole pixels and needs no filtering, the cheapest
+// copy for a software renderer; one shrunk to fit its box is filtered from then on.
+TEST_F(TextCacheTest, ALabelAtItsSizeIsCopiedUnfilteredAndOneShrunkToFitIsFiltered) {
+  list.Add(UiText{.text = "MMMM", .rect = {-200, -50, 400, 100}, .fontSize = 32});
+  list.Add(UiText{.text = "WWWWWWWWWWWW", .rect = {-50, 100, 100, 100}, .fontSize = 80});
+  for (int frame = 0; frame < 2; ++frame) renderer.Present(list, target.camera);
+  auto mode = [&](const std::string& text, float fontSize) {
+    const int pixels = static_cast<int>(std::lround(fontSize * target.camera.PixelsPerCanvasUnit() / 1.17f));
+    SDL_ScaleMode m = SDL_ScaleModeBest;
+    SDL_GetTextureScaleMode(renderer.Text().Get(text, pixels, 0).texture, &m);
+    return m;
+  };
+  EXPECT_EQ(mode("MMMM", 32), SDL_ScaleModeNearest);
+  EXPECT_EQ(mode("WWWWWWWWWWWW", 80), SDL_ScaleModeLinear);
+  EXPECT_EQ(renderer.Text().Renders(), 2) << "no label was rendered again";
 }
 
 TEST(TextCache, AMissingFontIsReportedOnceAndDrawsNothing) {
