@@ -153,6 +153,7 @@ void Autopilot::Awake() {
   pickups_.reserve(kSenseRoom);
   missiles_.reserve(kSenseRoom);
   prey_.reserve(kSenseRoom);
+  gapEdges_.reserve(kSenseRoom);
   found_.reserve(kSenseRoom);
   tracks_.reserve(kSenseRoom);
   ignored_.reserve(kSenseRoom);
@@ -577,6 +578,16 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
   }
   if (pickup) return *pickup;
 
+  // Rocks falling across the field: wait where the level's markers show it safe, as a player
+  // reading them would.
+  if (const Qelto::InfoMap& wave = LevelRun::Of(GetWorld()).infoMap;
+      wave.IsMeteorWave() && !wave.posSafe.empty()) {
+    const Engine::Vector3* safest = &wave.posSafe.front();
+    for (const Engine::Vector3& p : wave.posSafe)
+      if (std::fabs(p.x - ship.x) < std::fabs(safest->x - ship.x)) safest = &p;
+    return {safest->x, std::max(safest->y, pc.dMinY + 0.3f)};
+  }
+
   auto isIgnored = [this](const Engine::GameObject* o) {
     return std::any_of(ignored_.begin(), ignored_.end(), [o](const Ignored& i) { return i.object == o; });
   };
@@ -635,6 +646,8 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
         below.x = goLeft;
       else if (rightOpen)
         below.x = goRight;
+      else
+        below.x = WidestGap(ship, below.y);  // a flock from wall to wall: through its widest gap
     }
     return below;
   }
@@ -649,6 +662,21 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
     }
   }
   return {x, kHomeY};
+}
+
+float Autopilot::WidestGap(Engine::Vector2 ship, float floor) {
+  gapEdges_.clear();
+  for (const Prey& p : prey_)
+    if (p.position.y < ship.y + 0.5f && p.position.y > floor) gapEdges_.push_back(p.position.x);
+  std::sort(gapEdges_.begin(), gapEdges_.end());
+  float best = ship.x;
+  float widest = 0.0f;
+  for (size_t i = 1; i < gapEdges_.size(); ++i)
+    if (gapEdges_[i] - gapEdges_[i - 1] > widest) {
+      widest = gapEdges_[i] - gapEdges_[i - 1];
+      best = 0.5f * (gapEdges_[i] + gapEdges_[i - 1]);
+    }
+  return best;
 }
 
 // A homing missile is slower than the ship but turns at once: the way out is a wide circle
