@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "enemies/LoadMap.h"
-#include "enemies/MapData.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/MapData.h"
 #include "gameplay/PlayerController.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"

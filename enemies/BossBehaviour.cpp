@@ -32,7 +32,7 @@ Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive,
   // lives in an arena of its own.
   const LoadMap* loader = boss->GetComponentInParent<LoadMap>();
   GamePlayManager* level = GamePlayManager::Instance(boss->GetWorld());
-  if (!loader && level) loader = level->loadMap;
+  if (!loader && level) loader = dynamic_cast<const LoadMap*>(level->loadMap);
   if (!loader || loader->clsBoss == boss) LevelRun::Of(boss->GetWorld()).isDone = true;
   boss->SetActive(false);
 }

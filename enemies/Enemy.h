@@ -2,7 +2,7 @@
 #include <string>
 
 #include "enemies/LoadMap.h"
-#include "enemies/TypeEnemy.h"
+#include "gameplay/TypeEnemy.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"

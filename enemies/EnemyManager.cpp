@@ -17,9 +17,16 @@ constexpr float kEggSkew = 0.3f;
 const std::string kNoTemplate;
 }  // namespace
 
-void EnemyManager::Awake() { Qelto::WorldRegistry::Of(GetWorld()).Register(this); }
+void EnemyManager::Awake() {
+  Qelto::WorldRegistry& registry = Qelto::WorldRegistry::Of(GetWorld());
+  registry.Register(this);
+  registry.Register<ItemSprites>(this);
+}
 
-void EnemyManager::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
+void EnemyManager::OnDestroy() {
+  Qelto::WorldRegistry::Leave(this);
+  if (auto* registry = GetWorld().GetSystem<Qelto::WorldRegistry>()) registry->Unregister<ItemSprites>(this);
+}
 
 // Delayed calls rather than routines: they keep running while the in-level screen is
 // switched off, so there is exactly one chain of each tick for the life of the scheduler.

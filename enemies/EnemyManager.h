@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/ItemSprites.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
@@ -22,7 +23,7 @@ class LoadMap;
 // tells one random enemy to drop its bomb, the dive tick (from level 4 on) tells one random
 // member of the formation to dive at the ship. Pickups are pooled as children of this
 // component's object; homing missiles under trnBullet12.
-class EnemyManager : public Engine::Component {
+class EnemyManager : public Engine::Component, public ItemSprites {
  public:
   static constexpr float kFirstAttackWait = 3.0f;
   static constexpr float kFirstAttackDelayMax = 2.0f;
@@ -40,11 +41,6 @@ class EnemyManager : public Engine::Component {
   // Fills the missile pool towards kMissilePool and the pickup pools towards kItemPool of each
   // kind (at a level's start), making at most `most` copies; returns how many it made.
   int FillPools(int most);
-
-  // Art by index: spriteItems[0] is the egg; the weapon bonus's body and glow by TypeBullet.
-  std::vector<std::string> spriteItems;
-  std::vector<std::string> spriteBullets;
-  std::vector<std::string> spriteEffBullet;
 
   // This world's one EnemyManager, or nullptr.
   static EnemyManager* Instance(Engine::World& world) {

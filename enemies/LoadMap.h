@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "enemies/MapData.h"
+#include "enemies/TypeBonus.h"
+#include "gameplay/MapData.h"
+#include "gameplay/WaveLoader.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "platform/tween/TweenHandle.h"
-#include "shell/LevelLoader.h"
 #include "shell/TypeBullet.h"
 
 namespace Engine {
@@ -58,7 +59,7 @@ class PathEnemy {
 // as formation enemies, path enemies or meteors (reusing pooled copies), brings in the boss,
 // and tells the level state machine when the level is won. Sits on the level container,
 // which sways from side to side with the whole formation.
-class LoadMap : public Engine::Component, public LevelLoader {
+class LoadMap : public Engine::Component, public WaveLoader {
  public:
   static constexpr float kBannerTime = 2.0f;     // game seconds from a wave's banner to its cells
   static constexpr float kSwayTime = 3.0f;       // one sway across
@@ -95,7 +96,7 @@ class LoadMap : public Engine::Component, public LevelLoader {
   // routine of the loader stopped.
   void ResetData() override;
   // Endless mode: once the level's last wave is over, goes straight on to level idMap + 1.
-  void NextMap();
+  void NextMap() override;
   // (Re)starts the wave-end watcher; at most one runs.
   void CheckWave();
   // Enemy slot and meteor start of a cell in the run's current wave; dis = -1 stands for the

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <tuple>
 
-#include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "ads/AdsPackage.h"
-#include "enemies/LoadMap.h"
-#include "enemies/MapData.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/MapData.h"
 #include "gameplay/PlayerShip.h"
+#include "gameplay/WaveLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"

@@ -14,8 +14,8 @@ class UIText;
 }  // namespace Engine
 
 class GamePlay;
-class LoadMap;
 class PlayerShip;
+class WaveLoader;
 
 // The in-level screen: the level's state and counters, each shown on its label of the
 // head-up display, and what happens when a level is won, lost or paused.
@@ -48,7 +48,7 @@ class GamePlayManager : public Engine::Component {
 
   // Set by the scene assembly: the level loader of this screen, the ship (none until the
   // ship is built: the level then plays without one) and the mana bar beside its label.
-  LoadMap* loadMap = nullptr;
+  WaveLoader* loadMap = nullptr;
   PlayerShip* ship = nullptr;
   Engine::UIImage* imgMana = nullptr;
   // Levels that endless mode chains through; 0: as many as there are level files.

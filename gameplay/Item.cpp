@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "enemies/EnemyManager.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/ItemSprites.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
@@ -17,6 +17,7 @@
 #include "shell/Extensions.h"
 #include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
+#include "shell/WorldRegistry.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void Item::Awake() {
                                                     [this](const std::any&) { OnBulletEnemy(); });
   Qelto::EventDispatcherExtension::RegisterListener(
       *this, Qelto::EventID::Disable, [this](const std::any&) { gameObject->SetActive(false); });
-  if (const EnemyManager* sprites = EnemyManager::Instance(GetWorld())) {
+  if (const ItemSprites* sprites = Qelto::WorldRegistry::Find<ItemSprites>(GetWorld())) {
     MakeRoom(*gameObject, sprites->spriteBullets);
     MakeRoom(*gameObject, sprites->spriteItems);
     if (gameObject->ChildCount() > 0) MakeRoom(*gameObject->Child(0), sprites->spriteEffBullet);
@@ -59,7 +60,7 @@ void Item::Init(Engine::Vector3 pos, TypeBullet type) {
     rigid2D->SetVelocity({});
     rigid2D->SetAngularVelocity(0.0f);
   }
-  const EnemyManager* sprites = EnemyManager::Instance(GetWorld());
+  const ItemSprites* sprites = Qelto::WorldRegistry::Find<ItemSprites>(GetWorld());
   if (typeItem == TypeItem::BonusBullet) {
     if (type == TypeBullet::None) {
       gameObject->SetActive(false);

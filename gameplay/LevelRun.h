@@ -1,5 +1,5 @@
 #pragma once
-#include "enemies/MapData.h"
+#include "gameplay/MapData.h"
 #include "gameplay/StateGame.h"
 #include "platform/core/World.h"
 #include "shell/WorldRegistry.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enemies/BulletEnemy12.h"
+#include "gameplay/HomingMissile.h"
 #include "gameplay/Item.h"
 #include "gameplay/PlayFeedback.h"
 #include "platform/core/GameObject.h"
@@ -99,6 +99,6 @@ void Rocket::SmallBlast(Engine::Vector3 position) {
 Engine::GameObject* Rocket::ClearShot(Engine::GameObject& object) {
   if (Item* item = object.GetComponentInParent<Item>(); item && item->checkTypes(Item::kHarmful))
     return item->gameObject;
-  if (BulletEnemy12* missile = object.GetComponentInParent<BulletEnemy12>()) return missile->gameObject;
+  if (HomingMissile* missile = object.GetComponentInParent<HomingMissile>()) return missile->gameObject;
   return nullptr;
 }

@@ -12,7 +12,7 @@
 #include "enemies/BulletEnemy12.h"
 #include "enemies/LoadMap.h"
 #include "enemies/PatternBoss.h"
-#include "enemies/TypeBoss.h"
+#include "gameplay/TypeBoss.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"

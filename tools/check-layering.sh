@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-game_dirs=(shell gameplay enemies menus ads scene)
+game_dirs=(shell gameplay enemies menus ads scene pilot)
 status=0
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($(IFS='|'; echo "${game_dirs[*]}"))/"
 if grep -rnE "$pattern" platform; then
@@ -20,10 +20,11 @@ fi
 declare -A below=(
   [shell]=""
   [ads]="shell"
-  [gameplay]="shell ads enemies"
+  [gameplay]="shell ads"
   [enemies]="shell ads gameplay"
   [menus]="shell ads gameplay enemies"
   [scene]="shell ads gameplay enemies menus"
+  [pilot]="shell ads gameplay enemies"
 )
 for dir in "${game_dirs[@]}"; do
   others=()

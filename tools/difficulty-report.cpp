@@ -23,9 +23,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "enemies/MapData.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/MapData.h"
 #include "gameplay/PlayerController.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
 #include "shell/StoreKeys.h"

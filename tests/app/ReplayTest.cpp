@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"

@@ -121,7 +121,7 @@ struct Game {
 
   Engine::World& world() { return runtime.GetWorld(); }
   GamePlayManager& manager() { return *dynamic_cast<GamePlayManager*>(game->gamePlayManager); }
-  LoadMap& loader() { return *manager().loadMap; }
+  LoadMap& loader() { return *dynamic_cast<LoadMap*>(manager().loadMap); }
   Engine::GameObject& levelContainer() { return *loader().gameObject; }
   Engine::GameObject& meteors() { return *loader().trnThienThach; }
   bool Loading() { return game->loadManager->gameObject->ActiveSelf(); }

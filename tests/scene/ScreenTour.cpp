@@ -65,7 +65,7 @@ struct Tour : ::testing::Test {
 
   // Switches the level's loader and its enemies off, leaving the field to what comes next.
   void ClearField(GamePlayManager& play) {
-    if (play.loadMap) play.loadMap->SetEnabled(false);
+    if (auto* loader = dynamic_cast<LoadMap*>(play.loadMap)) loader->SetEnabled(false);
     Engine::GameObject* container = world.Find("Canvas/GamePlay/PlayField/LevelContainer");
     for (size_t i = 0; i < container->ChildCount(); ++i) container->Child(i)->SetActive(false);
   }

@@ -12,9 +12,9 @@
 #include <tuple>
 
 #include "enemies/LoadMap.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

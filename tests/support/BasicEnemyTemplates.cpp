@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "enemies/LoadMap.h"
-#include "enemies/TypeBoss.h"
-#include "enemies/TypeEnemy.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/TypeBoss.h"
+#include "gameplay/TypeEnemy.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/paths/PathFollower.h"

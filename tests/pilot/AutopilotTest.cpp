@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "LevelFixture.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
+#include "pilot/Autopilot.h"
 #include "platform/physics/Collider.h"
 #include "shell/MessageNames.h"
+#include "tests/gameplay/LevelFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gameplay/Autopilot.h"
+#include "pilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
