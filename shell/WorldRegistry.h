@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/System.h"
+#include "platform/core/TypeSlot.h"
 #include "platform/core/World.h"
 
 namespace Qelto {
@@ -28,19 +28,21 @@ class WorldRegistry : public Engine::System {
 
   template <class T>
   T* Registered() const {
-    auto it = objects_.find(std::type_index(typeid(T)));
-    return it == objects_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = Engine::TypeSlot<T>();
+    return slot < objects_.size() ? static_cast<T*>(objects_[slot]) : nullptr;
   }
   // A later one takes the place of an earlier one.
   template <class T>
   void Register(T* object) {
-    objects_[std::type_index(typeid(T))] = object;
+    const size_t slot = Engine::TypeSlot<T>();
+    if (slot >= objects_.size()) objects_.resize(slot + 1, nullptr);
+    objects_[slot] = object;
   }
   // Only the registered one leaves its place.
   template <class T>
   void Unregister(const T* object) {
-    auto it = objects_.find(std::type_index(typeid(T)));
-    if (it != objects_.end() && it->second == object) objects_.erase(it);
+    const size_t slot = Engine::TypeSlot<T>();
+    if (slot < objects_.size() && objects_[slot] == object) objects_[slot] = nullptr;
   }
   // Takes a component out of its world's registry when it is the registered one. A component
   // never put on an object has no world, and nothing to take out.
@@ -54,14 +56,17 @@ class WorldRegistry : public Engine::System {
   // The world's one T, with its first values on first use.
   template <class T>
   T& State() {
-    std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];
+    const size_t index = Engine::TypeSlot<T>();
+    if (index >= states_.size()) states_.resize(index + 1);
+    std::shared_ptr<void>& slot = states_[index];
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
 
  private:
-  std::unordered_map<std::type_index, void*> objects_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  // By Engine::TypeSlot of the registered type.
+  std::vector<void*> objects_;
+  std::vector<std::shared_ptr<void>> states_;
 };
 
 }  // namespace Qelto

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/System.h"
+#include "platform/core/TypeSlot.h"
 
 namespace Engine {
 
@@ -88,14 +88,16 @@ class World {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     raw->world = this;
-    systemsByType_[std::type_index(typeid(T))] = raw;
+    const size_t slot = TypeSlot<T>();
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = raw;
     systems_.push_back(std::move(owned));
     return raw;
   }
   template <class T>
   T* GetSystem() const {
-    auto it = systemsByType_.find(std::type_index(typeid(T)));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = TypeSlot<T>();
+    return slot < systemsBySlot_.size() ? static_cast<T*>(systemsBySlot_[slot]) : nullptr;
   }
 
   // --- Frame subscriptions ---
@@ -189,7 +191,7 @@ class World {
   std::string pendingScene_;
 
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systemsByType_;
+  std::vector<System*> systemsBySlot_;  // by TypeSlot of the type it was added as
 
   Random random_;
   float timeScale_ = 1.0f;
