@@ -8,19 +8,17 @@
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 
-AdsManager* AdsManager::Ins = nullptr;
-
 void AdsManager::Awake() {
-  if (Ins && Ins != this) {
+  if (AdsManager* first = Ins(GetWorld()); first && first != this) {
     GetWorld().Destroy(gameObject);
     return;
   }
-  Ins = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   StartRoutine(WaitShowBanner());
 }
 
 void AdsManager::OnEnable() {
-  if (Ins != this) return;
+  if (Ins(GetWorld()) != this) return;
   AdsPackage* package = Package();
   if (!package) {
     Engine::Log::Warning("ads: no ads package installed; the game runs without ads");
@@ -30,14 +28,10 @@ void AdsManager::OnEnable() {
   package->Initialize();
 }
 
-void AdsManager::OnDestroy() {
-  if (Ins == this) Ins = nullptr;
-}
+void AdsManager::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 // A world being torn down destroys its components without OnDestroy.
-AdsManager::~AdsManager() {
-  if (Ins == this) Ins = nullptr;
-}
+AdsManager::~AdsManager() { Qelto::WorldRegistry::Leave(this); }
 
 Engine::Routine AdsManager::WaitShowBanner() {
   co_await Engine::WaitUntil([this] {
@@ -61,16 +55,16 @@ void AdsManager::HideBanner() {
 void AdsManager::Full() {
   AdsPackage* package = Package();
   if (package && package->IsInterstitialAvailable())
-    package->ShowInterstitial([] {
-      if (Ins) Ins->InterstitialClosed();
+    package->ShowInterstitial([&world = GetWorld()] {
+      if (AdsManager* manager = Ins(world)) manager->InterstitialClosed();
     });
 }
 
 void AdsManager::Video() {
   AdsPackage* package = Package();
   if (package && package->IsRewardedVideoAvailable())
-    package->ShowRewardedVideo([](bool completed) {
-      if (Ins) Ins->CompleteMethod(completed);
+    package->ShowRewardedVideo([&world = GetWorld()](bool completed) {
+      if (AdsManager* manager = Ins(world)) manager->CompleteMethod(completed);
     });
 }
 

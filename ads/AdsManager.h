@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class World;
@@ -13,14 +14,16 @@ class AdsPackage;
 
 // The game's gateway to the ads package. When enabled it declines personalised ads and
 // starts the package; from creation on it waits for a banner and puts it up at the bottom.
-// One per run: the first instance becomes Ins, any later one destroys its own object.
+// One per world: the first instance becomes the world's Ins, any later one destroys its own
+// object.
 //
 // The level state machine and the continue panel ask through the static calls below, which
 // answer "nothing available" (and decline show requests at once) when the world has no
 // package, so the game plays the same without ads.
 class AdsManager : public Engine::Component {
  public:
-  static AdsManager* Ins;
+  // This world's gateway, or nullptr.
+  static AdsManager* Ins(Engine::World& world) { return Qelto::WorldRegistry::Find<AdsManager>(world); }
 
   ~AdsManager() override;
 

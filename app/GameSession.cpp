@@ -7,10 +7,11 @@
 #include <sstream>
 
 #include "enemies/LoadMap.h"
-#include "enemies/MapData.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/MapData.h"
 #include "gameplay/PlayerController.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
@@ -77,49 +78,10 @@ std::string NotRecorded(const CommandLine& cl) {
   return {};
 }
 
-// This world's in-level screen (the class-wide Instance may be an earlier world's).
-GamePlayManager* Level() {
-  GameManager* game = GameManager::Registered();
+// This world's in-level screen.
+GamePlayManager* Level(Engine::World& world) {
+  GameManager* game = GameManager::Registered(world);
   return game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
-}
-
-// The game keeps its running level in class-wide fields, which outlive a world. A fresh
-// process starts every run from their first values; a later run in the same process (tests,
-// a replay after a recording) must too, or its first frames would differ.
-struct ClassWideState {
-  StateGame state = GamePlayManager::state;
-  Scene scene = GameManager::scene;
-  bool isDie = PlayerController::isDie;
-  float distance = LoadMap::distance;
-  int width = LoadMap::width;
-  int height = LoadMap::height;
-  bool isDone = LoadMap::isDone;
-  int countWave = LoadMap::countWave;
-  int currentWave = LoadMap::currentWave;
-  int idMap = LoadMap::idMap;
-  int idBoss = LoadMap::idBoss;
-  Qelto::InfoMap infoMap = LoadMap::infoMap;
-
-  void Restore() const {
-    GamePlayManager::state = state;
-    GameManager::scene = scene;
-    PlayerController::isDie = isDie;
-    LoadMap::distance = distance;
-    LoadMap::width = width;
-    LoadMap::height = height;
-    LoadMap::isDone = isDone;
-    LoadMap::countWave = countWave;
-    LoadMap::currentWave = currentWave;
-    LoadMap::idMap = idMap;
-    LoadMap::idBoss = idBoss;
-    LoadMap::infoMap = infoMap;
-  }
-};
-
-// Taken by the first session, before any world has played.
-const ClassWideState& FirstState() {
-  static const ClassWideState first;
-  return first;
 }
 
 }  // namespace
@@ -136,7 +98,6 @@ uint64_t GameSession::FreshSeed() {
 GameSession::GameSession(const CommandLine& options, std::string dataDir,
                          std::unique_ptr<Engine::SettingsStore> store, const Engine::Replay* expected)
     : options_(options), dataDir_(std::move(dataDir)), expected_(expected) {
-  FirstState().Restore();
   if (!store) store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : options_.settings) store->SetInt(key, value);
   Engine::RuntimeOptions ro;
@@ -210,7 +171,8 @@ void GameSession::ApplyScenario() {
 
 void GameSession::OnFrame() {
   Engine::World& world = GetWorld();
-  if (!scenarioApplied_ && world.SceneName() == kGameSceneName && GameManager::Registered()) ApplyScenario();
+  if (!scenarioApplied_ && world.SceneName() == kGameSceneName && GameManager::Registered(world))
+    ApplyScenario();
   const uint64_t frame = world.FrameCount();
   if (!options_.record.empty() || expected_) {
     std::vector<uint64_t> hashes = StateDump::Hashes(world);
@@ -243,16 +205,17 @@ void GameSession::OnFrame() {
 
 bool GameSession::RunOver() const {
   if (!pilot_) return false;
+  Engine::World& world = runtime_->GetWorld();
   if (pilot_->GetStats().levelsWon > 0) {
-    GamePlayManager* g = Level();
+    GamePlayManager* g = Level(world);
     return !g || !g->WinRunning();
   }
-  if (options_.endless || GamePlayManager::state != StateGame::GAMEOVER) {
+  if (options_.endless || LevelRun::Of(world).state != StateGame::GAMEOVER) {
     gameOverSince_ = 0;
     return false;
   }
   // A pilot that may continue has a while to buy one; a game over that lasts is the end.
-  const uint64_t frame = runtime_->GetWorld().FrameCount();
+  const uint64_t frame = world.FrameCount();
   if (gameOverSince_ == 0) gameOverSince_ = frame;
   return !options_.continues || frame - gameOverSince_ > kContinueFrames;
 }
@@ -296,17 +259,17 @@ bool GameSession::Finish() {
 std::string GameSession::PilotSummary() const {
   if (!pilot_) return {};
   const Autopilot::Stats& s = pilot_->GetStats();
-  std::string outcome = s.levelsWon > 0                                 ? "won"
-                        : GamePlayManager::state == StateGame::GAMEOVER ? "lost"
-                                                                        : "unfinished";
+  Engine::World& world = runtime_->GetWorld();
+  const LevelRun& run = LevelRun::Of(world);
+  std::string outcome = s.levelsWon > 0 ? "won" : run.state == StateGame::GAMEOVER ? "lost" : "unfinished";
   std::ostringstream line;
   if (options_.endless)  // endless mode chains levels past the one the game manager started
-    line << "autoplay: endless, reached level " << LoadMap::idMap << ", ";
+    line << "autoplay: endless, reached level " << run.idMap << ", ";
   else
-    line << "autoplay: level " << GameManager::Instance(runtime_->GetWorld()).level << " " << outcome << ", ";
+    line << "autoplay: level " << GameManager::Instance(world).level << " " << outcome << ", ";
   line << s.deaths << " deaths, " << s.rockets << " rockets, " << s.slowMotions << " slow motions, "
-       << runtime_->GetWorld().FrameCount() << " frames";
-  if (GamePlayManager* g = Level()) line << ", score " << g->score;
+       << world.FrameCount() << " frames";
+  if (GamePlayManager* g = Level(world)) line << ", score " << g->score;
   return line.str();
 }
 

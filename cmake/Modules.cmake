@@ -33,21 +33,23 @@ function(nf_test_folder folder)
   endforeach()
 endfunction()
 
-# nf_game_library(NAME FOLDERS...): one static library over the game's folders, which call
-# each other freely (the game manager reaches the level loader and back).
+# nf_game_library(NAME FOLDERS... DEPS...): a static library over game folders, standing on the
+# libraries it names (the engine layer comes with every one).
 function(nf_game_library name)
+  cmake_parse_arguments(arg "" "" "FOLDERS;DEPS" ${ARGN})
   set(sources)
-  foreach(folder ${ARGN})
+  foreach(folder ${arg_FOLDERS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC platform_engine)
+    target_link_libraries(${name} PUBLIC platform_engine ${arg_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
   else()
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE platform_engine)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE platform_engine ${arg_DEPS})
   endif()
 endfunction()

@@ -38,3 +38,6 @@ set_tests_properties(
   PROPERTIES LABELS host-only)
 # The web build has no threads, so no art is prefetched while the window opens.
 set_tests_properties(ArtPrefetchTest.AWindowOfAnotherScaleRasterisesAsBefore PROPERTIES LABELS host-only)
+# Counts operator new against the native standard library's in-place buffers (std::function,
+# std::any, short strings); the web build's libc++ sizes them otherwise and is not measured.
+set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart PROPERTIES LABELS host-only)

@@ -49,6 +49,6 @@ void Boss::Shot() {
 }
 
 bool Boss::LoadingShown() const {
-  const GameManager* manager = GameManager::Registered();
+  const GameManager* manager = GameManager::Registered(GetWorld());
   return manager && manager->loadManager && manager->loadManager->gameObject->ActiveSelf();
 }

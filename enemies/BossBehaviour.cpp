@@ -8,6 +8,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -30,20 +31,23 @@ Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive,
   // The loader of the boss's level: on its container, or the in-level screen's when the boss
   // lives in an arena of its own.
   const LoadMap* loader = boss->GetComponentInParent<LoadMap>();
-  if (!loader && GamePlayManager::Instance) loader = GamePlayManager::Instance->loadMap;
-  if (!loader || loader->clsBoss == boss) LoadMap::isDone = true;
+  GamePlayManager* level = GamePlayManager::Instance(boss->GetWorld());
+  if (!loader && level) loader = dynamic_cast<const LoadMap*>(level->loadMap);
+  if (!loader || loader->clsBoss == boss) LevelRun::Of(boss->GetWorld()).isDone = true;
   boss->SetActive(false);
 }
 
-void SchedulerDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon) {
-  if (!EnemyManager::Instance) return;
+void SchedulerDrop(Engine::World& world, const std::vector<std::string>& kinds, Engine::Vector3 position,
+                   TypeBullet weapon) {
+  EnemyManager* enemies = EnemyManager::Instance(world);
+  if (!enemies) return;
   std::vector<TypeItem> items;
   for (const std::string& name : kinds) {
     TypeItem kind{};
     if (FromName(name, kind)) items.push_back(kind);
   }
   if (items.empty()) return;
-  if (Item* item = EnemyManager::Instance->InstanceItem(items)) item->Init(position, weapon);
+  if (Item* item = enemies->InstanceItem(items)) item->Init(position, weapon);
 }
 
 }  // namespace
@@ -118,8 +122,9 @@ void BossBehaviour::Die() {
   CancelInvoke("Move");
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
   StopPatterns();
-  if (GamePlay::Instance) GamePlay::Instance->DisableItemEnemy();
-  if (GamePlayManager::Instance) GamePlayManager::Instance->ChangeState(StateGame::NEXTLEVEL);
+  if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->DisableItemEnemy();
+  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+    level->ChangeState(StateGame::NEXTLEVEL);
 
   Engine::Random& rng = GetWorld().Rng();
   const int count = rng.Range(settings.dropMin, settings.dropMax);
@@ -169,9 +174,9 @@ void BossBehaviour::RequestDrop(const std::vector<std::string>& kinds, Engine::V
   if (dropItem)
     dropItem(kinds, position, weapon);
   else
-    SchedulerDrop(kinds, position, weapon);
+    SchedulerDrop(GetWorld(), kinds, position, weapon);
 }
 
 void BossBehaviour::SchedulerEgg(Engine::Vector3 position) {
-  if (EnemyManager::Instance) EnemyManager::Instance->InstanceBulletBoss1(position);
+  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld())) enemies->InstanceBulletBoss1(position);
 }

@@ -128,7 +128,7 @@ class BossBehaviour : public Engine::Component {
   void Wander();
   void RequestDrop(const std::vector<std::string>& kinds, Engine::Vector3 position, TypeBullet weapon);
   // One falling egg from the attack scheduler (EnemyManager).
-  static void SchedulerEgg(Engine::Vector3 position);
+  void SchedulerEgg(Engine::Vector3 position);
 
  private:
   void DropBonuses(float fraction);

@@ -64,8 +64,8 @@ void BulletEnemy12::Explode() {
 void BulletEnemy12::FixedUpdate() {
   if (!isMove) return;
   const float dt = Engine::World::kFixedDeltaTime;
-  if (PlayerController::Instance) {
-    const Engine::Vector3 ship = PlayerController::Instance->transform->Position();
+  if (const PlayerController* player = PlayerController::Instance(GetWorld())) {
+    const Engine::Vector3 ship = player->transform->Position();
     const Engine::Vector3 self = transform->Position();
     const Engine::Vector2 toShip{ship.x - self.x, ship.y - self.y};
     if (toShip.SqrMagnitude() > 0.0f) {

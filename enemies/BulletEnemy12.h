@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Component.h"
+#include "gameplay/HomingMissile.h"
 #include "platform/core/Vector.h"
 
 namespace Engine {
@@ -11,7 +11,7 @@ class Rigidbody;
 // the ship, sluggishly at first and ever harder (the turn rate grows each physics step up to
 // about kMaxTurn), and blows up on the ship or when its fuse burns out. The attack scheduler
 // pools the missiles and launches one with Init.
-class BulletEnemy12 : public Engine::Component {
+class BulletEnemy12 : public HomingMissile {
  public:
   static constexpr float kStartTurn = 2.5f;
   static constexpr float kMaxTurn = 40.0f;

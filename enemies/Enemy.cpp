@@ -1,12 +1,14 @@
 #include "enemies/Enemy.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "enemies/EnemyManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
@@ -38,8 +40,8 @@ Enemy::Enemy() {
   Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
-bool Enemy::LoadingShown() {
-  const GamePlay* presenter = GamePlay::Instance;
+bool Enemy::LoadingShown() const {
+  const GamePlay* presenter = GamePlay::Instance(GetWorld());
   return presenter && presenter->loadingManager && presenter->loadingManager->gameObject->ActiveSelf();
 }
 
@@ -68,12 +70,12 @@ Engine::Routine Enemy::FormationEntry(EnemyEntry entry) {
   isDie = false;
   MaxHealth = Health = static_cast<float>(entry.info.Health);
   transform->localRotation = 0.0f;  // a copy that last flew a turning path
-  if (entry.path.empty()) co_return;
-  posInit = entry.path.back();
+  const std::span<const Engine::Vector3> path = entry.path.Points();
+  if (path.empty()) co_return;
+  posInit = path.back();
   float length = 0.0f;
-  for (size_t i = 1; i < entry.path.size(); ++i)
-    length += Engine::Vector3::Distance(entry.path[i - 1], entry.path[i]);
-  co_await Engine::WaitUntil([] { return !LoadingShown(); });
+  for (size_t i = 1; i < path.size(); ++i) length += Engine::Vector3::Distance(path[i - 1], path[i]);
+  co_await Engine::WaitUntil([this] { return !LoadingShown(); });
 
   isMove = true;
   const float seconds = 2.0f * entry.time * entry.info.Speed;
@@ -84,9 +86,9 @@ Engine::Routine Enemy::FormationEntry(EnemyEntry entry) {
     isMove = false;
     co_return;
   }
-  std::vector<Engine::Vector2> points;
-  for (size_t i = 1; i < entry.path.size(); ++i) points.push_back(entry.path[i]);
-  tweens->LocalPath(*gameObject, points,
+  std::array<Engine::Vector2, EntryPath::kMaxPoints> points;
+  for (size_t i = 1; i < path.size(); ++i) points[i - 1] = path[i];
+  tweens->LocalPath(*gameObject, std::span(points.data(), path.size() - 1),
                     {.duration = length / seconds, .speedBased = true, .onComplete = [this] {
                        isDone = true;
                        isMove = false;
@@ -100,29 +102,31 @@ void Enemy::SetPath(const std::string& pathName, const Qelto::InfoEnemy& cell, f
 Engine::Routine Enemy::PathEntry(std::string pathName, Qelto::InfoEnemy cell, float speed, bool rotation) {
   isDie = false;
   MaxHealth = Health = static_cast<float>(cell.Health);
-  posInit = LoadMap::GridToVector(cell.dx, cell.dy, LoadMap::distance);
+  const LevelRun& run = LevelRun::Of(GetWorld());
+  posInit = LoadMap::GridToVector(run, cell.dx, cell.dy, run.distance);
   transform->localRotation = 0.0f;
   if (auto* paths = GetWorld().GetSystem<Engine::PathLibrary>(); paths && paths->Has(pathName))
     transform->SetPosition(paths->StartPoint(pathName));
-  co_await Engine::WaitUntil([] { return !LoadingShown(); });
+  co_await Engine::WaitUntil([this] { return !LoadingShown(); });
   co_await Engine::Wait(cell.Delay);
 
   transform->localScale = Engine::Vector3::One();
-  const bool loop = LoadMap::infoMap.Loop;
+  const bool loop = LevelRun::Of(GetWorld()).infoMap.Loop;
   if (auto* follower = gameObject->GetComponent<Engine::PathFollower>())
     follower->Follow(pathName, speed, loop, rotation, [this, loop] {
       if (loop) return;
       if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
         tweens->LocalMove(*gameObject, posInit, {.duration = kSlotTime});
     });
-  LoadMap::isDone = true;
+  LevelRun::Of(GetWorld()).isDone = true;
 }
 
 // --- Attacks ---
 
 void Enemy::DropAt(TypeItem kind, TypeBullet weapon) {
-  if (!EnemyManager::Instance) return;
-  if (Item* item = EnemyManager::Instance->InstanceItem({kind})) item->Init(transform->Position(), weapon);
+  EnemyManager* enemies = EnemyManager::Instance(GetWorld());
+  if (!enemies) return;
+  if (Item* item = enemies->InstanceItem({kind})) item->Init(transform->Position(), weapon);
 }
 
 void Enemy::Attack() {
@@ -132,15 +136,16 @@ void Enemy::Attack() {
     return;
   }
   if (typeEnemy == Qelto::kMissileKind) {
-    if (EnemyManager::Instance) EnemyManager::Instance->InstanceBullet12(transform->Position());
+    if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+      enemies->InstanceBullet12(transform->Position());
     return;
   }
   DropAt(typeItem, TypeBullet::Bullet1);
 }
 
 void Enemy::Enemy9Attack() {
-  if (Health <= 0.0f || !EnemyManager::Instance) return;
-  EnemyManager& manager = *EnemyManager::Instance;
+  if (Health <= 0.0f || !EnemyManager::Instance(GetWorld())) return;
+  EnemyManager& manager = *EnemyManager::Instance(GetWorld());
   Item* first = manager.InstanceItem({typeItem});
   if (!first) return;
   const Engine::Vector3 at = transform->Position();
@@ -150,13 +155,13 @@ void Enemy::Enemy9Attack() {
 
 void Enemy::MoveAttack() {
   if (Health <= 0.0f || isMove || !isDone) return;
-  const PlayerController* ship = PlayerController::Instance;
+  const PlayerController* ship = PlayerController::Instance(GetWorld());
   if (!ship || !gameObject->Parent()) return;
   Engine::Random& rng = GetWorld().Rng();
   Engine::Vector3 target = ship->transform->Position() - gameObject->Parent()->transform.Position();
   target.x += rng.Range(-kDiveJitterX, kDiveJitterX);
   target.y += rng.Range(kDiveAboveMin, kDiveAboveMax);
-  if (GamePlayManager::state != StateGame::PLAY) return;
+  if (LevelRun::Of(GetWorld()).state != StateGame::PLAY) return;
   Dive(target);
 }
 
@@ -190,7 +195,7 @@ void Enemy::DiveBack() {
 void Enemy::OnHit(float damage) {
   if (isDie || LoadingShown() || !EnemyManager::isEnableOnHit(transform->Position())) return;
   Health -= damage;
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEnemy(0);
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundEnemy(0);
   if (Health > 0.0f) {
     Flash();
     return;
@@ -201,9 +206,8 @@ void Enemy::OnHit(float damage) {
   static constexpr TypeItem kCoins[] = {TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa};
   static constexpr TypeItem kFood[] = {TypeItem::DuiGa, TypeItem::ThitGa1, TypeItem::ThitGa2};
   const std::span<const TypeItem> food = Qelto::IsCoinKind(typeEnemy) ? kCoins : kFood;
-  if (EnemyManager::Instance)
-    if (Item* item = EnemyManager::Instance->InstanceItem(food))
-      item->Init(transform->Position(), TypeBullet::Bullet1);
+  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+    if (Item* item = enemies->InstanceItem(food)) item->Init(transform->Position(), TypeBullet::Bullet1);
 }
 
 // The body goes at once, so that shots fly through while the effect plays out.
@@ -216,9 +220,8 @@ void Enemy::Die() {
     Eff->gameObject->SetActive(true);
     Eff->Play();
   }
-  if (PlayFeedback::Instance)
-    PlayFeedback::Instance->BirdBurst(transform->Position(),
-                                      Eff ? Eff->settings.startColor : Engine::Color::White());
+  if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+    feedback->BirdBurst(transform->Position(), Eff ? Eff->settings.startColor : Engine::Color::White());
   Disable();
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "enemies/LoadMap.h"
-#include "enemies/TypeEnemy.h"
+#include "gameplay/TypeEnemy.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
@@ -60,7 +60,7 @@ class Enemy : public Engine::Component, public PathEnemy {
   void Disable();
 
   // The wave presenter's loading screen is up: enemies wait for it and take no damage.
-  static bool LoadingShown();
+  bool LoadingShown() const;
 
  protected:
   void Awake() override;

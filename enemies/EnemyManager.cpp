@@ -3,6 +3,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/LoadMap.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -10,24 +11,39 @@
 #include "shell/Extensions.h"
 #include "shell/MessageNames.h"
 
-EnemyManager* EnemyManager::Instance = nullptr;
-
 namespace {
 constexpr float kEggSpeedMin = 0.5f, kEggSpeedMax = 2.0f;
 constexpr float kEggSkew = 0.3f;
 const std::string kNoTemplate;
 }  // namespace
 
-void EnemyManager::Awake() { Instance = this; }
+void EnemyManager::Awake() {
+  Qelto::WorldRegistry& registry = Qelto::WorldRegistry::Of(GetWorld());
+  registry.Register(this);
+  registry.Register<ItemSprites>(this);
+}
 
 void EnemyManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Qelto::WorldRegistry::Leave(this);
+  if (auto* registry = GetWorld().GetSystem<Qelto::WorldRegistry>()) registry->Unregister<ItemSprites>(this);
 }
 
 // Delayed calls rather than routines: they keep running while the in-level screen is
 // switched off, so there is exactly one chain of each tick for the life of the scheduler.
 void EnemyManager::Start() {
   Invoke("StartAttacks", kFirstAttackWait, [this] { StartAttacks(); });
+}
+
+int EnemyManager::FillPools(int most) {
+  attackCandidates_.reserve(kCandidateRoom);
+  int made = 0;
+  if (GetWorld().HasTemplate(bullet12))
+    made += Qelto::Extensions::FillPool(trnBullet12 ? trnBullet12->transform : *transform, bullet12,
+                                        kMissilePool, most);
+  for (int kind = 0; kind < kTypeItemCount && made < most; ++kind)
+    if (const std::string& name = TemplateOf(static_cast<TypeItem>(kind)); !name.empty())
+      made += Qelto::Extensions::FillPool(*transform, name, kItemPool, most - made);
+  return made;
 }
 
 void EnemyManager::StartAttacks() {
@@ -60,14 +76,14 @@ void EnemyManager::DiveTick() {
   if (container && container->ChildCount() > 0) {
     Engine::GameObject* child =
         container->Child(static_cast<size_t>(rng.Range(0, static_cast<int>(container->ChildCount()))));
-    if (child->ActiveInHierarchy() && LoadMap::idMap >= kFirstDivingLevel)
+    if (child->ActiveInHierarchy() && LevelRun::Of(GetWorld()).idMap >= kFirstDivingLevel)
       child->SendMessage(Qelto::Message::MoveAttack);
   }
   Invoke("DiveTick", rng.Range(kDiveMin, kDiveMax), [this] { DiveTick(); });
 }
 
 bool EnemyManager::checkRandomItem() const {
-  return LoadMap::idMap <= kLastGenerousLevel && LoadMap::isWaveBoss();
+  return LevelRun::Of(GetWorld()).idMap <= kLastGenerousLevel && LevelRun::Of(GetWorld()).isWaveBoss();
 }
 
 bool EnemyManager::isEnableOnHit(Engine::Vector3 p) {
@@ -150,7 +166,7 @@ void EnemyManager::InstanceBullet12(Engine::Vector3 position) {
     reportedNoMissile_ = true;
     return;
   }
-  if (missile) missile->SendMessage(Qelto::Message::Init, position);
+  if (missile) missile->SendMessage(Qelto::Message::Init, std::cref(position));
 }
 
 Item* EnemyManager::InstanceBulletBoss1(Engine::Vector3 position) {

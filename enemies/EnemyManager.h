@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/ItemSprites.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -21,7 +23,7 @@ class LoadMap;
 // tells one random enemy to drop its bomb, the dive tick (from level 4 on) tells one random
 // member of the formation to dive at the ship. Pickups are pooled as children of this
 // component's object; homing missiles under trnBullet12.
-class EnemyManager : public Engine::Component {
+class EnemyManager : public Engine::Component, public ItemSprites {
  public:
   static constexpr float kFirstAttackWait = 3.0f;
   static constexpr float kFirstAttackDelayMax = 2.0f;
@@ -31,13 +33,19 @@ class EnemyManager : public Engine::Component {
   static constexpr int kFirstDivingLevel = 4;
   static constexpr int kLastGenerousLevel = 3;           // boss waves up to here grant every drop
   static constexpr Engine::Vector2 kHitBox{3.6f, 6.4f};  // half-size of the box where enemies take damage
+  // Pickups of each kind made at the start: the most of one kind on screen at once over every
+  // level and ten minutes of endless play under the autopilot was 15.
+  static constexpr int kItemPool = 20;
+  static constexpr int kMissilePool = 8;        // the most in flight at once was 3
+  static constexpr size_t kCandidateRoom = 64;  // birds an attack tick chooses from
+  // Fills the missile pool towards kMissilePool and the pickup pools towards kItemPool of each
+  // kind (at a level's start), making at most `most` copies; returns how many it made.
+  int FillPools(int most);
 
-  // Art by index: spriteItems[0] is the egg; the weapon bonus's body and glow by TypeBullet.
-  std::vector<std::string> spriteItems;
-  std::vector<std::string> spriteBullets;
-  std::vector<std::string> spriteEffBullet;
-
-  static EnemyManager* Instance;
+  // This world's one EnemyManager, or nullptr.
+  static EnemyManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<EnemyManager>(world);
+  }
 
   // Pickup templates by kind.
   std::string goBonus;

@@ -5,11 +5,15 @@
 #include <string_view>
 #include <utility>
 
+#include "enemies/EnemyManager.h"
 #include "enemies/MapParser.h"
 #include "enemies/TypeBonus.h"
+#include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelNotice.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/PlayerShip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -20,22 +24,14 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/MessageNames.h"
+#include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
 
 using Qelto::InfoEnemy;
 using Qelto::TypeBonus;
-
-float LoadMap::distance = 0.8f;
-int LoadMap::width = 7;
-int LoadMap::height = 6;
-bool LoadMap::isDone = false;
-int LoadMap::countWave = 0;
-int LoadMap::currentWave = 0;
-int LoadMap::idMap = 0;
-int LoadMap::idBoss = -1;
-Qelto::InfoMap LoadMap::infoMap;
 
 namespace {
 
@@ -58,19 +54,29 @@ constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
 constexpr float kBonusTopY = 6.8f;
 constexpr float kBonusGap = 0.9f;
 
-float Dist(float dis) { return dis == -1.0f ? LoadMap::distance : dis; }
+// Delayed calls, routines and routine frames (of each size up to the bytes) a level may have
+// going at once: a wave start runs a routine per cell and per bird, a kill a few more.
+constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
+constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 48;
+constexpr size_t kTweenRoom = 256;
+constexpr int kFillsPerFrame = 16;  // pooled copies made in one frame of a level's start
 
 }  // namespace
 
-Engine::Vector3 LoadMap::GridToVector(int dx, int dy, float dis) {
-  return Qelto::GridSlot(dx, dy, width, Dist(dis));
+EntryPath::EntryPath(std::initializer_list<Engine::Vector3> points) {
+  for (const Engine::Vector3& p : points)
+    if (count_ < kMaxPoints) points_[count_++] = p;
 }
 
-Engine::Vector3 LoadMap::GridToVector2(int dx, int dy, float dis) {
-  return Qelto::GridMeteorStart(dx, dy, width, Dist(dis));
+Engine::Vector3 LoadMap::GridToVector(const LevelRun& run, int dx, int dy, float dis) {
+  return Qelto::GridSlot(dx, dy, run.width, dis == -1.0f ? run.distance : dis);
 }
 
-bool LoadMap::isWaveBoss() { return currentWave == countWave && idBoss != -1; }
+Engine::Vector3 LoadMap::GridToVector2(const LevelRun& run, int dx, int dy, float dis) {
+  return Qelto::GridMeteorStart(dx, dy, run.width, dis == -1.0f ? run.distance : dis);
+}
+
+LevelRun& LoadMap::Run() const { return LevelRun::Of(GetWorld()); }
 
 void LoadMap::OnDestroy() {
   if (sway_.IsAlive()) sway_.Kill();
@@ -79,6 +85,7 @@ void LoadMap::OnDestroy() {
 // --- Level start ---
 
 void LoadMap::Init() {
+  LevelRun& run = Run();
   Engine::World& world = GetWorld();
   if (!matsBg.empty() && trnBg) {
     const std::string& art =
@@ -87,18 +94,18 @@ void LoadMap::Init() {
       if (auto* renderer = trnBg->Child(i)->GetComponent<Engine::SpriteRenderer>()) renderer->sprite = art;
   }
   clsBoss = nullptr;
-  if (GamePlay::Instance && GamePlay::Instance->trnThienThach)
-    trnThienThach = GamePlay::Instance->trnThienThach;
+  if (GamePlay* presenter = GamePlay::Instance(world); presenter && presenter->trnThienThach)
+    trnThienThach = presenter->trnThienThach;
 
-  idBoss = -1;
+  run.idBoss = -1;
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
   if (!store.HasKey(StoreKeys::kMap)) store.SetInt(StoreKeys::kMap, 1);
-  idMap = GameManager::Instance(world).level;
+  run.idMap = GameManager::Instance(world).level;
 
-  countWave = 1;
-  currentWave = 1;
-  isDone = false;
-  Grid.assign(static_cast<size_t>(width * height), Engine::Vector3{});
+  run.countWave = 1;
+  run.currentWave = 1;
+  run.isDone = false;
+  Grid.assign(static_cast<size_t>(run.width * run.height), Engine::Vector3{});
 
   if (sway_.IsAlive()) sway_.Kill();
   Move(true);
@@ -106,29 +113,31 @@ void LoadMap::Init() {
   // A level that cannot be read hands out nothing and never starts: the bought bonuses wait
   // in the store for the next level.
   if (!LoadDataMap()) return;
-  GamePlayManager::state = StateGame::PLAY;
+  run.state = StateGame::PLAY;
   InitBonus();
 }
 
 bool LoadMap::LoadDataMap() {
+  LevelRun& run = Run();
   Engine::PathLibrary* paths = GetWorld().GetSystem<Engine::PathLibrary>();
   Qelto::PathExists pathExists;
   if (paths) pathExists = [paths](const std::string& name) { return paths->Has(name); };
-  data = Qelto::MapParser::Load(idMap, pathExists);
+  data = Qelto::MapParser::Load(run.idMap, pathExists);
   if (!data) {
-    FailLevel(Qelto::MapResourcePath(idMap) + ": level " + std::to_string(idMap) +
+    FailLevel(Qelto::MapResourcePath(run.idMap) + ": level " + std::to_string(run.idMap) +
               " could not be loaded (see the errors above); back to the level map");
     return false;
   }
-  countWave = data->WaveCount();
-  idBoss = data->haveBoss ? static_cast<int>(data->typeBoss) : -1;
+  run.countWave = data->WaveCount();
+  ReserveWaves();
+  run.idBoss = data->haveBoss ? static_cast<int>(data->typeBoss) : -1;
   // Without its boss a boss level would end as if the boss had been beaten.
-  if (idBoss >= 0) {
-    const size_t boss = static_cast<size_t>(idBoss);
+  if (run.idBoss >= 0) {
+    const size_t boss = static_cast<size_t>(run.idBoss);
     const std::string name = boss < arrBoss.size() ? arrBoss[boss] : std::string();
     if (name.empty() || !GetWorld().HasTemplate(name)) {
-      FailLevel(Qelto::MapResourcePath(idMap) + ": level " + std::to_string(idMap) + " ends with boss " +
-                std::to_string(idBoss + 1) + ", but no boss template \"" + name +
+      FailLevel(Qelto::MapResourcePath(run.idMap) + ": level " + std::to_string(run.idMap) +
+                " ends with boss " + std::to_string(run.idBoss + 1) + ", but no boss template \"" + name +
                 "\" was built (see the errors on Bosses.json above); back to the level map");
       return false;
     }
@@ -140,42 +149,153 @@ bool LoadMap::LoadDataMap() {
 void LoadMap::FailLevel(const std::string& reason) {
   Engine::Log::Error(reason);
   StopAllRoutines();
-  if (notice) notice->Show("LEVEL " + std::to_string(idMap) + " COULD NOT BE LOADED");
+  if (notice) notice->Show("LEVEL " + std::to_string(Run().idMap) + " COULD NOT BE LOADED");
   GameManager::Instance(GetWorld()).ChangeState(Scene::SELECTLEVEL);
 }
 
 void LoadMap::LoadWave() {
-  if (currentWave <= countWave)
+  if (Run().currentWave <= Run().countWave)
     StartRoutine(LoadMap1());
   else if (data && data->haveBoss)
     LoadBoss();
-  else if (GamePlayManager::Instance)
-    GamePlayManager::Instance->ChangeState(StateGame::NEXTLEVEL);
+  else if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+    level->ChangeState(StateGame::NEXTLEVEL);
 }
 
 // --- Waves ---
 
-Engine::Routine LoadMap::LoadMap1() {
-  infoMap = data->lsInfo[static_cast<size_t>(currentWave - 1)];
-  distance = infoMap.Distance;
-  isDone = false;
-  if (GamePlay* presenter = GamePlay::Instance) {
-    if (!infoMap.posUnSafe.empty()) presenter->SetUnSafe(infoMap.posUnSafe);
-    if (!infoMap.posSafe.empty()) presenter->SetSafe(infoMap.posSafe);
-    presenter->SetInfoWave(infoMap.TextWave, currentWave);
+// The grid's rows are handed between the current wave and spareRows_ instead of being copied
+// whole, so that their cells' storage stays: reserved for the level's largest wave at its
+// start, a wave start copies its cells into it.
+void LoadMap::TakeWave(Qelto::InfoMap& wave) {
+  std::vector<Qelto::GroupEnemy> rows, waveRows;
+  rows.swap(Run().infoMap.Grid);
+  waveRows.swap(wave.Grid);
+  Run().infoMap = wave;  // all but the grids, both empty now
+  wave.Grid.swap(waveRows);
+  Run().infoMap.Grid.swap(rows);
+  std::vector<Qelto::GroupEnemy>& grid = Run().infoMap.Grid;
+  while (grid.size() > wave.Grid.size()) {
+    spareRows_.push_back(std::move(grid.back()));
+    grid.pop_back();
   }
-  InitBonus(infoMap.Count);
-  width = infoMap.Width;
+  while (grid.size() < wave.Grid.size()) {
+    if (spareRows_.empty()) {
+      grid.emplace_back();
+      continue;
+    }
+    grid.push_back(std::move(spareRows_.back()));
+    spareRows_.pop_back();
+  }
+  for (size_t i = 0; i < grid.size(); ++i) grid[i].listEnemy = wave.Grid[i].listEnemy;
+}
+
+void LoadMap::ReserveWaves() {
+  size_t rows = 0, cells = 0, carriers = 0, safe = 0, unsafe = 0, bonus = 0, names = 0, text = 0;
+  for (const Qelto::InfoMap& wave : data->lsInfo) {
+    safe = std::max(safe, wave.posSafe.size());
+    unsafe = std::max(unsafe, wave.posUnSafe.size());
+    bonus = std::max(bonus, wave.Bonus.size());
+    names = std::max(names, wave.namePath.size());
+    text = std::max(text, wave.TextWave.size());
+    rows = std::max(rows, wave.Grid.size());
+    for (const Qelto::GroupEnemy& row : wave.Grid) cells = std::max(cells, row.listEnemy.size());
+    if (wave.Bonus.size() >= 2)
+      carriers = std::max(carriers, static_cast<size_t>(std::max(wave.Bonus[1], 0)));
+  }
+  Qelto::InfoMap& current = Run().infoMap;
+  current.posSafe.reserve(safe);
+  current.posUnSafe.reserve(unsafe);
+  current.Bonus.reserve(bonus);
+  current.namePath.reserve(names);
+  current.TextWave.reserve(text);
+  current.Grid.reserve(rows);
+  spareRows_.reserve(rows);
+  while (current.Grid.size() + spareRows_.size() < rows) spareRows_.emplace_back();
+  for (Qelto::GroupEnemy& row : current.Grid) row.listEnemy.reserve(cells);
+  for (Qelto::GroupEnemy& row : spareRows_) row.listEnemy.reserve(cells);
+  carriers_.reserve(carriers);
+  if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->FillMarkers(safe, unsafe);
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Reserve(kTweenRoom);
+  if (SoundManager* sounds = SoundManager::Instance(GetWorld())) sounds->FillEnemyChannels();
+  GetWorld().Reserve(kCallRoom, kRoutineRoom);
+  Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
+  StartRoutine(FillPools());
+}
+
+// A wave starts once the last one's enemies and meteors are all off, so a pool needs as many
+// copies of a template as one wave places. A few copies a frame, during the first wave's banner,
+// so that no frame of the level's start takes long.
+Engine::Routine LoadMap::FillPools() {
+  struct Need {
+    Engine::GameObject* container;
+    const std::string* name;
+    int most;  // in the largest wave
+    int wave;  // the wave `count` is of
+    int count;
+  };
+  std::vector<Need> needs;
+  for (int w = 0; w < data->WaveCount(); ++w) {
+    const Qelto::InfoMap& wave = data->lsInfo[static_cast<size_t>(w)];
+    if (data->IsBossWave(w)) continue;
+    const bool meteors = wave.IsMeteorWave();
+    Engine::GameObject* container = meteors ? trnThienThach : gameObject;
+    const std::vector<std::string>& templates = meteors ? arrThienThach : arrEnemy;
+    if (!container) continue;
+    for (const Qelto::GroupEnemy& row : wave.Grid)
+      for (const InfoEnemy& cell : row.listEnemy) {
+        const auto kind = static_cast<size_t>(cell.Type);
+        if (kind >= templates.size() || templates[kind].empty()) continue;
+        auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) {
+          return n.container == container && *n.name == templates[kind];
+        });
+        if (need == needs.end()) need = needs.insert(needs.end(), {container, &templates[kind], 0, -1, 0});
+        if (need->wave != w) {
+          need->wave = w;
+          need->count = 0;
+        }
+        need->most = std::max(need->most, ++need->count);
+      }
+  }
+  for (const Need& need : needs)
+    while (Qelto::Extensions::FillPool(need.container->transform, *need.name, need.most, kFillsPerFrame) > 0)
+      co_await Engine::NextFrame();
+  while (BulletManager* shots = BulletManager::Instance(GetWorld())) {
+    if (shots->FillPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
+  while (EnemyManager* enemies = EnemyManager::Instance(GetWorld())) {
+    if (enemies->FillPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
+  while (PlayerController* ship = PlayerController::Instance(GetWorld())) {
+    if (ship->FillRocketPools(kFillsPerFrame) == 0) break;
+    co_await Engine::NextFrame();
+  }
+}
+
+Engine::Routine LoadMap::LoadMap1() {
+  LevelRun& run = Run();
+  TakeWave(data->lsInfo[static_cast<size_t>(run.currentWave - 1)]);
+  run.distance = run.infoMap.Distance;
+  run.isDone = false;
+  if (GamePlay* presenter = GamePlay::Instance(GetWorld())) {
+    if (!run.infoMap.posUnSafe.empty()) presenter->SetUnSafe(run.infoMap.posUnSafe);
+    if (!run.infoMap.posSafe.empty()) presenter->SetSafe(run.infoMap.posSafe);
+    presenter->SetInfoWave(run.infoMap.TextWave, run.currentWave);
+  }
+  InitBonus(run.infoMap.Count);
+  run.width = run.infoMap.Width;
 
   co_await Engine::Wait(kBannerTime);
 
-  if (data->haveBoss && currentWave == countWave) {
-    isDone = false;
+  if (data->haveBoss && run.currentWave == run.countWave) {
+    run.isDone = false;
     LoadBoss();
     CheckWave();
     co_return;
   }
-  const Qelto::InfoMap wave = infoMap;
+  const Qelto::InfoMap& wave = run.infoMap;  // placing the cells below leaves it as it is
   int counter = 0;
   for (const Qelto::GroupEnemy& row : wave.Grid) {
     for (const InfoEnemy& cell : row.listEnemy) {
@@ -188,7 +308,7 @@ Engine::Routine LoadMap::LoadMap1() {
         const std::string* name = TemplateOf(arrEnemy, static_cast<int>(cell.Type), "enemy");
         Engine::GameObject* enemy = name ? TakeFromPool(*gameObject, *name) : nullptr;
         if (!enemy) {
-          isDone = true;  // a cell that cannot be placed counts as placed and gone
+          run.isDone = true;  // a cell that cannot be placed counts as placed and gone
           continue;
         }
         Place(*enemy, counter, *gameObject);
@@ -205,8 +325,9 @@ const std::string* LoadMap::TemplateOf(const std::vector<std::string>& templates
   if (index >= 0 && index < static_cast<int>(templates.size()) &&
       !templates[static_cast<size_t>(index)].empty())
     return &templates[static_cast<size_t>(index)];
-  Engine::Log::Error(Qelto::MapResourcePath(idMap) + ": wave " + std::to_string(currentWave) + ": Type: no " +
-                     what + " template for kind " + std::to_string(index) + "; the cell is left out");
+  Engine::Log::Error(Qelto::MapResourcePath(Run().idMap) + ": wave " + std::to_string(Run().currentWave) +
+                     ": Type: no " + what + " template for kind " + std::to_string(index) +
+                     "; the cell is left out");
   return nullptr;
 }
 
@@ -220,16 +341,16 @@ void LoadMap::Place(Engine::GameObject& object, int counter, Engine::GameObject&
 Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort, float time,
                                        Engine::Vector2 posStart) {
   co_await Engine::Wait(cell.Delay);
-  std::vector<Engine::Vector3> path = EntryCurve(cell, typeSort, posStart);
+  const EnemyEntry entry{EntryCurve(cell, typeSort, posStart), cell, time};
   const std::string* name = TemplateOf(arrEnemy, static_cast<int>(cell.Type), "enemy");
   Engine::GameObject* enemy = name ? TakeFromPool(*gameObject, *name) : nullptr;
   if (enemy) {
     Place(*enemy, counter, *gameObject);
     enemy->transform.localScale = Engine::Vector3::One();
-    enemy->transform.localPosition = path.front();
-    enemy->SendMessage(Qelto::Message::Init, EnemyEntry{std::move(path), cell, time});
+    enemy->transform.localPosition = entry.path.Points().front();
+    enemy->SendMessage(Qelto::Message::Init, std::cref(entry));
   }
-  isDone = true;
+  Run().isDone = true;
 }
 
 Engine::Routine LoadMap::PathCell(Engine::GameObject* enemy, InfoEnemy cell, std::string pathName) {
@@ -239,27 +360,28 @@ Engine::Routine LoadMap::PathCell(Engine::GameObject* enemy, InfoEnemy cell, std
   if (!enemy->ActiveSelf()) co_return;  // cleared by the Disable event meanwhile
   for (const auto& component : enemy->Components())
     if (auto* flyer = dynamic_cast<PathEnemy*>(component.get())) {
-      flyer->SetPath(pathName, cell, infoMap.Speed, infoMap.rotation);
+      flyer->SetPath(pathName, cell, Run().infoMap.Speed, Run().infoMap.rotation);
       break;
     }
 }
 
 Engine::Routine LoadMap::MeteorCell(InfoEnemy cell, int counter) {
+  LevelRun& run = Run();
   const std::string* name = TemplateOf(arrThienThach, static_cast<int>(cell.Type), "meteor");
   co_await Engine::Wait(cell.Delay);
   Engine::GameObject* meteor = name && trnThienThach ? TakeFromPool(*trnThienThach, *name) : nullptr;
   if (meteor) Place(*meteor, counter, *trnThienThach);
-  isDone = true;
+  run.isDone = true;
   if (!meteor) co_return;
   meteor->transform.localScale = Engine::Vector3::One();
-  meteor->transform.localPosition = GridToVector2(cell.dx, cell.dy, -1.0f) +
-                                    Engine::Vector3{Qelto::MeteorOffsetX(infoMap.idThienThach), 0, 0};
-  meteor->SendMessage(Qelto::Message::Init, cell);
+  meteor->transform.localPosition = GridToVector2(run, cell.dx, cell.dy, -1.0f) +
+                                    Engine::Vector3{Qelto::MeteorOffsetX(run.infoMap.idThienThach), 0, 0};
+  meteor->SendMessage(Qelto::Message::Init, std::cref(cell));
 }
 
-std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort,
-                                                 Engine::Vector2 posStart) const {
-  const Engine::Vector3 t = GridToVector(cell.dx, cell.dy, -1.0f);
+EntryPath LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort, Engine::Vector2 posStart) const {
+  LevelRun& run = Run();
+  const Engine::Vector3 t = GridToVector(run, cell.dx, cell.dy, -1.0f);
   const Engine::Vector3 s = posStart;
   const float a = static_cast<float>(cell.Arrow);
   auto at = [](Engine::Vector3 base, float x, float y) { return Engine::Vector3{base.x + x, base.y + y, 0}; };
@@ -280,7 +402,7 @@ std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int type
               {t.x, t.y, 0}};
     }
     case 2: {
-      Engine::Vector3 from{cell.dx >= width / 2 ? -s.x : s.x, s.y, 0};
+      Engine::Vector3 from{cell.dx >= run.width / 2 ? -s.x : s.x, s.y, 0};
       Engine::Vector3 d = (t - from) / 10.0f;
       return {from,
               at(from, 2 * d.x, -3 * d.y),
@@ -292,9 +414,9 @@ std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int type
     }
     default: {
       Engine::Vector3 start =
-          static_cast<float>(cell.dx) > static_cast<float>(width) * 0.5f
-              ? GridToVector(width - 1, cell.dy, -1.0f) + Engine::Vector3{3 * distance, 0, 0}
-              : GridToVector(0, cell.dy, -1.0f) - Engine::Vector3{3 * distance, 0, 0};
+          static_cast<float>(cell.dx) > static_cast<float>(run.width) * 0.5f
+              ? GridToVector(run, run.width - 1, cell.dy, -1.0f) + Engine::Vector3{3 * run.distance, 0, 0}
+              : GridToVector(run, 0, cell.dy, -1.0f) - Engine::Vector3{3 * run.distance, 0, 0};
       return {{start.x, start.y, 0}, {t.x, t.y, 0}};
     }
   }
@@ -304,12 +426,12 @@ std::vector<Engine::Vector3> LoadMap::EntryCurve(const InfoEnemy& cell, int type
 
 void LoadMap::InitBonus(int total) {
   carriers_.clear();
-  const std::vector<int>& bonus = infoMap.Bonus;
+  const std::vector<int>& bonus = Run().infoMap.Bonus;
   if (bonus.size() < 2) return;
   Engine::Random& rng = GetWorld().Rng();
   const int draws = rng.Range(bonus[0], bonus[1] + 1);
   if (draws > 0 && bonus.size() < 3) {
-    Engine::Log::Error(Qelto::MapResourcePath(idMap) + ": wave " + std::to_string(currentWave) +
+    Engine::Log::Error(Qelto::MapResourcePath(Run().idMap) + ": wave " + std::to_string(Run().currentWave) +
                        ": Bonus: carriers are drawn but no weapon kind is listed; the wave has no carriers");
     return;
   }
@@ -363,28 +485,29 @@ void LoadMap::CheckWave() {
 }
 
 Engine::Routine LoadMap::CheckTurn() {
-  co_await Engine::WaitUntil([] { return isDone; });
+  LevelRun& run = Run();
+  co_await Engine::WaitUntil([&run] { return run.isDone; });
   co_await Engine::WaitUntil([this] { return !FieldBusy(); });
-  GamePlayManager* manager = GamePlayManager::Instance;
-  if (idBoss != -1 && currentWave == countWave) {
+  GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
+  if (run.idBoss != -1 && run.currentWave == run.countWave) {
     const bool shipDead = manager && manager->ship && manager->ship->IsDie();
-    if (!shipDead) ++currentWave;
+    if (!shipDead) ++run.currentWave;
     if (manager) manager->ChangeState(shipDead ? StateGame::GAMEOVER : StateGame::NEXTLEVEL);
     co_return;
   }
-  co_await Engine::WaitUntil([] { return GamePlayManager::state == StateGame::PLAY; });
-  ++currentWave;
-  if (idBoss == -1 || currentWave <= countWave) LoadWave();
+  co_await Engine::WaitUntil([&run] { return run.state == StateGame::PLAY; });
+  ++run.currentWave;
+  if (run.idBoss == -1 || run.currentWave <= run.countWave) LoadWave();
 }
 
 // --- Boss ---
 
 void LoadMap::LoadBoss() {
-  const std::string* name = TemplateOf(arrBoss, idBoss, "boss");
+  const std::string* name = TemplateOf(arrBoss, Run().idBoss, "boss");
   Engine::GameObject& parent = BossParent();
   clsBoss = name ? GetWorld().Instantiate(*name, &parent) : nullptr;
   if (!clsBoss) {
-    isDone = true;  // no boss to fight: the wave ends as if it had been beaten
+    Run().isDone = true;  // no boss to fight: the wave ends as if it had been beaten
     return;
   }
   clsBoss->SendMessage(Qelto::Message::Init);
@@ -428,10 +551,11 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
   // Spent before it is handed out: a start killed halfway must not hand it out again.
   store.SetInt(key, 0);
   if (weapon == TypeBullet::None) {
-    if (GamePlayManager::Instance) GamePlayManager::Instance->SetRocket(count);
+    if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetRocket(count);
   } else {
     for (int i = 0; i < count; ++i) {
-      PlayerShip* ship = GamePlayManager::Instance ? GamePlayManager::Instance->ship : nullptr;
+      GamePlayManager* level = GamePlayManager::Instance(world);
+      PlayerShip* ship = level ? level->ship : nullptr;
       const float x = ship ? ship->Body().transform.Position().x : 0.0f;
       Engine::Vector3 at{std::clamp(x, kBonusMinX, kBonusMaxX), kBonusTopY + kBonusGap * bonusDrops_++, 0};
       if (dropBonus)
@@ -448,16 +572,17 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
 // (the explosion, then isDone), and going on at that moment would let the boss's late isDone
 // end the next level's first wave before its cells arrive.
 void LoadMap::NextMap() {
-  if (currentWave <= countWave) return;
+  LevelRun& run = Run();
+  if (run.currentWave <= run.countWave) return;
   StopAllRoutines();
   CancelInvoke();
-  ++idMap;
-  currentWave = 1;
+  ++run.idMap;
+  run.currentWave = 1;
   LoadDataMap();
 }
 
 void LoadMap::ResetData() {
-  GamePlayManager* manager = GamePlayManager::Instance;
+  GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   if (!manager) return;
   manager->SetBullet(-manager->bullet);
   manager->typeBullet = TypeBullet::Bullet1;

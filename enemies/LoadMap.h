@@ -1,14 +1,18 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "enemies/MapData.h"
+#include "enemies/TypeBonus.h"
+#include "gameplay/MapData.h"
+#include "gameplay/WaveLoader.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "platform/tween/TweenHandle.h"
-#include "shell/LevelLoader.h"
 #include "shell/TypeBullet.h"
 
 namespace Engine {
@@ -16,11 +20,28 @@ class GameObject;
 }
 
 class LevelNotice;
+struct LevelRun;
+
+// An entry curve: its points held in place (the longest curve has seven), so that a wave
+// start hands curves to its enemies without the heap.
+class EntryPath {
+ public:
+  static constexpr size_t kMaxPoints = 7;
+  EntryPath() = default;
+  // Points beyond kMaxPoints are left out.
+  EntryPath(std::initializer_list<Engine::Vector3> points);
+  std::span<const Engine::Vector3> Points() const { return {points_.data(), count_}; }
+
+ private:
+  std::array<Engine::Vector3, kMaxPoints> points_{};
+  size_t count_ = 0;
+};
 
 // The argument of "Init" sent to a formation enemy: its entry curve in level-container
-// coordinates (the last point is its slot), its cell and the wave's timing factor.
+// coordinates (the last point is its slot), its cell and the wave's timing factor. The loader
+// sends it as std::cref, which std::any holds without the heap.
 struct EnemyEntry {
-  std::vector<Engine::Vector3> path;
+  EntryPath path;
   Qelto::InfoEnemy info;
   float time = 1.0f;
 };
@@ -38,7 +59,7 @@ class PathEnemy {
 // as formation enemies, path enemies or meteors (reusing pooled copies), brings in the boss,
 // and tells the level state machine when the level is won. Sits on the level container,
 // which sways from side to side with the whole formation.
-class LoadMap : public Engine::Component, public LevelLoader {
+class LoadMap : public Engine::Component, public WaveLoader {
  public:
   static constexpr float kBannerTime = 2.0f;     // game seconds from a wave's banner to its cells
   static constexpr float kSwayTime = 3.0f;       // one sway across
@@ -69,35 +90,24 @@ class LoadMap : public Engine::Component, public LevelLoader {
   // a bought bonus is handed over at once as a Bullet event.
   std::function<void(Engine::Vector3 position, TypeBullet weapon)> dropBonus;
 
-  static float distance;
-  static int width;
-  static int height;
-  static bool isDone;
-  static int countWave;
-  static int currentWave;
-  static int idMap;
-  static int idBoss;
-  static Qelto::InfoMap infoMap;
-
   // Starts the level numbered GameManager::level.
   void Init() override;
   // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
   // routine of the loader stopped.
   void ResetData() override;
   // Endless mode: once the level's last wave is over, goes straight on to level idMap + 1.
-  void NextMap();
+  void NextMap() override;
   // (Re)starts the wave-end watcher; at most one runs.
   void CheckWave();
-  static bool isWaveBoss();
-  // Enemy slot and meteor start of a cell; dis = -1 stands for the current distance.
-  static Engine::Vector3 GridToVector(int dx, int dy, float dis = -1.0f);
-  static Engine::Vector3 GridToVector2(int dx, int dy, float dis = -1.0f);
+  // Enemy slot and meteor start of a cell in the run's current wave; dis = -1 stands for the
+  // wave's distance.
+  static Engine::Vector3 GridToVector(const LevelRun& run, int dx, int dy, float dis = -1.0f);
+  static Engine::Vector3 GridToVector2(const LevelRun& run, int dx, int dy, float dis = -1.0f);
   void InitBonus();
   void SetBonus(Qelto::TypeBonus kind, TypeBullet weapon);
 
   // The entry curve of a formation cell for the current wave (TypeSort 0, 1, 2 or other).
-  std::vector<Engine::Vector3> EntryCurve(const Qelto::InfoEnemy& cell, int typeSort,
-                                          Engine::Vector2 posStart) const;
+  EntryPath EntryCurve(const Qelto::InfoEnemy& cell, int typeSort, Engine::Vector2 posStart) const;
   // Draws the wave's bonus carriers: spawn counters mapped to the weapon each one carries.
   void InitBonus(int total);
   bool IsCarrier(int counter, TypeBullet& weapon) const;
@@ -113,6 +123,14 @@ class LoadMap : public Engine::Component, public LevelLoader {
  private:
   bool LoadDataMap();
   void LoadWave();
+  // Makes `wave` the current one (infoMap), keeping the storage of the grid's rows.
+  void TakeWave(Qelto::InfoMap& wave);
+  // Storage for the level's largest wave and room for all that its play makes at once (the
+  // pools fill over the next frames), so that its wave starts and play allocate nothing.
+  void ReserveWaves();
+  // Pooled copies of every enemy and meteor the level places, shots and pickups, made before
+  // its first wave.
+  Engine::Routine FillPools();
   void LoadBoss();
   void Move(bool left);
   void FailLevel(const std::string& reason);
@@ -126,12 +144,14 @@ class LoadMap : public Engine::Component, public LevelLoader {
   const std::string* TemplateOf(const std::vector<std::string>& templates, int index, const char* what) const;
   void Place(Engine::GameObject& object, int counter, Engine::GameObject& container);
   Engine::GameObject& BossParent() const { return trnBoss ? *trnBoss : *gameObject; }
+  LevelRun& Run() const;
 
   struct Carrier {
     int counter;
     TypeBullet weapon;
   };
   std::vector<Carrier> carriers_;
+  std::vector<Qelto::GroupEnemy> spareRows_;  // rows of an earlier, larger wave
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
   int bonusDrops_ = 0;  // bought bonuses dropped for this level so far

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "enemies/MapData.h"
 #include "enemies/MapFault.h"
 #include "enemies/MapRules.h"
+#include "gameplay/MapData.h"
 
 namespace Qelto {
 

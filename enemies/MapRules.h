@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "enemies/MapData.h"
 #include "enemies/MapFault.h"
+#include "gameplay/MapData.h"
 
 namespace Qelto {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "enemies/MapData.h"
+#include "gameplay/MapData.h"
 
 namespace Qelto {
 

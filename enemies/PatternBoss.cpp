@@ -40,8 +40,8 @@ void PatternBoss::ShotControl(int index) {
       const int pick = GetWorld().Rng().Range(0, static_cast<int>(angles.size()));
       shotCtrl_->SetCentreAngle(ShotAngle(angles[static_cast<size_t>(pick)]));
     }
-  } else if (PlayerController::Instance) {
-    shotCtrl_->SetTarget(PlayerController::Instance->gameObject);
+  } else if (PlayerController* ship = PlayerController::Instance(GetWorld())) {
+    shotCtrl_->SetTarget(ship->gameObject);
   }
   shotCtrl_->StartShot();
 }

@@ -18,7 +18,7 @@ void ThanhChan::OnHit(float damage) {
   if (isDie || LoadingShown() || !EnemyManager::isEnableOnHit(transform->Position())) return;
   Health -= damage;
   if (MaxHealth > 0.0f && Health / MaxHealth <= kCrackedAt) Show(1);
-  SoundManager* sound = SoundManager::Instance();
+  SoundManager* sound = SoundManager::Instance(GetWorld());
   if (Health > 0.0f) {
     if (sound) sound->PlaySoundEnemy(0);
     Flash();

@@ -4,6 +4,7 @@
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -33,12 +34,12 @@ Engine::Vector3 ThienThach::Direction(int idThienThach) {
 }
 
 void ThienThach::Init(const Qelto::InfoEnemy& cell) {
-  arrow = Direction(LoadMap::infoMap.idThienThach);
-  target = LoadMap::infoMap.posStart;
+  arrow = Direction(LevelRun::Of(GetWorld()).infoMap.idThienThach);
+  target = LevelRun::Of(GetWorld()).infoMap.posStart;
   if (goBody) goBody->SetActive(true);
   if (effExplode) effExplode->gameObject->SetActive(false);
   id = static_cast<int>(cell.Type);
-  speed = LoadMap::infoMap.Speed;
+  speed = LevelRun::Of(GetWorld()).infoMap.Speed;
   HP = static_cast<float>(cell.Health);
   if (disable_) StopRoutine(disable_);
   CancelInvoke("Step");
@@ -46,7 +47,8 @@ void ThienThach::Init(const Qelto::InfoEnemy& cell) {
 }
 
 void ThienThach::Step() {
-  if (GamePlayManager::state == StateGame::PLAY) transform->localPosition += arrow * (kStepFactor * speed);
+  if (LevelRun::Of(GetWorld()).state == StateGame::PLAY)
+    transform->localPosition += arrow * (kStepFactor * speed);
   if (transform->Position().y <= kOutY) StartDisable(false);
 }
 
@@ -55,10 +57,10 @@ void ThienThach::OnHit(float damage) {
   HP -= damage == kRocketDamage ? kRocketMeteorDamage : damage;
   if (HP > 0.0f) return;
   HP = 0.0f;
-  if (GamePlayManager::Instance) GamePlayManager::Instance->SetScore(id + kScoreBonus);
+  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetScore(id + kScoreBonus);
   StartDisable(true);
-  if (EnemyManager::Instance)
-    if (Item* item = EnemyManager::Instance->InstanceItem({TypeItem::BonusBullet}))
+  if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
+    if (Item* item = enemies->InstanceItem({TypeItem::BonusBullet}))
       item->Init(transform->Position(), idBonus);
 }
 

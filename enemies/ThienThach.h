@@ -1,5 +1,5 @@
 #pragma once
-#include "enemies/MapData.h"
+#include "gameplay/MapData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "shell/TypeBullet.h"

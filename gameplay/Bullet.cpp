@@ -11,7 +11,7 @@ void Bullet::Awake() {
 
 void Bullet::Init(float prDamage, float prSpeed, Engine::Vector3 pos, float rot, float /*scale*/) {
   gameObject->SetActive(true);
-  if (GamePlayManager* manager = GamePlayManager::Instance) idBullet = manager->typeBullet;
+  if (GamePlayManager* manager = GamePlayManager::Instance(GetWorld())) idBullet = manager->typeBullet;
   auto index = static_cast<size_t>(idBullet);
   // A weapon without its own art keeps the shot's current look.
   if (spriteRenderer_ && index < arrSprite.size()) spriteRenderer_->sprite = arrSprite[index];

@@ -7,7 +7,7 @@
 
 void Bullet4::Init(float prDamage, float prSpeed, Engine::Vector3 pos, float rot, float /*scale*/) {
   gameObject->SetActive(true);
-  if (GamePlayManager* manager = GamePlayManager::Instance) idBullet = manager->typeBullet;
+  if (GamePlayManager* manager = GamePlayManager::Instance(GetWorld())) idBullet = manager->typeBullet;
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
   transform->localScale = Engine::Vector3::One();
   Launch(prDamage, pos, rot);

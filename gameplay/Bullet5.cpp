@@ -19,8 +19,10 @@ void Bullet5::Awake() {
 }
 
 float Bullet5::GetDamage() {
-  bool max = PlayerController::Instance && PlayerController::Instance->isMaxBullet;
-  float level = GamePlayManager::Instance ? static_cast<float>(GamePlayManager::Instance->bullet) : 1.0f;
+  const PlayerController* ship = PlayerController::Instance(GetWorld());
+  const GamePlayManager* play = GamePlayManager::Instance(GetWorld());
+  bool max = ship && ship->isMaxBullet;
+  float level = play ? static_cast<float>(play->bullet) : 1.0f;
   if (effBullet) effBullet->settings.rate = max ? 30.0f : level * 2.0f + 10.0f;
   return (max ? 6.0f : level / 10.0f + 5.0f) * WeaponPower::Multiplier(GetWorld());
 }
@@ -31,7 +33,7 @@ bool Bullet5::ParticleHit(Engine::Vector2 position, float radius) {
   float side = 2.0f * radius;
   if (physics->OverlapBox(position, {side, side}, 0.0f, collisionMask, touched_) == 0) return false;
   Engine::Collider* other = touched_.front();
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundBulletPlayer(kHitSound);
   float dealt = GetDamage();
   if (Engine::GameObject* target = other->gameObject->Parent())
     target->SendMessage(Qelto::Message::OnHit, dealt);

@@ -15,6 +15,10 @@ class ParticleEmitter;
 class Bullet5 : public Engine::Component {
  public:
   static constexpr int kHitSound = 7;
+  static constexpr size_t kTouchedRoom = 64;  // colliders under one particle, kept between hits
+
+  // The room is made with the weapon, not when the orb is first fired.
+  Bullet5() { touched_.reserve(kTouchedRoom); }
 
   Engine::ParticleEmitter* effBullet = nullptr;
   uint32_t collisionMask = Engine::kAllLayers;

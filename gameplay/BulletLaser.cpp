@@ -15,9 +15,13 @@
 
 namespace {
 
-bool MaxWeapon() { return PlayerController::Instance && PlayerController::Instance->isMaxBullet; }
-float WeaponLevel() {
-  return GamePlayManager::Instance ? static_cast<float>(GamePlayManager::Instance->bullet) : 1.0f;
+bool MaxWeapon(Engine::World& world) {
+  PlayerController* ship = PlayerController::Instance(world);
+  return ship && ship->isMaxBullet;
+}
+float WeaponLevel(Engine::World& world) {
+  GamePlayManager* level = GamePlayManager::Instance(world);
+  return level ? static_cast<float>(level->bullet) : 1.0f;
 }
 
 }  // namespace
@@ -35,8 +39,8 @@ void BulletLaser::Awake() {
 }
 
 float BulletLaser::GetDamage() {
-  bool max = MaxWeapon();
-  float level = WeaponLevel();
+  bool max = MaxWeapon(GetWorld());
+  float level = WeaponLevel(GetWorld());
   float width = max ? 2.0f : level / 10.0f + 0.5f;
   if (trnBullet) trnBullet->localScale = {width, 1.0f, 1.0f};
   return (max ? 6.0f : level / 10.0f + 0.7f) * WeaponPower::Multiplier(GetWorld());
@@ -51,7 +55,7 @@ void BulletLaser::FixedUpdate() {
   if (!target) return;
   damage = GetDamage();
   if (target->tag != "Enemy") return;
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(kHitSound);
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundBulletPlayer(kHitSound);
   if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage(Qelto::Message::OnHit, damage);
 }
 

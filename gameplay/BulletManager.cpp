@@ -3,20 +3,21 @@
 #include "gameplay/Bullet.h"
 #include "gameplay/Bullet4.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/WeaponPatterns.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-
-BulletManager* BulletManager::Instance = nullptr;
+#include "shell/Extensions.h"
 
 namespace {
 
-bool Playing() { return GamePlayManager::state == StateGame::PLAY; }
+bool Playing(Engine::World& world) { return LevelRun::Of(world).state == StateGame::PLAY; }
 
-TypeBullet CurrentWeapon() {
-  return GamePlayManager::Instance ? GamePlayManager::Instance->typeBullet : TypeBullet::Bullet1;
+TypeBullet CurrentWeapon(Engine::World& world) {
+  GamePlayManager* level = GamePlayManager::Instance(world);
+  return level ? level->typeBullet : TypeBullet::Bullet1;
 }
 
 // Fills `slots` (a buffer kept from volley to volley, so firing allocates nothing).
@@ -68,11 +69,22 @@ void FirePattern(TypeBullet weapon, std::span<Shot* const> shots) {
 
 }  // namespace
 
-void BulletManager::Awake() { Instance = this; }
-
-void BulletManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+void BulletManager::Awake() {
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
+  volley_.reserve(WeaponPatterns::kMaxVolley);
+  volley4_.reserve(WeaponPatterns::kMaxVolley);
+  WeaponPatterns::Prepare();
 }
+
+int BulletManager::FillPools(int most) {
+  int made = 0;
+  if (!prbBullet.empty()) made += Qelto::Extensions::FillPool(*transform, prbBullet.front(), kShotPool, most);
+  if (trnBullet4Manager && !prbBullet4.empty())
+    made += Qelto::Extensions::FillPool(*trnBullet4Manager, prbBullet4, kShot4Pool, most - made);
+  return made;
+}
+
+void BulletManager::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 void BulletManager::GatherInto(int n, std::vector<Bullet*>& out) {
   static const std::string kNone;
@@ -101,11 +113,13 @@ std::vector<Bullet4*> BulletManager::GatherBullets4(int n) {
 }
 
 void BulletManager::AddBullet() {
-  if (!Playing() || !gameObject->ActiveInHierarchy()) return;
-  bool max = PlayerController::Instance && PlayerController::Instance->isMaxBullet;
-  int level = GamePlayManager::Instance ? GamePlayManager::Instance->bullet : 1;
+  if (!Playing(GetWorld()) || !gameObject->ActiveInHierarchy()) return;
+  const PlayerController* ship = PlayerController::Instance(GetWorld());
+  const GamePlayManager* play = GamePlayManager::Instance(GetWorld());
+  bool max = ship && ship->isMaxBullet;
+  int level = play ? play->bullet : 1;
   int n = WeaponPatterns::VolleySize(level, max);
-  if (CurrentWeapon() == TypeBullet::Bullet4) {
+  if (CurrentWeapon(GetWorld()) == TypeBullet::Bullet4) {
     GatherInto(n, volley4_);
     Fire3(volley4_);
   } else {
@@ -115,8 +129,8 @@ void BulletManager::AddBullet() {
 }
 
 void BulletManager::IntanceBullet(std::span<Bullet* const> prArrBullet) {
-  if (!Playing()) return;
-  switch (CurrentWeapon()) {
+  if (!Playing(GetWorld())) return;
+  switch (CurrentWeapon(GetWorld())) {
     case TypeBullet::Bullet1:
       Fire0(prArrBullet);
       break;
@@ -127,7 +141,7 @@ void BulletManager::IntanceBullet(std::span<Bullet* const> prArrBullet) {
       Fire2(prArrBullet);
       break;
     default:
-      FirePattern(CurrentWeapon(), prArrBullet);  // no pattern: every shot goes back to the pool
+      FirePattern(CurrentWeapon(GetWorld()), prArrBullet);  // no pattern: every shot goes back to the pool
       break;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -22,7 +23,19 @@ class BulletManager : public Engine::Component {
   Engine::Transform* trnBullet4Manager = nullptr;
   std::string prbBullet4;  // template of the Bullet4 shot
 
-  static BulletManager* Instance;
+  // This world's one BulletManager, or nullptr.
+  static BulletManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<BulletManager>(world);
+  }
+
+  // Shots each pool holds from the start: the most in flight at once over every level and ten
+  // minutes of endless play under the autopilot was 147 and 32; a pool still grows past its
+  // size if play ever needs more.
+  static constexpr int kShotPool = 160;
+  static constexpr int kShot4Pool = 40;
+  // Fills both pools towards their sizes (at a level's start), making at most `most` shots;
+  // returns how many it made.
+  int FillPools(int most);
 
   // One volley of the current weapon at its level (or the strongest while the ship's
   // maximum-weapon mode is on); only in PLAY.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
-#include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/shots/BulletPool.h"
@@ -13,10 +14,8 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
 
-GamePlay* GamePlay::Instance = nullptr;
-
 void GamePlay::Awake() {
-  Instance = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   // The loading screen is built after the in-level screen; by now the manager knows it.
   GameManager& manager = GameManager::Instance(GetWorld());
   if (!loadingManager) loadingManager = manager.loadManager;
@@ -31,9 +30,7 @@ void GamePlay::OnDisable() {
       for (size_t i = 0; i < parent->ChildCount(); ++i) parent->Child(i)->SetActive(false);
 }
 
-void GamePlay::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void GamePlay::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 bool GamePlay::Loading() const { return loadingManager && loadingManager->gameObject->ActiveSelf(); }
 
@@ -47,7 +44,7 @@ std::string GamePlay::BannerText(int wave, int countWave) {
 void GamePlay::SetInfoWave(const std::string& /*value*/, int wave) {
   if (!txtInfo) return;
   txtInfo->gameObject->SetActive(!GameManager::Instance(GetWorld()).isEndless);
-  txtInfo->SetText(BannerText(wave, LoadMap::countWave));
+  txtInfo->SetText(BannerText(wave, LevelRun::Of(GetWorld()).countWave));
   StartRoutine(ClearBanner());
 }
 
@@ -63,6 +60,17 @@ void GamePlay::SetSafe(const std::vector<Engine::Vector3>& positions) {
 
 void GamePlay::SetUnSafe(const std::vector<Engine::Vector3>& positions) {
   SetMarkers(trnsUnSafe, imgUnSafe, positions);
+}
+
+void GamePlay::FillMarkers(size_t safe, size_t unsafe) {
+  for (auto [parent, name, count] :
+       {std::tuple{trnsSafe, &imgSafe, safe}, std::tuple{trnsUnSafe, &imgUnSafe, unsafe}})
+    while (parent && parent->ChildCount() < count) {
+      Engine::GameObject* marker = GetWorld().Instantiate(*name, parent);
+      if (!marker) break;
+      marker->transform.localScale = Engine::Vector3::One();
+      marker->SetActive(false);
+    }
 }
 
 void GamePlay::SetMarkers(Engine::GameObject* parent, const std::string& markerTemplate,
@@ -99,7 +107,7 @@ void GamePlay::DisableItemEnemy() {
     for (size_t i = 0; i < trnItems->ChildCount(); ++i)
       if (trnItems->Child(i)->ActiveSelf()) pickups.push_back(trnItems->Child(i));
 
-  if (LoadMap::isWaveBoss())
+  if (LevelRun::Of(GetWorld()).isWaveBoss())
     if (auto* shots = GetWorld().GetSystem<Engine::ShotLibrary>(); shots && shots->Pool())
       shots->Pool()->ClearAll();
 

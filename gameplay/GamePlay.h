@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -39,10 +40,13 @@ class GamePlay : public Engine::Component {
   // Where the enemies' drops are placed (the attack scheduler's pickups).
   Engine::GameObject* trnItems = nullptr;
 
-  static GamePlay* Instance;
+  // This world's one GamePlay, or nullptr.
+  static GamePlay* Instance(Engine::World& world) { return Qelto::WorldRegistry::Find<GamePlay>(world); }
 
   void SetSafe(const std::vector<Engine::Vector3>& positions);
   void SetUnSafe(const std::vector<Engine::Vector3>& positions);
+  // Makes the marker pools hold this many of each (at a level's start), switched off.
+  void FillMarkers(size_t safe, size_t unsafe);
   // The banner for wave `wave` of the level; `value` (the wave's caption) is not shown.
   void SetInfoWave(const std::string& value, int wave);
   // After a boss's death: removes eggs, droppings, hamburgers and, in the boss wave, the

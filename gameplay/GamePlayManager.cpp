@@ -4,10 +4,11 @@
 #include <string>
 
 #include "ads/AdsPackage.h"
-#include "enemies/LoadMap.h"
-#include "enemies/MapData.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/MapData.h"
 #include "gameplay/PlayerShip.h"
+#include "gameplay/WaveLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
@@ -22,9 +23,6 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
 
-StateGame GamePlayManager::state = StateGame::LOADING;
-GamePlayManager* GamePlayManager::Instance = nullptr;
-
 namespace {
 
 // An interstitial goes in front of the panels on Android, when one is ready.
@@ -37,7 +35,7 @@ bool InterstitialReady(Engine::World& world) {
 }  // namespace
 
 void GamePlayManager::Awake() {
-  Instance = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   bullet = 1;
   Qelto::EventDispatcher::Instance(GetWorld())
       .RegisterListener(
@@ -52,7 +50,7 @@ void GamePlayManager::Awake() {
   // level is entered.
   if (LoadingManager* loading = GameManager::Instance(GetWorld()).loadManager) {
     if (loadMap) loading->loadMap = loadMap;
-    loading->onLoadingStarted = [] { state = StateGame::LOADING; };
+    loading->onLoadingStarted = [this] { Run().state = StateGame::LOADING; };
     loading->onLoadingFinished = [this] {
       if (ship) ship->SetDie(false);
     };
@@ -62,9 +60,7 @@ void GamePlayManager::Awake() {
   }
 }
 
-void GamePlayManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void GamePlayManager::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 void GamePlayManager::OnEnable() {
   SetDefault();
@@ -74,7 +70,7 @@ void GamePlayManager::OnEnable() {
 
 void GamePlayManager::OnDisable() {
   winRunning_ = false;
-  if (gamePlay && GamePlay::Instance == gamePlay) gamePlay->gameObject->SetActive(false);
+  if (gamePlay && GamePlay::Instance(GetWorld()) == gamePlay) gamePlay->gameObject->SetActive(false);
 }
 
 void GamePlayManager::ShowCounter(Engine::UIText* label, int& counter, int delta, std::string_view prefix) {
@@ -156,13 +152,13 @@ void GamePlayManager::OpenPanel(Engine::Component* panel, float timeScale) {
 }
 
 bool GamePlayManager::LoadingShown() const {
-  GameManager* manager = GameManager::Registered();
+  GameManager* manager = GameManager::Registered(GetWorld());
   LoadingManager* loading = manager ? manager->loadManager : nullptr;
   return loading && loading->gameObject->ActiveSelf();
 }
 
 void GamePlayManager::ResumePlay() {
-  state = StateGame::PLAY;
+  Run().state = StateGame::PLAY;
   GetWorld().SetTimeScale(resumeTimeScale_);
   if (ship) ship->SettlePace();
 }
@@ -173,22 +169,22 @@ void GamePlayManager::ChangeState(StateGame next) {
       if (loadMap) loadMap->ResetData();
       for (Engine::Component* panel : {panelPause, panelGameOver, panelComplete})
         if (panel) Qelto::Extensions::Hide(*panel);
-      state = StateGame::LOADING;
+      Run().state = StateGame::LOADING;
       return;
     case StateGame::PAUSE:
       // Play stands still behind the pause panel (also while an interstitial shows first);
       // resuming brings back the pace it had.
-      if (state != StateGame::PAUSE) resumeTimeScale_ = GetWorld().TimeScale();
+      if (Run().state != StateGame::PAUSE) resumeTimeScale_ = GetWorld().TimeScale();
       GetWorld().SetTimeScale(0.0f);
       OpenPanel(panelPause, 0.0f);
-      state = StateGame::PAUSE;
+      Run().state = StateGame::PAUSE;
       return;
     case StateGame::GAMEOVER:
       OpenPanel(panelGameOver);
-      state = StateGame::GAMEOVER;
+      Run().state = StateGame::GAMEOVER;
       return;
     case StateGame::NEXTLEVEL:
-      if (GameManager::Instance(GetWorld()).isEndless && LoadMap::idMap < LevelCount()) {
+      if (GameManager::Instance(GetWorld()).isEndless && Run().idMap < LevelCount()) {
         if (loadMap) loadMap->NextMap();
         return;
       }
@@ -200,17 +196,17 @@ void GamePlayManager::ChangeState(StateGame next) {
       return;
     case StateGame::PLAY:
       // Play begins when the loading bar is full, and not before (the ship's reset asks early).
-      if (!LoadingShown()) state = next;
+      if (!LoadingShown()) Run().state = next;
       return;
     default:
-      state = next;
+      Run().state = next;
       return;
   }
 }
 
 Engine::Routine GamePlayManager::Win() {
-  co_await Engine::Wait(LoadMap::idBoss != -1 ? kBossWinWait : kWinWait);
-  state = StateGame::NEXTLEVEL;
+  co_await Engine::Wait(Run().idBoss != -1 ? kBossWinWait : kWinWait);
+  Run().state = StateGame::NEXTLEVEL;
   auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>();
   if (ship && tweens) {
     tweens->Move(ship->Body(), {0, 0}, {.duration = kWinFlight, .onComplete = [this] { FinishWin(); }});
@@ -230,7 +226,7 @@ void GamePlayManager::FinishWin() {
 void GamePlayManager::ClickPause(Engine::UIButton& button) {
   // Only play pauses: not the win's flight to the centre, nor a game over on its way.
   Qelto::Extensions::Click(button, [this] {
-    if (state == StateGame::PLAY) ChangeState(StateGame::PAUSE);
+    if (Run().state == StateGame::PLAY) ChangeState(StateGame::PAUSE);
   });
 }
 

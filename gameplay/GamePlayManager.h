@@ -1,9 +1,11 @@
 #pragma once
 #include <string_view>
 
+#include "gameplay/LevelRun.h"
 #include "gameplay/StateGame.h"
 #include "platform/core/Component.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class UIButton;
@@ -12,8 +14,8 @@ class UIText;
 }  // namespace Engine
 
 class GamePlay;
-class LoadMap;
 class PlayerShip;
+class WaveLoader;
 
 // The in-level screen: the level's state and counters, each shown on its label of the
 // head-up display, and what happens when a level is won, lost or paused.
@@ -46,14 +48,16 @@ class GamePlayManager : public Engine::Component {
 
   // Set by the scene assembly: the level loader of this screen, the ship (none until the
   // ship is built: the level then plays without one) and the mana bar beside its label.
-  LoadMap* loadMap = nullptr;
+  WaveLoader* loadMap = nullptr;
   PlayerShip* ship = nullptr;
   Engine::UIImage* imgMana = nullptr;
   // Levels that endless mode chains through; 0: as many as there are level files.
   int levelCount = 0;
 
-  static StateGame state;
-  static GamePlayManager* Instance;
+  // This world's one GamePlayManager, or nullptr.
+  static GamePlayManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<GamePlayManager>(world);
+  }
 
   // The only entry for state changes that carry behaviour (panels, ads, the win, endless).
   void ChangeState(StateGame next);
@@ -84,6 +88,7 @@ class GamePlayManager : public Engine::Component {
   void Update() override;
 
  private:
+  LevelRun& Run() const { return LevelRun::Of(GetWorld()); }
   Engine::Routine Win();
   // Without an interstitial the panel opens at `timeScale`; after one, frozen.
   void OpenPanel(Engine::Component* panel, float timeScale = 1.0f);

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "enemies/EnemyManager.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/ItemSprites.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PortableMath.h"
@@ -16,6 +17,7 @@
 #include "shell/Extensions.h"
 #include "shell/MessageNames.h"
 #include "shell/SoundManager.h"
+#include "shell/WorldRegistry.h"
 
 namespace {
 
@@ -24,13 +26,27 @@ void SetSprite(Engine::GameObject& object, const std::vector<std::string>& table
   if (auto* renderer = object.GetComponent<Engine::SpriteRenderer>()) renderer->sprite = table[index];
 }
 
+// Room in the renderer's art name for the longest of the table, so that a pooled pickup taking
+// other art allocates nothing.
+void MakeRoom(Engine::GameObject& object, const std::vector<std::string>& table) {
+  auto* renderer = object.GetComponent<Engine::SpriteRenderer>();
+  if (!renderer) return;
+  for (const std::string& name : table)
+    if (renderer->sprite.capacity() < name.size()) renderer->sprite.reserve(name.size());
+}
+
 }  // namespace
 
-void Item::Start() {
+void Item::Awake() {
   Qelto::EventDispatcherExtension::RegisterListener(*this, Qelto::EventID::BulletEnemy,
                                                     [this](const std::any&) { OnBulletEnemy(); });
   Qelto::EventDispatcherExtension::RegisterListener(
       *this, Qelto::EventID::Disable, [this](const std::any&) { gameObject->SetActive(false); });
+  if (const ItemSprites* sprites = Qelto::WorldRegistry::Find<ItemSprites>(GetWorld())) {
+    MakeRoom(*gameObject, sprites->spriteBullets);
+    MakeRoom(*gameObject, sprites->spriteItems);
+    if (gameObject->ChildCount() > 0) MakeRoom(*gameObject->Child(0), sprites->spriteEffBullet);
+  }
 }
 
 void Item::Init(Engine::Vector3 pos, TypeBullet type) {
@@ -44,7 +60,7 @@ void Item::Init(Engine::Vector3 pos, TypeBullet type) {
     rigid2D->SetVelocity({});
     rigid2D->SetAngularVelocity(0.0f);
   }
-  const EnemyManager* sprites = EnemyManager::Instance;
+  const ItemSprites* sprites = Qelto::WorldRegistry::Find<ItemSprites>(GetWorld());
   if (typeItem == TypeItem::BonusBullet) {
     if (type == TypeBullet::None) {
       gameObject->SetActive(false);
@@ -127,16 +143,16 @@ void Item::OnBulletEnemy() {
 }
 
 void Item::GrantWeapon(bool withEffect) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundPlayer(1);
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundPlayer(1);
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Bullet, typeBullet);
-  if (withEffect && PlayerController::Instance && PlayerController::Instance->effBullet)
-    PlayerController::Instance->effBullet->Play();
+  PlayerController* ship = PlayerController::Instance(GetWorld());
+  if (withEffect && ship && ship->effBullet) ship->effBullet->Play();
 }
 
 void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage(Qelto::Message::OnHit); }
 
 void Item::Reward(int score, int mana) {
-  GamePlayManager* manager = GamePlayManager::Instance;
+  GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   if (!manager) return;
   if (score != 0) manager->SetScore(score);
   if (mana != 0) manager->SetMana(mana);
@@ -145,7 +161,7 @@ void Item::Reward(int score, int mana) {
 void Item::OnTriggerEnter(Engine::Collider& other) {
   const std::string& tag = other.gameObject->tag;
   if (tag == "Player") {
-    if (PlayerController::isDie) return;
+    if (LevelRun::Of(GetWorld()).isDie) return;
     switch (typeItem) {
       case TypeItem::DuiGa:
         Reward(3, 1);
@@ -188,7 +204,7 @@ void Item::OnTriggerEnter(Engine::Collider& other) {
 void Item::OnCollisionEnter(Engine::Collider& other) {
   const std::string& tag = other.gameObject->tag;
   if (tag == "Player") {
-    if (PlayerController::isDie) return;
+    if (LevelRun::Of(GetWorld()).isDie) return;
     switch (typeItem) {
       case TypeItem::Trung:
       case TypeItem::Shit:

@@ -57,7 +57,9 @@ class Item : public Engine::Component {
   static bool LeftField(Engine::Vector3 p);
 
  protected:
-  void Start() override;
+  // Listens from its making on, so that a pooled pickup made ahead of play needs nothing more
+  // when it is first taken.
+  void Awake() override;
   void Update() override;
   void OnTriggerEnter(Engine::Collider& other) override;
   void OnCollisionEnter(Engine::Collider& other) override;

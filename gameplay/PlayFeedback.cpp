@@ -11,8 +11,6 @@
 #include "platform/ui/UIImage.h"
 #include "shell/PlaySettings.h"
 
-PlayFeedback* PlayFeedback::Instance = nullptr;
-
 namespace {
 
 constexpr Engine::Color kBlastWhite{0xFFF6D8};
@@ -20,11 +18,23 @@ constexpr Engine::Color kHitRed{0xFF2848};
 
 }  // namespace
 
-void PlayFeedback::Awake() { Instance = this; }
-
-void PlayFeedback::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+void PlayFeedback::Awake() {
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
+  if (!rings) return;
+  rings_.reserve(kRingPool);
+  while (rings_.size() < kRingPool) AddRing().object->SetActive(false);
 }
+
+PlayFeedback::RingState& PlayFeedback::AddRing() {
+  RingState fresh;
+  fresh.object = GetWorld().CreateObject("Ring", rings);
+  fresh.sprite = fresh.object->AddComponent<Engine::SpriteRenderer>(ringSprite, Engine::Vector2{1, 1});
+  fresh.sprite->sortingOrder = ringOrder;
+  rings_.push_back(fresh);
+  return rings_.back();
+}
+
+void PlayFeedback::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 void PlayFeedback::OnDisable() { Stop(); }
 
@@ -62,11 +72,7 @@ void PlayFeedback::Ring(Engine::Vector2 at, float size, float seconds, Engine::C
   auto free =
       std::find_if(rings_.begin(), rings_.end(), [](const RingState& r) { return r.seconds <= 0.0f; });
   if (free == rings_.end()) {
-    RingState fresh;
-    fresh.object = GetWorld().CreateObject("Ring", rings);
-    fresh.sprite = fresh.object->AddComponent<Engine::SpriteRenderer>(ringSprite, Engine::Vector2{1, 1});
-    fresh.sprite->sortingOrder = ringOrder;
-    rings_.push_back(fresh);
+    AddRing();
     free = rings_.end() - 1;
   }
   free->age = 0.0f;

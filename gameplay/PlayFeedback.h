@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Color.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class GameObject;
@@ -21,13 +22,19 @@ class PlayFeedback : public Engine::Component {
   static constexpr float kShakeTime = 0.35f;
   static constexpr float kRocketShake = 0.28f;  // world units at the start
   static constexpr float kHitShake = 0.2f;
+  // Rings made at the start: the most at once over every level and ten minutes of endless
+  // play under the autopilot was 18; more are made if ever needed.
+  static constexpr size_t kRingPool = 24;
 
   Engine::UIImage* flash = nullptr;     // over the field, under the HUD and panels
   Engine::GameObject* rings = nullptr;  // parent of the ring sprites, in the field
   std::string ringSprite = "shock_ring";
   int ringOrder = 40;
 
-  static PlayFeedback* Instance;
+  // This world's one PlayFeedback, or nullptr.
+  static PlayFeedback* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<PlayFeedback>(world);
+  }
 
   // A rocket went off at `at`: white flash, a shock ring across the field, a shake.
   void RocketBlast(Engine::Vector2 at);
@@ -60,6 +67,7 @@ class PlayFeedback : public Engine::Component {
     bool realTime = false;
   };
   void Stop();
+  RingState& AddRing();
 
   std::vector<RingState> rings_;
   Engine::Color flashColor_;

@@ -7,6 +7,7 @@
 #include "gameplay/BulletManager.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/Rocket.h"
 #include "gameplay/WeaponPower.h"
@@ -20,13 +21,11 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
+#include "shell/Extensions.h"
 #include "shell/LoadingManager.h"
 #include "shell/MessageNames.h"
 #include "shell/PlaySettings.h"
 #include "shell/SoundManager.h"
-
-PlayerController* PlayerController::Instance = nullptr;
-bool PlayerController::isDie = false;
 
 namespace {
 
@@ -35,13 +34,17 @@ constexpr const char* kCancelMaxBullet = "CancelMaxBullet";
 
 constexpr float kWorldPerCanvas = 2.0f * Engine::Camera::kHalfHeight / Engine::Camera::kCanvasHeight;
 
-bool Playing() { return GamePlayManager::state == StateGame::PLAY; }
+bool Playing(Engine::World& world) { return LevelRun::Of(world).state == StateGame::PLAY; }
 
-TypeBullet CurrentWeapon() {
-  return GamePlayManager::Instance ? GamePlayManager::Instance->typeBullet : TypeBullet::Bullet1;
+TypeBullet CurrentWeapon(Engine::World& world) {
+  GamePlayManager* level = GamePlayManager::Instance(world);
+  return level ? level->typeBullet : TypeBullet::Bullet1;
 }
 
-int Rockets() { return GamePlayManager::Instance ? GamePlayManager::Instance->rocket : 0; }
+int Rockets(Engine::World& world) {
+  GamePlayManager* level = GamePlayManager::Instance(world);
+  return level ? level->rocket : 0;
+}
 
 void SetObjectActive(Engine::Component* component, bool active) {
   if (component) component->gameObject->SetActive(active);
@@ -70,7 +73,7 @@ float PlayerController::FireInterval(TypeBullet weapon) {
 }
 
 void PlayerController::Awake() {
-  Instance = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   collider = gameObject->GetComponent<Engine::Collider>();
   spriteRender = gameObject->GetComponent<Engine::SpriteRenderer>();
   if (collider) collider->SetEnabled(true);
@@ -79,9 +82,7 @@ void PlayerController::Awake() {
   Handle(Qelto::Message::OnHit, &PlayerController::OnHit);
 }
 
-void PlayerController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void PlayerController::OnDestroy() { Qelto::WorldRegistry::Leave(this); }
 
 void PlayerController::OnEnable() { StartRoutine(SetSafe()); }
 
@@ -94,14 +95,14 @@ void PlayerController::OnDisable() {
 
 void PlayerController::Start() {
   OnInit();
-  isDie = true;  // until the loading screen hands the level over
+  Run().isDie = true;  // until the loading screen hands the level over
   SetButtonRocket(false);
   SetObjectActive(btnPause, true);
   FingerReleased();
 }
 
 void PlayerController::Update() {
-  if (!Playing()) return;
+  if (!Playing(GetWorld())) return;
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
   if (!input || input->TouchCount() == 0) return;
   const Engine::Touch& touch = input->GetTouch(0);
@@ -124,7 +125,7 @@ void PlayerController::OnPointerUp(const Engine::PointerEvent&) {
 }
 
 void PlayerController::FingerPressed(Engine::Vector2 world) {
-  if (!Playing() || NearButtons(world)) return;
+  if (!Playing(GetWorld()) || NearButtons(world)) return;
   held_ = true;
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
   GetWorld().SetTimeScale(1.0f);
@@ -132,7 +133,7 @@ void PlayerController::FingerPressed(Engine::Vector2 world) {
 }
 
 void PlayerController::SettlePace() {
-  if (!Playing() || isDie) return;
+  if (!Playing(GetWorld()) || Run().isDie) return;
   if (!held_) {
     FingerReleased();
     return;
@@ -142,7 +143,7 @@ void PlayerController::SettlePace() {
 }
 
 void PlayerController::FingerReleased() {
-  if (!Playing()) return;
+  if (!Playing(GetWorld())) return;
   GetWorld().SetTimeScale(kSlowMotion);
   SetButtonRocket(true);
 }
@@ -177,7 +178,7 @@ void PlayerController::OnInit() {
   const bool wasDying = dying_;
   dying_ = false;
   ++life_;
-  if (GamePlayManager* manager = GamePlayManager::Instance) manager->ChangeState(StateGame::PLAY);
+  if (GamePlayManager* manager = GamePlayManager::Instance(GetWorld())) manager->ChangeState(StateGame::PLAY);
   if (collider) collider->SetEnabled(true);
   if (spriteRender) spriteRender->SetEnabled(true);
   for (Engine::ParticleEmitter* e : eff)
@@ -199,19 +200,19 @@ float PlayerController::LowestY() const {
 }
 
 void PlayerController::OnHit() {
-  if (isDie || (goSafe && goSafe->ActiveSelf()) || !Playing()) return;
-  if (GamePlayManager* manager = GamePlayManager::Instance) manager->SetHealth(-1);
+  if (Run().isDie || (goSafe && goSafe->ActiveSelf()) || !Playing(GetWorld())) return;
+  if (GamePlayManager* manager = GamePlayManager::Instance(GetWorld())) manager->SetHealth(-1);
   GetWorld().SetTimeScale(1.0f);
   dxDie = transform->Position().x;
-  if (PlayFeedback::Instance) PlayFeedback::Instance->ShipHit(transform->Position());
+  if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld())) feedback->ShipHit(transform->Position());
   SetObjectActive(btnRocket, false);
-  isDie = true;
+  Run().isDie = true;
   StartRoutine(PlayerDie());
 }
 
 Engine::Routine PlayerController::PlayerDie() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundPlayer(0);
-  isDie = true;
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundPlayer(0);
+  Run().isDie = true;
   dying_ = true;
   const uint64_t life = life_;
   if (laser) laser->SetActive(false);
@@ -225,7 +226,7 @@ Engine::Routine PlayerController::PlayerDie() {
   }
   co_await Engine::Wait(kDeathTime);
   if (life != life_) co_return;  // put back meanwhile: this death is over
-  GamePlayManager* manager = GamePlayManager::Instance;
+  GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   // Relaxed play: the ship comes back with its spawn shield while hearts remain.
   if (manager && manager->health > 0 && PlaySettings::Relaxed(GetWorld())) {
     OnInit();
@@ -238,12 +239,13 @@ Engine::Routine PlayerController::PlayerDie() {
 }
 
 bool PlayerController::LoadingShown() const {
-  LoadingManager* loading = GamePlay::Instance ? GamePlay::Instance->loadingManager : nullptr;
+  GamePlay* presenter = GamePlay::Instance(GetWorld());
+  LoadingManager* loading = presenter ? presenter->loadingManager : nullptr;
   return loading && loading->gameObject->ActiveSelf();
 }
 
 Engine::Routine PlayerController::SetSafe() {
-  isDie = false;
+  Run().isDie = false;
   if (goSafe) goSafe->SetActive(true);
   if (collider) collider->SetTrigger(true);
   co_await Engine::Wait(kShieldTime);
@@ -254,13 +256,13 @@ Engine::Routine PlayerController::SetSafe() {
 }
 
 void PlayerController::FireBullet() {
-  if (isDie || !Playing()) return;
-  if (BulletManager* manager = BulletManager::Instance) manager->AddBullet();
+  if (Run().isDie || !Playing(GetWorld())) return;
+  if (BulletManager* manager = BulletManager::Instance(GetWorld())) manager->AddBullet();
 }
 
 void PlayerController::SetBullet2() {
   CancelInvoke(kFireBullet);
-  TypeBullet weapon = CurrentWeapon();
+  TypeBullet weapon = CurrentWeapon(GetWorld());
   armed_ = weapon;
   bool isLaser = weapon == TypeBullet::BulletLaser;
   bool isOrb = weapon == TypeBullet::Bullet5;
@@ -278,7 +280,7 @@ void PlayerController::SetBullet() {
     // The shop's MAX POWER upgrade makes the mode last longer.
     Invoke(kCancelMaxBullet, kMaxBulletTime * WeaponPower::MaxModeMultiplier(GetWorld()),
            [this] { CancelMaxBullet(); });
-    if (CurrentWeapon() != armed_) SetBullet2();
+    if (CurrentWeapon(GetWorld()) != armed_) SetBullet2();
   } else {
     CancelInvoke(kFireBullet);
     SetBullet2();
@@ -288,10 +290,10 @@ void PlayerController::SetBullet() {
 void PlayerController::CancelMaxBullet() { isMaxBullet = false; }
 
 void PlayerController::SetButtonRocket(bool isShow) {
-  if (!Playing()) return;
+  if (!Playing(GetWorld())) return;
   if (btnRocket) {
-    btnRocket->gameObject->SetActive(isShow && !isDie);
-    btnRocket->interactable = Rockets() > 0;
+    btnRocket->gameObject->SetActive(isShow && !Run().isDie);
+    btnRocket->interactable = Rockets(GetWorld()) > 0;
     PlaceRocketButton();
   }
   SetObjectActive(btnPause, isShow);
@@ -307,15 +309,29 @@ void PlayerController::PlaceRocketButton() {
 }
 
 void PlayerController::ClickRocket() {
-  GamePlayManager* manager = GamePlayManager::Instance;
+  GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   if (!manager || manager->rocket < 1) return;
   manager->SetRocket(-1);
   if (Rocket* rocket = InstanceRocket()) rocket->Init();
 }
 
+int PlayerController::FillRocketPools(int most) {
+  Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
+  if (!parent || !GetWorld().HasTemplate(goRocket)) return 0;
+  int made = Qelto::Extensions::FillPool(parent->transform, goRocket, kRocketPool, most);
+  for (size_t i = 0; i < parent->ChildCount(); ++i)
+    if (const Rocket* rocket = parent->Child(i)->GetComponent<Rocket>()) {
+      if (GetWorld().HasTemplate(rocket->goEff3))
+        made += Qelto::Extensions::FillPool(parent->transform, rocket->goEff3, kBlastPool, most - made);
+      break;
+    }
+  return made;
+}
+
 Rocket* PlayerController::InstanceRocket() {
   Engine::GameObject* parent = trContent ? trContent->gameObject : gameObject->Parent();
-  Engine::GameObject* copy = GetWorld().Instantiate(goRocket, parent);
+  Engine::GameObject* copy = parent ? Qelto::Extensions::InstanceObject(parent->transform, goRocket)
+                                    : GetWorld().Instantiate(goRocket, nullptr);
   if (!copy) return nullptr;
   copy->transform.SetPosition(transform->Position());
   copy->transform.localScale = Engine::Vector3::One();

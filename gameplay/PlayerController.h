@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerShip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class Collider;
@@ -44,14 +46,16 @@ class PlayerController : public Engine::Component, public PlayerShip {
   float dMaxX = 3.5f;
   float dMaxY = 5.5f;
   std::vector<Engine::Transform*> arrGun1;  // element 0: where every ordinary shot starts
-  static PlayerController* Instance;
+  // This world's one PlayerController, or nullptr.
+  static PlayerController* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<PlayerController>(world);
+  }
   Bullet5* bullet5 = nullptr;
   Engine::SpriteRenderer* spriteRender = nullptr;
   Engine::UIButton* btnRocket = nullptr;
   Engine::UIButton* btnPause = nullptr;
   Engine::GameObject* goSafe = nullptr;
   Engine::Collider* collider = nullptr;
-  static bool isDie;
   float dxDie = 0.0f;
   float dyInit = kSpawnY;
   Engine::Vector3 deltaPos;
@@ -84,6 +88,11 @@ class PlayerController : public Engine::Component, public PlayerShip {
   // The rocket button: one rocket, if any are left.
   void ClickRocket();
   Rocket* InstanceRocket();
+  // Fills the rocket pool towards kRocketPool rockets and kBlastPool small blasts (at a
+  // level's start), making at most `most` copies; returns how many it made.
+  int FillRocketPools(int most);
+  static constexpr int kRocketPool = 2;
+  static constexpr int kBlastPool = 48;  // a blast on every bird, bomb and missile on screen
 
   // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
   float LowestY() const;
@@ -95,8 +104,8 @@ class PlayerController : public Engine::Component, public PlayerShip {
   Engine::Vector3 MuzzlePosition() const;
 
   void SetMaxBullet() override { isMaxBullet = true; }
-  bool IsDie() const override { return isDie; }
-  void SetDie(bool dead) override { isDie = dead; }
+  bool IsDie() const override { return Run().isDie; }
+  void SetDie(bool dead) override { Run().isDie = dead; }
   Engine::GameObject& Body() override { return *gameObject; }
 
  protected:
@@ -111,6 +120,7 @@ class PlayerController : public Engine::Component, public PlayerShip {
   void OnPointerUp(const Engine::PointerEvent& event) override;
 
  private:
+  LevelRun& Run() const { return LevelRun::Of(GetWorld()); }
   Engine::Routine SetSafe();
   Engine::Routine PlayerDie();
   void FingerPressed(Engine::Vector2 world);

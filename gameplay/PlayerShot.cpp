@@ -30,7 +30,7 @@ void PlayerShot::OnTriggerEnter(Engine::Collider& other) {
   if (tag == "BulletManager") {
     Qelto::Extensions::HideObject(*transform);
   } else if (tag == "Enemy") {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundBulletPlayer(HitSound());
+    if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundBulletPlayer(HitSound());
     if (Engine::GameObject* enemy = other.gameObject->Parent())
       enemy->SendMessage(Qelto::Message::OnHit, damage);
     Qelto::Extensions::HideObject(*transform);
@@ -39,7 +39,7 @@ void PlayerShot::OnTriggerEnter(Engine::Collider& other) {
 
 void PlayerShot::Launch(float baseDamage, Engine::Vector3 offset, float rotation) {
   Engine::Vector3 muzzle;
-  if (PlayerController* ship = PlayerController::Instance) muzzle = ship->MuzzlePosition();
+  if (PlayerController* ship = PlayerController::Instance(GetWorld())) muzzle = ship->MuzzlePosition();
   transform->SetPosition(muzzle + offset);
   transform->localRotation = rotation;
   damage = WeaponPower::Multiplier(GetWorld()) * baseDamage;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enemies/BulletEnemy12.h"
+#include "gameplay/HomingMissile.h"
 #include "gameplay/Item.h"
 #include "gameplay/PlayFeedback.h"
 #include "platform/core/GameObject.h"
@@ -16,15 +16,31 @@
 #include "shell/Extensions.h"
 #include "shell/MessageNames.h"
 
+// Room for every collider on the field (the ship's shots included) before the first blast.
+void Rocket::Awake() { found_.reserve(kFoundRoom); }
+
 void Rocket::Init() {
   flightStart_ = transform->Position();
   flown_ = 0.0f;
   flying_ = true;
+  parkIn_ = 0.0f;
+  // A pooled rocket flies again: its art and trail back, the last explosion put away.
+  if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(true);
+  if (goEff) goEff->gameObject->SetActive(false);
+  if (goEff1) {
+    goEff1->Clear();
+    goEff1->Play();
+  }
 }
 
 void Rocket::Update() {
-  if (!flying_) return;
   Engine::World& world = GetWorld();
+  if (parkIn_ > 0.0f) {
+    parkIn_ -= world.DeltaTime();
+    if (parkIn_ <= 0.0f) gameObject->SetActive(false);  // back in the pool
+    return;
+  }
+  if (!flying_) return;
   // Real time, so that slow motion does not slow the flight; but nothing of play moves while
   // it is frozen behind the pause panel.
   if (world.TimeScale() <= 0.0f) return;
@@ -43,12 +59,13 @@ void Rocket::GoOff() {
   }
   if (goEff1) goEff1->Stop();
   if (auto* sprite = gameObject->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(false);
-  GetWorld().Destroy(gameObject, kLifetime);
-  if (PlayFeedback::Instance) PlayFeedback::Instance->RocketBlast(transform->Position());
+  parkIn_ = kLifetime;
+  if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+    feedback->RocketBlast(transform->Position());
 
   // What is on screen is taken before the clearing event, which switches the enemy bombs off:
   // they still get their blast below.
-  std::vector<Engine::Collider*> found;
+  std::vector<Engine::Collider*>& found = found_;
   if (auto* physics = GetWorld().GetSystem<Engine::PhysicsSystem>())
     physics->OverlapBox({0.0f, 0.0f}, kBlastSize, 0.0f, Engine::kAllLayers, found);
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::BulletEnemy);
@@ -70,11 +87,11 @@ void Rocket::GoOff() {
 
 void Rocket::SmallBlast(Engine::Vector3 position) {
   if (goEff3.empty()) return;
-  Engine::GameObject* blast = GetWorld().Instantiate(goEff3, gameObject->Parent());
+  Engine::GameObject* parent = gameObject->Parent();
+  Engine::GameObject* blast = parent ? Qelto::Extensions::InstanceObject(parent->transform, goEff3) : nullptr;
   if (!blast) return;
   blast->transform.SetPosition(position);
   blast->transform.SetRotation(0.0f);
-  GetWorld().Destroy(blast, kSmallBlastTime);
 }
 
 // The clearing event has already switched the harmful pickups off; they are found from the
@@ -82,6 +99,6 @@ void Rocket::SmallBlast(Engine::Vector3 position) {
 Engine::GameObject* Rocket::ClearShot(Engine::GameObject& object) {
   if (Item* item = object.GetComponentInParent<Item>(); item && item->checkTypes(Item::kHarmful))
     return item->gameObject;
-  if (BulletEnemy12* missile = object.GetComponentInParent<BulletEnemy12>()) return missile->gameObject;
+  if (HomingMissile* missile = object.GetComponentInParent<HomingMissile>()) return missile->gameObject;
   return nullptr;
 }

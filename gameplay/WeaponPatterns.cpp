@@ -296,4 +296,10 @@ std::span<const ShotEntry> Pattern(TypeBullet weapon, int volleySize) {
   return {row.data(), row.size()};
 }
 
+void Prepare() {
+  for (TypeBullet weapon :
+       {TypeBullet::Bullet1, TypeBullet::Bullet2, TypeBullet::Bullet3, TypeBullet::Bullet4})
+    TableOf(weapon);
+}
+
 }  // namespace WeaponPatterns

@@ -27,4 +27,8 @@ int VolleySize(int level, bool maxWeapon);
 // Empty for the continuous weapons and for values that are not weapons.
 std::span<const ShotEntry> Pattern(TypeBullet weapon, int volleySize);
 
+// Builds every weapon's table now (they are built on first use otherwise), so that the first
+// volley of a weapon in play allocates nothing.
+void Prepare();
+
 }  // namespace WeaponPatterns

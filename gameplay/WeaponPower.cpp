@@ -23,12 +23,12 @@ float TableValue(Engine::World& world, const std::vector<float>& table, std::str
 }  // namespace
 
 float Multiplier(Engine::World& world) {
-  GameManager* manager = GameManager::Registered();
+  GameManager* manager = GameManager::Registered(world);
   return manager ? TableValue(world, manager->config.dataGame.valuePower, StoreKeys::kPower, 1) : 1.0f;
 }
 
 float MaxModeMultiplier(Engine::World& world) {
-  GameManager* manager = GameManager::Registered();
+  GameManager* manager = GameManager::Registered(world);
   return manager ? TableValue(world, manager->config.dataGame.valueMax, StoreKeys::kMaxPower, 0) : 1.0f;
 }
 

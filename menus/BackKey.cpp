@@ -1,6 +1,7 @@
 #include "menus/BackKey.h"
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -16,13 +17,15 @@ void BackKey::Update() {
       target->Click();
       return;
     }
-  if (GameManager::scene == Scene::GAMEPLAY) {
-    GamePlayManager* play = GamePlayManager::Instance;
-    const LoadingManager* loading = GameManager::Instance(GetWorld()).loadManager;
+  GameManager& game = GameManager::Instance(GetWorld());
+  if (game.scene == Scene::GAMEPLAY) {
+    GamePlayManager* play = GamePlayManager::Instance(GetWorld());
+    const LoadingManager* loading = game.loadManager;
     const bool loadingShown = loading && loading->gameObject->ActiveInHierarchy();
-    if (play && !loadingShown && GamePlayManager::state == StateGame::PLAY && play->IsActiveAndEnabled())
+    if (play && !loadingShown && LevelRun::Of(GetWorld()).state == StateGame::PLAY &&
+        play->IsActiveAndEnabled())
       play->ChangeState(StateGame::PAUSE);
-  } else if (GameManager::scene == Scene::HOME && quitPanel) {
+  } else if (game.scene == Scene::HOME && quitPanel) {
     quitPanel->SetActive(true);
   }
 }

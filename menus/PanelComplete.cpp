@@ -29,7 +29,7 @@ int PanelComplete::LevelCount(Engine::World& world) {
 void PanelComplete::OnEnable() {
   Engine::World& world = GetWorld();
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Disable);
-  GamePlayManager* play = GamePlayManager::Instance;
+  GamePlayManager* play = GamePlayManager::Instance(GetWorld());
   const int score = play ? play->score : 0;
   if (txtScore && play && play->txtScore) txtScore->SetText(play->txtScore->Text());
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();

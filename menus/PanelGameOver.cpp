@@ -19,7 +19,7 @@ void PanelGameOver::OnEnable() {
   // A continue panel left open when this one closed must not come back with it.
   if (moreLive) moreLive->gameObject->SetActive(false);
   if (btnMoreLive) btnMoreLive->gameObject->SetActive(!GameManager::Instance(GetWorld()).isEndless);
-  GamePlayManager* play = GamePlayManager::Instance;
+  GamePlayManager* play = GamePlayManager::Instance(GetWorld());
   if (txtScore && play && play->txtScore) txtScore->SetText(play->txtScore->Text());
   const int high = ReadStoredInt(GetWorld(), StoreKeys::kHigh, 0, INT_MAX, 0);
   if (txtHighScore) txtHighScore->SetText(std::string(PanelComplete::TEXT_HIGH) + std::to_string(high));

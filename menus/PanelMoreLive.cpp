@@ -47,7 +47,7 @@ void PanelMoreLive::MoreLive(bool param) {
 void PanelMoreLive::Revive() {
   gameObject->SetActive(false);
   if (panelGameOver) Qelto::Extensions::Hide(*panelGameOver);
-  GamePlayManager* play = GamePlayManager::Instance;
+  GamePlayManager* play = GamePlayManager::Instance(GetWorld());
   if (!play) return;
   play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
   // Relaxed play ends when the hearts are gone: a continue brings one back with the ship.

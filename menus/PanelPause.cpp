@@ -1,6 +1,7 @@
 #include "menus/PanelPause.h"
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerShip.h"
 #include "menus/ShopManager.h"
 #include "platform/core/GameObject.h"
@@ -22,10 +23,10 @@ void PanelPause::OnEnable() {
 void PanelPause::ClickResume(Engine::UIButton& pressed) {
   Qelto::Extensions::Click(pressed, [this] {
     Qelto::Extensions::Hide(*this);
-    if (GamePlayManager::Instance)
-      GamePlayManager::Instance->ResumePlay();
+    if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+      level->ResumePlay();
     else
-      GamePlayManager::state = StateGame::PLAY;
+      LevelRun::Of(GetWorld()).state = StateGame::PLAY;
   });
 }
 
@@ -48,10 +49,11 @@ void PanelPause::ClickMusic(Engine::UIButton& pressed) {
 void PanelPause::WatchFocus() {
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
   if (!input || focusWatch_) return;
-  focusWatch_ = input->SubscribeFocus([](bool focused) {
-    GamePlayManager* play = GamePlayManager::Instance;
-    if (focused || !play || GameManager::scene != Scene::GAMEPLAY ||
-        GamePlayManager::state != StateGame::PLAY || !play->IsActiveAndEnabled())
+  focusWatch_ = input->SubscribeFocus([&world = GetWorld()](bool focused) {
+    GamePlayManager* play = GamePlayManager::Instance(world);
+    const GameManager* game = GameManager::Registered(world);
+    if (focused || !play || !game || game->scene != Scene::GAMEPLAY ||
+        LevelRun::Of(world).state != StateGame::PLAY || !play->IsActiveAndEnabled())
       return;
     play->ChangeState(StateGame::PAUSE);
   });
@@ -70,15 +72,17 @@ void PanelPause::RestartLevel(Engine::Component& panel) {
     manager.loadManager->loadMap->ResetData();
     manager.loadManager->loadMap->Init();
   }
-  if (GamePlayManager::Instance && GamePlayManager::Instance->ship) GamePlayManager::Instance->ship->OnInit();
+  GamePlayManager* level = GamePlayManager::Instance(panel.GetWorld());
+  if (level && level->ship) level->ship->OnInit();
 }
 
 void PanelPause::LeaveToHome(Engine::Component& panel) {
   Qelto::Extensions::Hide(panel);
   GameManager& manager = GameManager::Instance(panel.GetWorld());
-  if (manager.isEndless && GamePlayManager::Instance) {
+  GamePlayManager* level = GamePlayManager::Instance(panel.GetWorld());
+  if (manager.isEndless && level) {
     RepairCoin(manager);
-    manager.ChangeCoin(GamePlayManager::Instance->score / 2);
+    manager.ChangeCoin(level->score / 2);
   }
   manager.ChangeState(Scene::HOME);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <tuple>
 
@@ -11,7 +12,8 @@
 #include "enemies/BulletEnemy12.h"
 #include "enemies/LoadMap.h"
 #include "enemies/PatternBoss.h"
-#include "enemies/TypeBoss.h"
+#include "gameplay/TypeBoss.h"
+#include "gameplay/TypeItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -25,7 +27,7 @@
 #include "platform/shots/ShotController.h"
 #include "scene/EnemyScene.h"
 #include "scene/GameSceneParts.h"
-#include "shell/NameTable.h"
+#include "shell/TypeBullet.h"
 
 namespace {
 
@@ -56,31 +58,17 @@ struct BulletEntry {
 
 // --- Reading ---
 
-Engine::Vector2 ReadPair(const Engine::JsonReader& parent, std::string_view field, Engine::Vector2 fallback) {
-  Engine::JsonReader pair = parent.OptionalArray(field);
-  if (!pair.IsPresent()) return fallback;
-  if (pair.Size() != 2) {
-    parent.FieldError(field, "expected two numbers");
-    return fallback;
-  }
-  return {pair[0].AsFloat(fallback.x), pair[1].AsFloat(fallback.y)};
-}
-
 // A box of no size is never hit: the enemy could not be shot down.
 Engine::Vector2 ReadHitBox(const Engine::JsonReader& parent, Engine::Vector2 fallback) {
-  Engine::Vector2 box = ReadPair(parent, "hitBox", fallback);
+  Engine::Vector2 box = parent.OptionalPair("hitBox", fallback);
   if (box.x > 0.0f && box.y > 0.0f && box.x < 100.0f && box.y < 100.0f) return box;
   parent.FieldError("hitBox", "both sides must be above 0 and below 100");
   return fallback;
 }
 
 BossRange ReadRange(const Engine::JsonReader& parent, std::string_view field, BossRange fallback) {
-  Engine::Vector2 v = ReadPair(parent, field, {fallback.min, fallback.max});
-  if (v.x > v.y) {
-    parent.FieldError(field, "the first number must not be above the second");
-    return fallback;
-  }
-  return {v.x, v.y};
+  const Engine::Vector2 range = parent.OptionalRange(field, {fallback.min, fallback.max});
+  return {range.x, range.y};
 }
 
 std::vector<std::string> ReadNames(const Engine::JsonReader& parent, std::string_view field,
@@ -99,14 +87,6 @@ constexpr float kMaxBossHealth = 20000.0f;
 // BossShots by name, in the order of its values.
 constexpr std::string_view kShotStyles[] = {"eggs", "aimed", "nway"};
 
-BossShots ReadShots(const Engine::JsonReader& r, BossShots fallback) {
-  const std::string name = r.OptionalString("shots", "");  // a wrong type is reported there
-  BossShots style = fallback;
-  if (!name.empty() && !Qelto::ValueIn(kShotStyles, name, style))
-    r.FieldError("shots", "expected \"eggs\", \"aimed\" or \"nway\"");
-  return style;
-}
-
 // The fields of a behaviour; a boss entry may give them too, over its behaviour's.
 const std::vector<std::string_view> kSettingsFields = {
     "shots",        "health",    "maxHealth",     "openingShot", "firstMove",  "firstMoveWhole",
@@ -116,7 +96,8 @@ const std::vector<std::string_view> kSettingsFields = {
 
 void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
   const BossSettings defaults = s;
-  s.shots = ReadShots(r, s.shots);
+  s.shots =
+      static_cast<BossShots>(r.OptionalMember("shots").AsOneOf(kShotStyles, static_cast<size_t>(s.shots)));
   s.health = r.OptionalFloat("health", s.health);
   s.maxHealth = r.OptionalFloat("maxHealth", r.Has("health") ? s.health : s.maxHealth);
   if (s.maxHealth <= 0.0f) {
@@ -147,10 +128,21 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
 
   if (Engine::JsonReader drops = r.OptionalObject("drops"); drops.IsPresent()) {
     drops.Fields({"count", "kinds", "scatter"});
-    Engine::Vector2 count = ReadPair(drops, "count", {float(s.dropMin), float(s.dropMax)});
+    const Engine::Vector2 count = drops.OptionalPair("count", {float(s.dropMin), float(s.dropMax)});
     s.dropMin = static_cast<int>(count.x);
     s.dropMax = static_cast<int>(count.y);
-    s.dropKinds = ReadNames(drops, "kinds", s.dropKinds);
+    if (Engine::JsonReader kinds = drops.OptionalArray("kinds"); kinds.IsPresent()) {
+      // A boss with a misspelt pickup still plays: that name drops nothing, and the log says so.
+      s.dropKinds.clear();
+      for (size_t i = 0; i < kinds.Size(); ++i) {
+        std::string name = kinds[i].AsString();
+        TypeItem kind{};
+        if (FromName(name, kind))
+          s.dropKinds.push_back(std::move(name));
+        else if (kinds[i].Node() && kinds[i].Node()->is_string())
+          kinds[i].Warning("not a pickup kind, ignored: \"" + Engine::Printable(name) + "\"");
+      }
+    }
     s.dropScatter = drops.OptionalFloat("scatter", s.dropScatter);
   }
   if (Engine::JsonReader angles = r.OptionalArray("attackAngles"); angles.IsPresent()) {
@@ -172,12 +164,11 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
     }
     if (Engine::JsonReader weapons = bonus.OptionalArray("weapons"); weapons.IsPresent()) {
       s.bonusWeapons.clear();
+      // None, the last kind, is no weapon to hand out; it is what a wrong name reads as.
+      const auto kinds = std::span(kTypeBulletNames).first(static_cast<size_t>(TypeBullet::None));
       for (size_t i = 0; i < weapons.Size(); ++i) {
-        TypeBullet weapon{};
-        if (FromName(weapons[i].AsString(), weapon) && weapon != TypeBullet::None)
-          s.bonusWeapons.push_back(weapon);
-        else
-          weapons[i].Error("unknown weapon \"" + weapons[i].AsString() + "\"");
+        const auto weapon = static_cast<TypeBullet>(weapons[i].AsOneOf(kinds, kinds.size()));
+        if (weapon != TypeBullet::None) s.bonusWeapons.push_back(weapon);
       }
     }
   }
@@ -186,11 +177,10 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
 using Behaviours = std::map<std::string, BossSettings, std::less<>>;
 
 // The named behaviours a boss entry picks from, each from the defaults of BossSettings.
-Behaviours ReadBehaviours(const nlohmann::json& document, const Engine::JsonReader& top) {
+Behaviours ReadBehaviours(const Engine::JsonReader& top) {
   Behaviours behaviours;
   Engine::JsonReader list = top.Object("behaviours");
-  if (!list.IsPresent()) return behaviours;
-  for (const auto& [name, value] : document.at("behaviours").items()) {
+  for (const std::string& name : list.Keys()) {
     Engine::JsonReader entry = list.Object(name);
     if (!entry.IsPresent()) continue;
     entry.Fields(kSettingsFields);
@@ -206,10 +196,10 @@ bool ReadBoss(const Engine::JsonReader& r, const Behaviours& behaviours, BossEnt
   std::vector<std::string_view> fields = {"template", "behaviour", "art", "size", "hitBox", "explosion"};
   fields.insert(fields.end(), kSettingsFields.begin(), kSettingsFields.end());
   r.Fields(fields);
-  entry.templateName = r.String("template");
+  entry.templateName = Qelto::kTypeBossNames[r.OneOf("template", Qelto::kTypeBossNames)];
   entry.behaviour = r.String("behaviour");
   entry.art = r.String("art");
-  entry.size = ReadPair(r, "size", entry.size);
+  entry.size = r.OptionalPair("size", entry.size);
   entry.hitBox = ReadHitBox(r, entry.hitBox);
   const std::string colour = r.OptionalString("explosion", "");
   if (!colour.empty()) {
@@ -227,9 +217,6 @@ bool ReadBoss(const Engine::JsonReader& r, const Behaviours& behaviours, BossEnt
     r.FieldError("behaviour", "unknown boss behaviour \"" + entry.behaviour + "\"");
     return false;
   }
-  Qelto::TypeBoss kind{};
-  if (!Qelto::FromName(entry.templateName, kind))
-    r.FieldError("template", "expected a boss kind name, \"Boss1\" to \"Boss7\"");
   entry.settings = behaviour->second;
   ReadSettings(r, entry.settings);
   return r.ErrorCount() == errorsBefore;
@@ -244,7 +231,7 @@ bool ReadBullet(const Engine::JsonReader& r, BulletEntry& entry, bool missile = 
     r.Fields({"template", "art", "size", "radius"});
   entry.templateName = r.String("template");
   entry.art = r.String("art");
-  entry.size = ReadPair(r, "size", entry.size);
+  entry.size = r.OptionalPair("size", entry.size);
   entry.radius = r.OptionalFloat("radius", entry.radius);
   if (entry.radius <= 0.0f) r.FieldError("radius", "must be above 0");
   return r.ErrorCount() == errorsBefore;
@@ -365,7 +352,7 @@ bool RegisterBossTemplates(Engine::World& world, const nlohmann::json& document,
   bool allSound = true;
 
   Engine::JsonReader bosses = top.Array("bosses");
-  const Behaviours behaviours = ReadBehaviours(document, top);
+  const Behaviours behaviours = ReadBehaviours(top);
   for (size_t i = 0; i < bosses.Size(); ++i) {
     BossEntry entry;
     if (!ReadBoss(bosses[i], behaviours, entry)) {

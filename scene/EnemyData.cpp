@@ -6,16 +6,6 @@
 
 namespace {
 
-Engine::Vector2 Pair(const Engine::JsonReader& node, const char* field, Engine::Vector2 fallback) {
-  if (!node.Has(field)) return fallback;
-  Engine::JsonReader list = node.Array(field);
-  if (list.Size() != 2) {
-    node.FieldError(field, "expected two numbers");
-    return fallback;
-  }
-  return {list[0].AsFloat(fallback.x), list[1].AsFloat(fallback.y)};
-}
-
 Engine::Color ColorOf(const Engine::JsonReader& node, const char* field, Engine::Color fallback) {
   if (!node.Has(field)) return fallback;
   Engine::Color out = fallback;
@@ -31,24 +21,17 @@ std::vector<std::string> Strings(const Engine::JsonReader& node, const char* fie
   return out;
 }
 
-TypeItem ItemField(const Engine::JsonReader& node, const char* field, TypeItem fallback) {
-  TypeItem out = fallback;
-  if (!FromName(node.String(field, std::string(ToName(fallback))), out))
-    node.FieldError(field, "not a pickup kind");
-  return out;
-}
-
 void ReadEnemy(const Engine::JsonReader& node, EnemyValues& e) {
   if (!node.IsPresent()) return;
   node.Fields({"class", "kind", "bomb", "sprite", "sprites", "size", "hitBox", "effect", "doubleShot"});
   e.className = node.OptionalString("class", e.className);
-  if (!Qelto::FromName(node.OptionalString("kind", e.name), e.kind))
-    node.FieldError("kind", "not an enemy kind");
-  e.bomb = ItemField(node, "bomb", e.bomb);
+  e.kind = static_cast<Qelto::TypeEnemy>(
+      node.OptionalMember("kind").AsOneOf(Qelto::kTypeEnemyNames, static_cast<size_t>(e.kind)));
+  e.bomb = static_cast<TypeItem>(node.OneOf("bomb", kTypeItemNames, static_cast<size_t>(e.bomb)));
   e.sprite = node.String("sprite", e.sprite);
   e.sprites = Strings(node, "sprites");
-  e.size = Pair(node, "size", e.size);
-  const Engine::Vector2 hitBox = Pair(node, "hitBox", e.hitBox);
+  e.size = node.OptionalPair("size", e.size);
+  const Engine::Vector2 hitBox = node.OptionalPair("hitBox", e.hitBox);
   // A box of no size is never hit: the enemy could not be shot down.
   if (hitBox.x > 0.0f && hitBox.y > 0.0f && hitBox.x < 100.0f && hitBox.y < 100.0f)
     e.hitBox = hitBox;
@@ -119,10 +102,10 @@ EnemyData EnemyData::Load(const std::string& resource) {
     if (!node.IsPresent()) continue;
     node.Fields({"sprite", "size", "solid", "restitution", "glow"});
     item.sprite = node.String("sprite", item.sprite);
-    item.size = Pair(node, "size", item.size);
+    item.size = node.OptionalPair("size", item.size);
     item.solid = node.Bool("solid", item.solid);
     item.restitution = node.OptionalFloat("restitution", item.restitution);
-    item.glow = Pair(node, "glow", item.glow);
+    item.glow = node.OptionalPair("glow", item.glow);
   }
   data.eggSprite = root.OptionalString("eggSprite", data.eggSprite);
   data.weaponIcons = Strings(root, "weaponIcons");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/TypeEnemy.h"
+#include "gameplay/TypeEnemy.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Color.h"

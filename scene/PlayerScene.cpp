@@ -9,6 +9,7 @@
 #include "gameplay/BulletPet.h"
 #include "gameplay/Pet.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/PooledEffect.h"
 #include "gameplay/Rocket.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -115,6 +116,7 @@ Engine::GameObject* BuildRocket(Engine::World& world, Engine::GameObject* parent
 Engine::GameObject* BuildSmallBlast(Engine::World& world, Engine::GameObject* parent) {
   Engine::GameObject* o = Child(world, parent, kRocketBlast, {}, kShotLayer);
   Burst(o, "rocket_spark", 8, 0.5f, 3.0f, kWhite);
+  o->AddComponent<PooledEffect>()->seconds = Rocket::kSmallBlastTime;
   return o;
 }
 

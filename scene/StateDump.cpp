@@ -12,6 +12,7 @@
 #include "enemies/TypeBonus.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -80,10 +81,9 @@ void ListObjects(Engine::World& world, const Engine::GameObject& o, nlohmann::js
   for (size_t i = 0; i < o.ChildCount(); ++i) ListObjects(world, *o.Child(i), out);
 }
 
-// The in-level screen of this world while it is shown. Class-wide pointers are not used:
-// they may still name the objects of an earlier world of the same process.
-GamePlayManager* ShownLevel() {
-  GameManager* m = GameManager::Registered();
+// The in-level screen of this world while it is shown.
+GamePlayManager* ShownLevel(Engine::World& world) {
+  GameManager* m = GameManager::Registered(world);
   auto* level = m ? dynamic_cast<GamePlayManager*>(m->gamePlayManager) : nullptr;
   return level && level->gameObject->ActiveInHierarchy() ? level : nullptr;
 }
@@ -92,10 +92,10 @@ PlayerController* ShipOf(GamePlayManager* level) {
   return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
 }
 
-nlohmann::json Manager() {
-  GameManager* m = GameManager::Registered();
+nlohmann::json Manager(Engine::World& world) {
+  GameManager* m = GameManager::Registered(world);
   if (!m) return nullptr;
-  return {{"screen", SceneName(GameManager::scene)},
+  return {{"screen", SceneName(m->scene)},
           {"coin", m->coin},
           {"level", m->level},
           {"sound", m->sound},
@@ -103,10 +103,10 @@ nlohmann::json Manager() {
           {"endless", m->isEndless}};
 }
 
-nlohmann::json Level() {
-  GamePlayManager* g = ShownLevel();
+nlohmann::json Level(Engine::World& world) {
+  GamePlayManager* g = ShownLevel(world);
   if (!g) return nullptr;
-  nlohmann::json j = {{"state", StateName(GamePlayManager::state)}};
+  nlohmann::json j = {{"state", StateName(LevelRun::Of(world).state)}};
   {
     j["health"] = g->health;
     j["rocket"] = g->rocket;
@@ -120,17 +120,18 @@ nlohmann::json Level() {
   return j;
 }
 
-nlohmann::json Loader() {
-  if (!ShownLevel()) return nullptr;
-  const Qelto::InfoMap& w = LoadMap::infoMap;
-  return {{"idMap", LoadMap::idMap},
-          {"idBoss", LoadMap::idBoss},
-          {"countWave", LoadMap::countWave},
-          {"currentWave", LoadMap::currentWave},
-          {"isDone", LoadMap::isDone},
-          {"distance", LoadMap::distance},
-          {"width", LoadMap::width},
-          {"height", LoadMap::height},
+nlohmann::json Loader(Engine::World& world) {
+  if (!ShownLevel(world)) return nullptr;
+  const LevelRun& run = LevelRun::Of(world);
+  const Qelto::InfoMap& w = run.infoMap;
+  return {{"idMap", run.idMap},
+          {"idBoss", run.idBoss},
+          {"countWave", run.countWave},
+          {"currentWave", run.currentWave},
+          {"isDone", run.isDone},
+          {"distance", run.distance},
+          {"width", run.width},
+          {"height", run.height},
           {"infoMap",
            {{"TextWave", w.TextWave},
             {"Count", w.Count},
@@ -148,8 +149,8 @@ nlohmann::json Store(Engine::World& world) {
   return j;
 }
 
-nlohmann::json Ship() {
-  GamePlayManager* g = ShownLevel();
+nlohmann::json Ship(Engine::World& world) {
+  GamePlayManager* g = ShownLevel(world);
   PlayerController* ship = ShipOf(g);
   if (!ship) return nullptr;
   Engine::Vector3 p = ship->transform->Position();
@@ -183,10 +184,11 @@ std::string StateDump::Json(Engine::World& world) {
     CountTemplates(world, *world.Root(i), counts);
     ListObjects(world, *world.Root(i), objects);
   }
-  nlohmann::json j = {{"frame", world.FrameCount()}, {"time", world.Time()}, {"timeScale", world.TimeScale()},
-                      {"gameManager", Manager()},    {"level", Level()},     {"loader", Loader()},
-                      {"store", Store(world)},       {"ship", Ship()},       {"activeObjects", counts},
-                      {"objects", objects}};
+  nlohmann::json j = {{"frame", world.FrameCount()},    {"time", world.Time()},
+                      {"timeScale", world.TimeScale()}, {"gameManager", Manager(world)},
+                      {"level", Level(world)},          {"loader", Loader(world)},
+                      {"store", Store(world)},          {"ship", Ship(world)},
+                      {"activeObjects", counts},        {"objects", objects}};
   return j.dump(2) + "\n";
 }
 
@@ -213,10 +215,10 @@ std::vector<uint64_t> StateDump::Hashes(Engine::World& world) {
   const Engine::GameObject* field = world.Find(kPlayFieldPath);
   return {Engine::HashClock(world),
           text(Store(world)),
-          text(Manager()),
-          text(Level()),
-          text(Loader()),
-          text(Ship()),
+          text(Manager(world)),
+          text(Level(world)),
+          text(Loader(world)),
+          text(Ship(world)),
           field ? Engine::HashObjectTree(*field) : 0,
           objects.Value()};
 }

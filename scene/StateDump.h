@@ -9,7 +9,7 @@ class World;
 }
 
 // The game's state as an outside tool sees it: a JSON document of the game manager, the level
-// and its counters, the level loader's class-wide fields, the settings store, the ship, the
+// and its counters, the world's level run (LevelRun), the settings store, the ship, the
 // switched-on copies of each template, and where each enemy, meteor, boss, enemy projectile
 // and pickup in play is; and named hashes of the same state for replays.
 class StateDump {

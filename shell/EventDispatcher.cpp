@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "shell/WorldRegistry.h"
 
 namespace Qelto {
 
@@ -13,43 +14,45 @@ namespace {
 class ListenerGuard : public Engine::Component {
  public:
   ~ListenerGuard() override {
-    if (EventDispatcher* dispatcher = EventDispatcher::Registered())
+    if (EventDispatcher* dispatcher = EventDispatcher::Registered(GetWorld()))
       dispatcher->RemoveListenersOf(gameObject);
   }
 };
 
 }  // namespace
 
-EventDispatcher* EventDispatcher::s_instance = nullptr;
-
 EventDispatcher::~EventDispatcher() { Unregister(); }
 
 EventDispatcher& EventDispatcher::Instance(Engine::World& world) {
-  if (s_instance && !s_instance->gameObject->IsPendingDestroy()) return *s_instance;
-  s_instance = nullptr;
+  if (EventDispatcher* dispatcher = Registered(world);
+      dispatcher && !dispatcher->gameObject->IsPendingDestroy())
+    return *dispatcher;
   Engine::GameObject* object = world.CreateObject("Singleton - EventDispatcher");
   EventDispatcher* dispatcher = object->AddComponent<EventDispatcher>();
   // Awake registers it unless the world is building a scene and wakes it later.
-  s_instance = dispatcher;
+  WorldRegistry::Of(world).Register(dispatcher);
   return *dispatcher;
 }
 
-EventDispatcher* EventDispatcher::Registered() { return s_instance; }
+EventDispatcher* EventDispatcher::Registered(Engine::World& world) {
+  return WorldRegistry::Find<EventDispatcher>(world);
+}
 
 void EventDispatcher::Awake() {
-  if (s_instance && s_instance != this && !s_instance->gameObject->IsPendingDestroy()) {
+  EventDispatcher* registered = Registered(GetWorld());
+  if (registered && registered != this && !registered->gameObject->IsPendingDestroy()) {
     GetWorld().Destroy(gameObject);
     return;
   }
-  s_instance = this;
+  WorldRegistry::Of(GetWorld()).Register(this);
 }
 
 void EventDispatcher::OnDestroy() { Unregister(); }
 
 void EventDispatcher::Unregister() {
-  if (s_instance != this) return;
+  if (!gameObject || Registered(GetWorld()) != this) return;
   listeners_.clear();
-  s_instance = nullptr;
+  WorldRegistry::Leave(this);
 }
 
 uint64_t EventDispatcher::RegisterListener(EventID id, Listener callback, Engine::GameObject* owner) {
@@ -80,9 +83,13 @@ void EventDispatcher::PostEvent(EventID id, const std::any& payload) {
   auto it = listeners_.find(id);
   if (it == listeners_.end()) return;
   // A copy of the chain: callbacks may register or remove others while it runs.
-  Chain chain = it->second;
+  if (depth_ == snapshots_.size()) snapshots_.emplace_back();
+  Chain& chain = snapshots_[depth_++];
+  chain.assign(it->second.begin(), it->second.end());
   for (const auto& entry : chain)
     if (!entry->removed) entry->callback(payload);
+  chain.clear();
+  --depth_;
 }
 
 void EventDispatcher::ClearAllListener() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,11 +32,11 @@ class EventDispatcher : public Engine::Component {
  public:
   ~EventDispatcher() override;
 
-  // The registered dispatcher; without one, a new object "Singleton - EventDispatcher" in
-  // `world` carries it.
+  // The world's registered dispatcher; without one, a new object "Singleton - EventDispatcher"
+  // in `world` carries it.
   static EventDispatcher& Instance(Engine::World& world);
-  // The registered dispatcher or nullptr; never creates one.
-  static EventDispatcher* Registered();
+  // The world's registered dispatcher or nullptr; never creates one.
+  static EventDispatcher* Registered(Engine::World& world);
 
   // Appends the callback to the chain of `id` and returns its number. A callback with an
   // owner object is removed when that object is destroyed, so a boss or effect made per use
@@ -68,8 +69,11 @@ class EventDispatcher : public Engine::Component {
   void Unregister();
 
   std::map<EventID, Chain> listeners_;
+  // The chains of the posts running, one per depth of nested posts, kept from post to post so
+  // that posting allocates nothing (a deque: a nested post adding a depth moves none of them).
+  std::deque<Chain> snapshots_;
+  size_t depth_ = 0;
   uint64_t nextId_ = 1;
-  static EventDispatcher* s_instance;
 };
 
 }  // namespace Qelto

@@ -1,5 +1,7 @@
 #include "shell/Extensions.h"
 
+#include <memory>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
@@ -10,17 +12,30 @@
 #include "shell/GameManager.h"
 #include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
+#include "shell/WorldRegistry.h"
 
 namespace Qelto {
 
+namespace {
+
+struct ScreenChangeCount {
+  uint64_t count = 0;
+};
+
+}  // namespace
+
+uint64_t& Extensions::ScreenChanges(Engine::World& world) {
+  return WorldRegistry::Of(world).State<ScreenChangeCount>().count;
+}
+
 void Extensions::Show(Engine::Component& screen, float timeScale) {
-  ++screenChanges_;
+  ++ScreenChanges(screen.GetWorld());
   screen.GetWorld().SetTimeScale(timeScale);
   screen.gameObject->SetActive(true);
 }
 
 void Extensions::Hide(Engine::Component& screen) {
-  ++screenChanges_;
+  ++ScreenChanges(screen.GetWorld());
   screen.GetWorld().SetTimeScale(1.0f);
   screen.gameObject->SetActive(false);
 }
@@ -35,35 +50,74 @@ void Extensions::ShowCoin(Engine::Component& /*self*/, Engine::UIText& label) {
   label.SetText(std::to_string(GameManager::Instance(label.GetWorld()).coin));
 }
 
-void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
-  auto* tweens = button.GetWorld().GetSystem<Engine::TweenSystem>();
+namespace {
+
+// A bound button's action, kept by the button's listener: a press hands its animation a
+// pointer to it, which std::function holds without the heap.
+struct BoundAction {
+  Engine::UIButton* button = nullptr;
+  std::function<void()> action;
+  uint64_t screens = 0;  // the world's count of screen changes when the press began
+};
+
+// The press animation: up and back on real time, with its own mark apart from other tweens of
+// the object (a level button pulses); `onComplete` runs when it ends.
+void Animate(Engine::UIButton& button, Engine::TweenSystem& tweens, std::function<void()> onComplete) {
+  tweens.Value(&button, 0.0f, 1.0f, [](float) {},
+               {.duration = 2 * Extensions::kPressHalfTime, .ease = Engine::Ease::Linear, .unscaled = true});
+  tweens.Scale(*button.gameObject, Extensions::kPressScale,
+               {.duration = Extensions::kPressHalfTime,
+                .loops = 2,
+                .loopType = Engine::LoopType::Yoyo,
+                .unscaled = true,
+                .onComplete = std::move(onComplete)});
+}
+
+}  // namespace
+
+bool Extensions::PressStarts(Engine::UIButton& button, Engine::TweenSystem*& tweens) {
+  tweens = button.GetWorld().GetSystem<Engine::TweenSystem>();
   // A second press while the press animation runs is a double tap: it would run the action
   // twice (two levels on, two payments), so it is ignored.
-  if (tweens && tweens->IsTweening(&button)) return;
-  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayClickButton();
+  if (tweens && tweens->IsTweening(&button)) return false;
+  if (SoundManager* sounds = SoundManager::Instance(button.GetWorld())) sounds->PlayClickButton();
+  return true;
+}
+
+void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
+  Engine::TweenSystem* tweens = nullptr;
+  if (!PressStarts(button, tweens)) return;
   if (!tweens) {
     if (action) action();
     return;
   }
-  // The animation's own mark, apart from other tweens of the object (a level button pulses).
-  tweens->Value(&button, 0.0f, 1.0f, [](float) {},
-                {.duration = 2 * kPressHalfTime, .ease = Engine::Ease::Linear, .unscaled = true});
-  const uint64_t screens = screenChanges_;
-  tweens->Scale(*button.gameObject, kPressScale,
-                {.duration = kPressHalfTime,
-                 .loops = 2,
-                 .loopType = Engine::LoopType::Yoyo,
-                 .unscaled = true,
-                 .onComplete = [&button, screens, action = std::move(action)] {
-                   // A screen or panel closed meanwhile and took the button with it: the
-                   // press was on the screen being left.
-                   if (screens != screenChanges_ && !button.gameObject->ActiveInHierarchy()) return;
-                   if (action) action();
-                 }});
+  Engine::World& world = button.GetWorld();
+  const uint64_t screens = ScreenChanges(world);
+  Animate(button, *tweens, [&button, &world, screens, action = std::move(action)] {
+    // A screen or panel closed meanwhile and took the button with it: the press was on the
+    // screen being left.
+    if (screens != ScreenChanges(world) && !button.gameObject->ActiveInHierarchy()) return;
+    if (action) action();
+  });
 }
 
 void Extensions::BindClick(Engine::UIButton& button, std::function<void()> action) {
-  button.AddListener([&button, action = std::move(action)] { Click(button, action); });
+  auto bound = std::make_shared<BoundAction>(BoundAction{&button, std::move(action)});
+  button.AddListener([bound] {
+    Engine::TweenSystem* tweens = nullptr;
+    if (!PressStarts(*bound->button, tweens)) return;
+    if (!tweens) {
+      if (bound->action) bound->action();
+      return;
+    }
+    bound->screens = ScreenChanges(bound->button->GetWorld());
+    Animate(*bound->button, *tweens, [press = bound.get()] {
+      if (press->screens != ScreenChanges(press->button->GetWorld()) &&
+          !press->button->gameObject->ActiveInHierarchy())
+        return;
+      if (press->action) press->action();
+    });
+  });
 }
 
 void Extensions::PlayAudio(Engine::AudioSource& source, float volume) {
@@ -89,6 +143,20 @@ Engine::GameObject* Extensions::InstanceObject(Engine::Transform& parent, std::s
     return child;
   }
   return owner.GetWorld().Instantiate(templateName, &owner);
+}
+
+int Extensions::FillPool(Engine::Transform& parent, std::string_view templateName, int count, int most) {
+  Engine::GameObject& owner = *parent.gameObject;
+  for (size_t i = 0; i < owner.ChildCount(); ++i)
+    if (owner.Child(i)->name == templateName) --count;
+  int made = 0;
+  for (; count > 0 && made < most; --count, ++made) {
+    Engine::GameObject* copy = owner.GetWorld().Instantiate(templateName, &owner);
+    if (!copy) break;
+    copy->SetActive(true);  // a template built switched off wakes now all the same
+    HideObject(copy->transform);
+  }
+  return made;
 }
 
 }  // namespace Qelto

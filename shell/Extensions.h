@@ -10,6 +10,7 @@ namespace Engine {
 class AudioSource;
 class Component;
 class Transform;
+class TweenSystem;
 class UIButton;
 class UIText;
 }  // namespace Engine
@@ -45,6 +46,11 @@ class Extensions {
   // A switched-off child of `parent` named like the template, switched on and moved last;
   // or a new copy of the template under `parent`. nullptr only for an unknown template.
   static Engine::GameObject* InstanceObject(Engine::Transform& parent, std::string_view templateName);
+  // Makes `parent` hold at least `count` copies of the template: the missing ones, at most
+  // `most` of them, are made now and switched off, first among their siblings (their Awake,
+  // OnEnable and OnDisable run now), so that taking copies in play makes none. Returns how
+  // many it made.
+  static int FillPool(Engine::Transform& parent, std::string_view templateName, int count, int most);
   // The same, returning the copy's component T (the pickup's Item).
   template <class T>
   static T* InstanceItem(Engine::Transform& parent, std::string_view templateName) {
@@ -53,8 +59,10 @@ class Extensions {
   }
 
  private:
-  // Counts every Show and Hide (of any world): a press sees whether screens changed under it.
-  static inline uint64_t screenChanges_ = 0;
+  // Looks up the tweens and plays the click sound; false for a press that is ignored.
+  static bool PressStarts(Engine::UIButton& button, Engine::TweenSystem*& tweens);
+  // Counts the world's Shows and Hides: a press sees whether screens changed under it.
+  static uint64_t& ScreenChanges(Engine::World& world);
 };
 
 }  // namespace Qelto

@@ -22,6 +22,7 @@
 #include "shell/SoundManager.h"
 #include "shell/StoreKeys.h"
 #include "shell/TypeBullet.h"
+#include "shell/WorldRegistry.h"
 
 namespace {
 
@@ -32,43 +33,38 @@ Engine::SettingsStore& Store(Engine::World& world) { return Engine::Services::Of
 
 }  // namespace
 
-GameManager* GameManager::s_instance = nullptr;
-Scene GameManager::scene = Scene::HOME;
-
 GameManager::~GameManager() { Unregister(); }
 
 GameManager& GameManager::Instance(Engine::World& world) {
-  if (s_instance && !s_instance->gameObject->IsPendingDestroy()) return *s_instance;
-  s_instance = nullptr;
+  if (GameManager* manager = Registered(world); manager && !manager->gameObject->IsPendingDestroy())
+    return *manager;
   Engine::GameObject* object = world.CreateObject("GameManager");
   GameManager* manager = object->AddComponent<GameManager>();
   manager->Register();  // at once, even if the world wakes the object later
   return *manager;
 }
 
-GameManager* GameManager::Registered() { return s_instance; }
+GameManager* GameManager::Registered(Engine::World& world) {
+  return Qelto::WorldRegistry::Find<GameManager>(world);
+}
 
 void GameManager::Awake() {
-  if (s_instance && s_instance != this && !s_instance->gameObject->IsPendingDestroy()) {
+  GameManager* registered = Registered(GetWorld());
+  if (registered && registered != this && !registered->gameObject->IsPendingDestroy()) {
     GetWorld().Destroy(gameObject);
     return;
   }
-  if (s_instance != this) Register();
+  if (registered != this) Register();
 }
 
-void GameManager::Register() {
-  s_instance = this;
-  scene = Scene::HOME;
-}
+void GameManager::Register() { Qelto::WorldRegistry::Of(GetWorld()).Register(this); }
 
 void GameManager::OnDestroy() { Unregister(); }
 
-void GameManager::Unregister() {
-  if (s_instance == this) s_instance = nullptr;
-}
+void GameManager::Unregister() { Qelto::WorldRegistry::Leave(this); }
 
 void GameManager::Start() {
-  if (s_instance == this) Init();
+  if (Registered(GetWorld()) == this) Init();
 }
 
 void GameManager::Init() {
@@ -130,7 +126,7 @@ void GameManager::ApplySound() const {
 }
 
 void GameManager::ApplyMusic() const {
-  if (SoundManager* sounds = SoundManager::Instance(); sounds && sounds->SoundBG)
+  if (SoundManager* sounds = SoundManager::Instance(GetWorld()); sounds && sounds->SoundBG)
     sounds->SoundBG->SetMute(!music);
 }
 
@@ -141,7 +137,7 @@ void GameManager::ChangeState(Scene next) {
   for (Engine::Component* screen : {homeManager, selectLevelManager, gamePlayManager, shopManager})
     if (screen) Qelto::Extensions::Hide(*screen);
 
-  SoundManager* sounds = SoundManager::Instance();
+  SoundManager* sounds = SoundManager::Instance(GetWorld());
   switch (next) {
     case Scene::GAMEPLAY:
       if (sounds) sounds->PlaySoundBg(Scene::GAMEPLAY);

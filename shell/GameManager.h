@@ -44,12 +44,12 @@ class GameManager : public Engine::Component {
   static constexpr const char* kDevOption = "dev";
   static bool DevKeys(Engine::World& world);
 
-  static Scene scene;  // the screen shown now
+  Scene scene = Scene::HOME;  // the screen shown now
 
-  // The registered manager; without one, a bare manager on a new object "GameManager".
+  // The world's registered manager; without one, a bare manager on a new object "GameManager".
   static GameManager& Instance(Engine::World& world);
-  // The registered manager or nullptr; never creates one.
-  static GameManager* Registered();
+  // The world's registered manager or nullptr; never creates one.
+  static GameManager* Registered(Engine::World& world);
 
   // Reads the saved state, applies the switches and opens the home screen. Runs on start.
   void Init();
@@ -73,6 +73,4 @@ class GameManager : public Engine::Component {
   void ApplyMusic() const;
   void Register();
   void Unregister();
-
-  static GameManager* s_instance;
 };

@@ -17,12 +17,10 @@ constexpr int kLastBasicWeapon = 2;  // Bullet1 to Bullet3
 
 }  // namespace
 
-SoundManager* SoundManager::s_instance = nullptr;
-
 SoundManager::~SoundManager() { Unregister(); }
 
 void SoundManager::Awake() {
-  s_instance = this;
+  Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   SoundEnemies.clear();
   ClickButton = gameObject->AddComponent<Engine::AudioSource>();
   SoundBG = gameObject->AddComponent<Engine::AudioSource>();
@@ -31,11 +29,15 @@ void SoundManager::Awake() {
   SoundPlayer = gameObject->AddComponent<Engine::AudioSource>();
 }
 
+void SoundManager::FillEnemyChannels() {
+  SoundEnemies.reserve(kEnemyChannels);
+  while (SoundEnemies.size() < kEnemyChannels)
+    SoundEnemies.push_back(gameObject->AddComponent<Engine::AudioSource>());
+}
+
 void SoundManager::OnDestroy() { Unregister(); }
 
-void SoundManager::Unregister() {
-  if (s_instance == this) s_instance = nullptr;
-}
+void SoundManager::Unregister() { Qelto::WorldRegistry::Leave(this); }
 
 void SoundManager::PlaySoundBg(Scene screen) {
   switch (screen) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "shell/Scene.h"
+#include "shell/WorldRegistry.h"
 
 namespace Engine {
 class AudioSource;
@@ -35,15 +36,23 @@ class SoundManager : public Engine::Component {
   Engine::AudioSource* SoundBG = nullptr;
   Engine::AudioSource* SoundPlayer = nullptr;
 
-  static SoundManager* Instance() { return s_instance; }
+  // This world's sound manager, or nullptr.
+  static SoundManager* Instance(Engine::World& world) {
+    return Qelto::WorldRegistry::Find<SoundManager>(world);
+  }
 
   // The music of a screen, restarted from the beginning (HOME, SELECTLEVEL, GAMEPLAY).
   void PlaySoundBg(Scene screen);
   void PlayClickButton();
   // A shot impact; the three basic weapons never restart a sound still playing.
   void PlaySoundBulletPlayer(int id);
-  // 0: enemy hit, 1: enemy death, 2: space enemy death; on the first idle enemy channel.
+  // 0: enemy hit, 1: enemy death, 2: space enemy death; on the first idle enemy channel (a new
+  // one when all of them play).
   void PlaySoundEnemy(int id);
+  // Makes kEnemyChannels enemy channels (at a level's start), so that a burst of hits in play
+  // makes none.
+  void FillEnemyChannels();
+  static constexpr size_t kEnemyChannels = 24;
   // 0: the ship dies, 1: a bonus is collected.
   void PlaySoundPlayer(int id);
 
@@ -53,6 +62,4 @@ class SoundManager : public Engine::Component {
 
  private:
   void Unregister();
-
-  static SoundManager* s_instance;
 };

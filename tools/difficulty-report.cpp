@@ -1,8 +1,8 @@
 // Plays every level under the autopilot across several seeds, with the upgrades a new player
 // has and with every upgrade bought, never buying a continue, and prints per level how the
 // runs ended: won, lost or unfinished, the median time to win, the median score and what the
-// deaths were caused by. Each run is a child process (the game keeps its level in class-wide
-// fields), several at a time.
+// deaths were caused by. Each run is a child process (the log and the data folder belong to
+// the process), several at a time.
 //
 //   difficulty-report [--levels 1-20] [--seeds 10] [--first-seed 1] [--jobs 6]
 //                     [--upgrades base|full|both] [--minutes 12] [--data-dir DIR] [--runs]
@@ -23,8 +23,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
@@ -177,9 +178,9 @@ std::pair<int, int> TopUpgrades(const std::string& dataDir) {
     const Autopilot::Stats& s = session.Pilot()->GetStats();
     if (s.levelsWon > 0)
       outcome = Outcome::Won;
-    else if (GamePlayManager::state == StateGame::GAMEOVER)
+    else if (LevelRun::Of(session.GetWorld()).state == StateGame::GAMEOVER)
       outcome = Outcome::Lost;
-    GameManager* game = GameManager::Registered();
+    GameManager* game = GameManager::Registered(session.GetWorld());
     auto* level = game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
     std::ostringstream out;
     out << static_cast<int>(outcome) << ' ' << session.GetWorld().FrameCount() << ' '

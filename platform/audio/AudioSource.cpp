@@ -22,7 +22,7 @@ AudioSystem* AudioSource::System() {
 
 void AudioSource::SetClip(std::string_view name) {
   if (name == clipName_ && clip_) return;
-  clipName_ = std::string(name);
+  clipName_.assign(name.data(), name.size());  // in the room the last name left
   clip_.reset();
   waiting_ = false;
 }

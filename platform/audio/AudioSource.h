@@ -18,7 +18,9 @@ class AudioSystem;
 // it, as does destroying it.
 class AudioSource : public Component {
  public:
-  AudioSource() = default;
+  // Room for a clip name of kNameRoom characters, so that changing clips allocates nothing.
+  static constexpr size_t kNameRoom = 32;
+  AudioSource() { clipName_.reserve(kNameRoom); }
   explicit AudioSource(std::string clipName, float volume = 1.0f, bool loop = false)
       : clipName_(std::move(clipName)), volume_(volume), loop_(loop) {}
   ~AudioSource() override;

@@ -45,6 +45,7 @@ void AudioSystem::OnDraw() {
 
 void AudioSystem::Register(AudioSource* source) {
   source->system_ = this;
+  if (sources_.capacity() == 0) sources_.reserve(kSourceRoom);  // a source's first sound allocates nothing
   sources_.push_back(source);
 }
 

@@ -33,6 +33,7 @@ class AudioSystem : public System {
   void OnDraw() override;
 
  private:
+  static constexpr size_t kSourceRoom = 128;
   friend class AudioSource;
   void Register(AudioSource* source);
   void Unregister(AudioSource* source);

@@ -62,136 +62,45 @@ struct Step {
   bool accent = true;
 };
 
-// Reads a recipe, keeping the first fault with the file and the field it is in.
-class RecipeReader {
- public:
-  explicit RecipeReader(std::string_view source) : source_(source) {}
+// The oscillators by the names recipes give them, in the order of Wave.
+constexpr std::string_view kWaveNames[] = {"square", "saw", "triangle", "sine", "noise"};
 
-  const std::string& Error() const { return error_; }
-  bool Failed() const { return !error_.empty(); }
-
-  void Fail(const std::string& field, const std::string& what) {
-    if (error_.empty()) error_ = source_ + ": " + field + ": " + what;
+Voice ReadVoice(const JsonReader& node, bool instrument) {
+  Voice v;
+  const JsonReader r = node.AsObject();
+  if (!r.IsPresent()) return v;
+  if (instrument) {
+    r.Fields({"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release", "volume",
+              "lowpass", "lowpassEnd", "gate"});
+  } else {
+    r.Fields({"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release", "volume",
+              "lowpass", "lowpassEnd", "start", "length"});
   }
-
-  // Unknown keys are usually typos; they are worth a warning, not a failure.
-  void WarnUnknown(const json& object, const std::string& path, const std::vector<std::string_view>& known) {
-    for (const std::string& name : UnknownFields(object, known))
-      Log::Warning(source_ + ": " + Join(path, name) + ": " + std::string(kUnknownField));
+  v.wave = static_cast<Wave>(r.OneOf("wave", kWaveNames));
+  v.duty = r.OptionalDoubleIn("duty", 0.01, 0.99, 0.5);
+  v.freq =
+      instrument ? r.OptionalDoubleIn("freq", 1.0, 100000.0, 440.0) : r.DoubleIn("freq", 1.0, 100000.0, 1.0);
+  v.freqEnd = r.OptionalDoubleIn("freqEnd", 1.0, 100000.0, v.freq);
+  if (const JsonReader vibrato = r.OptionalObject("vibrato"); vibrato.IsPresent()) {
+    vibrato.Fields({"rate", "depth"});
+    v.vibratoRate = vibrato.DoubleIn("rate", 0.0, 100.0);
+    v.vibratoDepth = vibrato.DoubleIn("depth", 0.0, 24.0);
   }
-
-  static std::string Join(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
+  v.attack = r.OptionalDoubleIn("attack", 0.0, 60.0, 0.005);
+  v.decay = r.OptionalDoubleIn("decay", 0.0, 60.0, 0.0);
+  v.sustain = r.OptionalDoubleIn("sustain", 0.0, 1.0, 1.0);
+  v.release = r.OptionalDoubleIn("release", 0.0, 60.0, 0.05);
+  v.volume = r.OptionalDoubleIn("volume", 0.0, 10.0, 1.0);
+  v.lowpass = r.OptionalDoubleIn("lowpass", 0.0, 100000.0, 0.0);
+  v.lowpassEnd = r.OptionalDoubleIn("lowpassEnd", v.lowpass > 0 ? 1.0 : 0.0, 100000.0, v.lowpass);
+  if (instrument) {
+    v.gate = r.OptionalDoubleIn("gate", 0.01, 16.0, 1.0);
+  } else {
+    v.start = r.OptionalDoubleIn("start", 0.0, 600.0, 0.0);
+    v.length = r.DoubleIn("length", 0.0, 600.0);
   }
-
-  // A number field: missing and no fallback is a fault, so is a value below min or above max.
-  double Number(const json& object, const std::string& path, const char* key, std::optional<double> fallback,
-                double min = -1e9, double max = 1e9) {
-    const std::string field = Join(path, key);
-    auto it = object.find(key);
-    if (it == object.end()) {
-      if (!fallback) Fail(field, "missing field");
-      return fallback.value_or(min);
-    }
-    if (!it->is_number()) {
-      Fail(field, "must be a number");
-      return fallback.value_or(min);
-    }
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value < min || value > max) {
-      std::ostringstream what;
-      what << "value " << value << " is out of range [" << min << ", " << max << "]";
-      Fail(field, what.str());
-      return std::clamp(std::isfinite(value) ? value : min, min, max);
-    }
-    return value;
-  }
-
-  const json* Member(const json& object, const std::string& path, const char* key, json::value_t type) {
-    auto it = object.find(key);
-    const std::string field = Join(path, key);
-    if (it == object.end()) {
-      Fail(field, "missing field");
-      return nullptr;
-    }
-    if (it->type() != type) {
-      Fail(field, type == json::value_t::array ? "must be a list" : "must be an object");
-      return nullptr;
-    }
-    return &*it;
-  }
-
-  Voice ReadVoice(const json& object, const std::string& path, bool instrument) {
-    Voice v;
-    if (!object.is_object()) {
-      Fail(path, "must be an object");
-      return v;
-    }
-    if (instrument) {
-      WarnUnknown(object, path,
-                  {"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release",
-                   "volume", "lowpass", "lowpassEnd", "gate"});
-    } else {
-      WarnUnknown(object, path,
-                  {"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release",
-                   "volume", "lowpass", "lowpassEnd", "start", "length"});
-    }
-    v.wave = ReadWave(object, path);
-    v.duty = Number(object, path, "duty", 0.5, 0.01, 0.99);
-    v.freq =
-        Number(object, path, "freq", instrument ? std::optional<double>(440.0) : std::nullopt, 1.0, 100000.0);
-    v.freqEnd = Number(object, path, "freqEnd", v.freq, 1.0, 100000.0);
-    if (auto it = object.find("vibrato"); it != object.end()) {
-      const std::string vpath = Join(path, "vibrato");
-      if (!it->is_object()) {
-        Fail(vpath, "must be an object {\"rate\": Hz, \"depth\": semitones}");
-      } else {
-        WarnUnknown(*it, vpath, {"rate", "depth"});
-        v.vibratoRate = Number(*it, vpath, "rate", std::nullopt, 0.0, 100.0);
-        v.vibratoDepth = Number(*it, vpath, "depth", std::nullopt, 0.0, 24.0);
-      }
-    }
-    v.attack = Number(object, path, "attack", 0.005, 0.0, 60.0);
-    v.decay = Number(object, path, "decay", 0.0, 0.0, 60.0);
-    v.sustain = Number(object, path, "sustain", 1.0, 0.0, 1.0);
-    v.release = Number(object, path, "release", 0.05, 0.0, 60.0);
-    v.volume = Number(object, path, "volume", 1.0, 0.0, 10.0);
-    v.lowpass = Number(object, path, "lowpass", 0.0, 0.0, 100000.0);
-    v.lowpassEnd = Number(object, path, "lowpassEnd", v.lowpass, v.lowpass > 0 ? 1.0 : 0.0, 100000.0);
-    if (instrument) {
-      v.gate = Number(object, path, "gate", 1.0, 0.01, 16.0);
-    } else {
-      v.start = Number(object, path, "start", 0.0, 0.0, 600.0);
-      v.length = Number(object, path, "length", std::nullopt, 0.0, 600.0);
-    }
-    return v;
-  }
-
- private:
-  Wave ReadWave(const json& object, const std::string& path) {
-    const std::string field = Join(path, "wave");
-    auto it = object.find("wave");
-    if (it == object.end()) {
-      Fail(field, "missing field");
-      return Wave::Square;
-    }
-    static const std::map<std::string, Wave> kWaves = {{"square", Wave::Square},
-                                                       {"saw", Wave::Saw},
-                                                       {"triangle", Wave::Triangle},
-                                                       {"sine", Wave::Sine},
-                                                       {"noise", Wave::Noise}};
-    const std::string name = it->is_string() ? it->get<std::string>() : it->dump();
-    auto found = kWaves.find(name);
-    if (found == kWaves.end()) {
-      Fail(field, "unknown oscillator '" + name + "' (square, saw, triangle, sine, noise)");
-      return Wave::Square;
-    }
-    return found->second;
-  }
-
-  std::string source_;
-  std::string error_;
-};
+  return v;
+}
 
 // Removes the step of a square or saw edge that would otherwise alias (polynomial band-limited step).
 double Blep(double phase, double dt) {
@@ -353,26 +262,23 @@ SoundClip Measured(size_t samples, bool loop) {
   return clip;
 }
 
-SoundClip RenderEffect(const json& recipe, RecipeReader& reader, bool render) {
-  reader.WarnUnknown(recipe, "", {"voices", "length", "lowpass"});
-  const json* list = reader.Member(recipe, "", "voices", json::value_t::array);
-  if (list && list->empty()) reader.Fail("voices", "needs at least one voice");
-  if (list && list->size() > kMaxVoices)
-    reader.Fail("voices", "has " + std::to_string(list->size()) + "; a sound has at most " +
-                              std::to_string(kMaxVoices));
+SoundClip RenderEffect(const JsonReader& recipe, const std::vector<std::string>& errors, bool render) {
+  recipe.Fields({"voices", "length", "lowpass"});
+  const JsonReader list = recipe.Array("voices");
+  if (list.IsPresent() && list.Size() == 0) list.Error("needs at least one voice");
+  if (list.Size() > kMaxVoices)
+    list.Error("has " + std::to_string(list.Size()) + "; a sound has at most " + std::to_string(kMaxVoices));
   std::vector<Voice> voices;
   double end = 0.0;
-  if (list) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      Voice v = reader.ReadVoice((*list)[i], "voices[" + std::to_string(i) + "]", false);
-      v.seed = static_cast<uint32_t>(i + 1);
-      end = std::max(end, v.start + v.length + std::max(v.release, kMinRelease));
-      voices.push_back(v);
-    }
+  for (size_t i = 0; i < list.Size(); ++i) {
+    Voice v = ReadVoice(list[i], false);
+    v.seed = static_cast<uint32_t>(i + 1);
+    end = std::max(end, v.start + v.length + std::max(v.release, kMinRelease));
+    voices.push_back(v);
   }
-  const double length = reader.Number(recipe, "", "length", end, 0.01, 600.0);
-  const double lowpass = reader.Number(recipe, "", "lowpass", 0.0, 0.0, 100000.0);
-  if (reader.Failed()) return Silence(reader.Error());
+  const double length = recipe.OptionalDoubleIn("length", 0.01, 600.0, end);
+  const double lowpass = recipe.OptionalDoubleIn("lowpass", 0.0, 100000.0, 0.0);
+  if (!errors.empty()) return Silence(errors.front());
 
   if (!render) return Measured(SampleCount(length), false);
   std::vector<float> buffer(SampleCount(length), 0.0f);
@@ -402,7 +308,8 @@ std::optional<int> ParseNote(const std::string& token) {
   return (token[pos] - '0' + 1) * 12 + semitone;
 }
 
-std::vector<Step> ReadPattern(const json& value, const std::string& path, RecipeReader& reader) {
+std::vector<Step> ReadPattern(const JsonReader& pattern) {
+  const json& value = *pattern.Node();
   std::string text;
   if (value.is_string()) {
     text = value.get<std::string>();
@@ -410,7 +317,7 @@ std::vector<Step> ReadPattern(const json& value, const std::string& path, Recipe
              std::all_of(value.begin(), value.end(), [](const json& j) { return j.is_string(); })) {
     for (const json& line : value) text += line.get<std::string>() + " ";
   } else {
-    reader.Fail(path, "must be a string of steps or a list of such strings");
+    pattern.Error("must be a string of steps or a list of such strings");
     return {};
   }
   std::vector<Step> steps;
@@ -430,13 +337,13 @@ std::vector<Step> ReadPattern(const json& value, const std::string& path, Recipe
       step.kind = Step::Kind::Note;
       step.midi = *midi;
     } else {
-      reader.Fail(path + "[" + std::to_string(steps.size()) + "]",
-                  "unknown step '" + token + "' (a note like C4 or F#5, x/X hit, - hold, . rest)");
+      pattern[steps.size()].Error("unknown step '" + token +
+                                  "' (a note like C4 or F#5, x/X hit, - hold, . rest)");
       return {};
     }
     steps.push_back(step);
   }
-  if (steps.empty()) reader.Fail(path, "has no steps");
+  if (steps.empty()) pattern.Error("has no steps");
   return steps;
 }
 
@@ -447,74 +354,67 @@ struct Track {
   std::vector<Step> steps;
 };
 
-SoundClip RenderLoop(const json& recipe, RecipeReader& reader, bool render) {
-  reader.WarnUnknown(recipe, "", {"tempo", "stepsPerBeat", "lowpass", "instruments", "patterns", "tracks"});
-  const double tempo = reader.Number(recipe, "", "tempo", std::nullopt, 10.0, 1000.0);
-  const double stepsPerBeat = reader.Number(recipe, "", "stepsPerBeat", 4.0, 1.0, 32.0);
-  const double lowpass = reader.Number(recipe, "", "lowpass", 0.0, 0.0, 100000.0);
-  const json* instrumentsJson = reader.Member(recipe, "", "instruments", json::value_t::object);
-  const json* patternsJson = reader.Member(recipe, "", "patterns", json::value_t::object);
-  const json* tracksJson = reader.Member(recipe, "", "tracks", json::value_t::array);
-  if (reader.Failed()) return Silence(reader.Error());
+SoundClip RenderLoop(const JsonReader& recipe, const std::vector<std::string>& errors, bool render) {
+  recipe.Fields({"tempo", "stepsPerBeat", "lowpass", "instruments", "patterns", "tracks"});
+  const double tempo = recipe.DoubleIn("tempo", 10.0, 1000.0, 10.0);
+  const double stepsPerBeat = recipe.OptionalDoubleIn("stepsPerBeat", 1.0, 32.0, 4.0);
+  const double lowpass = recipe.OptionalDoubleIn("lowpass", 0.0, 100000.0, 0.0);
+  const JsonReader instrumentsJson = recipe.Object("instruments");
+  const JsonReader patternsJson = recipe.Object("patterns");
+  const JsonReader tracksJson = recipe.Array("tracks");
+  if (!errors.empty()) return Silence(errors.front());
 
   std::map<std::string, Voice> instruments;
-  for (const auto& item : instrumentsJson->items()) {
-    instruments[item.key()] = reader.ReadVoice(item.value(), "instruments." + item.key(), true);
-  }
+  for (const std::string& name : instrumentsJson.Keys())
+    instruments[name] = ReadVoice(instrumentsJson.OptionalMember(name), true);
   std::map<std::string, std::vector<Step>> patterns;
-  for (const auto& item : patternsJson->items()) {
-    patterns[item.key()] = ReadPattern(item.value(), "patterns." + item.key(), reader);
-  }
+  for (const std::string& name : patternsJson.Keys())
+    patterns[name] = ReadPattern(patternsJson.OptionalMember(name));
   std::vector<Track> tracks;
-  for (size_t i = 0; i < tracksJson->size(); ++i) {
-    const json& t = (*tracksJson)[i];
-    const std::string path = "tracks[" + std::to_string(i) + "]";
-    if (!t.is_object()) {
-      reader.Fail(path, "must be an object");
-      break;
-    }
-    reader.WarnUnknown(t, path, {"instrument", "patterns", "volume", "transpose"});
+  for (size_t i = 0; i < tracksJson.Size(); ++i) {
+    const JsonReader t = tracksJson[i].AsObject();
+    if (!t.IsPresent()) break;
+    t.Fields({"instrument", "patterns", "volume", "transpose"});
     Track track;
-    auto name = t.find("instrument");
-    if (name == t.end() || !name->is_string()) {
-      reader.Fail(path + ".instrument", "missing field (an instrument name)");
-      break;
-    }
-    auto inst = instruments.find(name->get<std::string>());
+    const size_t before = errors.size();
+    const std::string name = t.String("instrument");
+    if (errors.size() != before) break;
+    auto inst = instruments.find(name);
     if (inst == instruments.end()) {
-      reader.Fail(path + ".instrument", "no instrument named '" + name->get<std::string>() + "'");
+      t.FieldError("instrument", "no instrument named '" + name + "'");
       break;
     }
     track.instrument = inst->second;
-    track.volume = reader.Number(t, path, "volume", 1.0, 0.0, 10.0);
-    track.transpose = static_cast<int>(reader.Number(t, path, "transpose", 0.0, -48.0, 48.0));
-    const json* sequence = reader.Member(t, path, "patterns", json::value_t::array);
-    if (!sequence) break;
-    for (size_t j = 0; j < sequence->size(); ++j) {
-      const json& entry = (*sequence)[j];
-      auto found = entry.is_string() ? patterns.find(entry.get<std::string>()) : patterns.end();
+    track.volume = t.OptionalDoubleIn("volume", 0.0, 10.0, 1.0);
+    track.transpose = static_cast<int>(t.OptionalDoubleIn("transpose", -48.0, 48.0, 0.0));
+    const JsonReader sequence = t.Array("patterns");
+    if (!sequence.IsPresent()) break;
+    for (size_t j = 0; j < sequence.Size(); ++j) {
+      const size_t errorsBefore = errors.size();
+      const std::string pattern = sequence[j].AsString();
+      auto found = patterns.find(pattern);
       if (found == patterns.end()) {
-        reader.Fail(path + ".patterns[" + std::to_string(j) + "]", "no pattern named " + entry.dump());
+        if (errors.size() == errorsBefore)
+          sequence[j].Error("no pattern named \"" + Printable(pattern) + "\"");
         break;
       }
       track.steps.insert(track.steps.end(), found->second.begin(), found->second.end());
     }
-    if (track.steps.empty()) reader.Fail(path + ".patterns", "needs at least one pattern");
+    if (track.steps.empty()) sequence.Error("needs at least one pattern");
     tracks.push_back(track);
   }
-  if (tracks.empty()) reader.Fail("tracks", "needs at least one track");
+  if (tracks.empty()) tracksJson.Error("needs at least one track");
   if (tracks.size() > kMaxTracks)
-    reader.Fail("tracks", "has " + std::to_string(tracks.size()) + "; a loop has at most " +
-                              std::to_string(kMaxTracks));
+    tracksJson.Error("has " + std::to_string(tracks.size()) + "; a loop has at most " +
+                     std::to_string(kMaxTracks));
   size_t loopSteps = 0;
   for (const Track& track : tracks) loopSteps = std::max(loopSteps, track.steps.size());
   const double stepSeconds = 60.0 / (tempo * stepsPerBeat);
   if (static_cast<double>(loopSteps) * stepSeconds > kMaxSeconds)
-    reader.Fail("tracks",
-                "the loop lasts " +
-                    std::to_string(static_cast<long long>(static_cast<double>(loopSteps) * stepSeconds)) +
-                    " s; at most " + std::to_string(static_cast<int>(kMaxSeconds)));
-  if (reader.Failed()) return Silence(reader.Error());
+    tracksJson.Error("the loop lasts " +
+                     std::to_string(static_cast<long long>(static_cast<double>(loopSteps) * stepSeconds)) +
+                     " s; at most " + std::to_string(static_cast<int>(kMaxSeconds)));
+  if (!errors.empty()) return Silence(errors.front());
   if (!render) return Measured(SampleCount(static_cast<double>(loopSteps) * stepSeconds), true);
   std::vector<float> buffer(SampleCount(static_cast<double>(loopSteps) * stepSeconds), 0.0f);
   uint32_t seed = 1;
@@ -547,13 +447,13 @@ SoundClip RenderLoop(const json& recipe, RecipeReader& reader, bool render) {
 namespace {
 
 SoundClip Read(std::string_view jsonText, std::string_view source, bool render) {
-  RecipeReader reader(source);
   ParsedJson parsed = ParseJson(jsonText, std::string(source));
   if (!parsed) return Silence(parsed.problem->Text());
-  const json& recipe = parsed.document;
-  if (!recipe.is_object()) return Silence(std::string(source) + ": must be a JSON object");
-  return recipe.contains("tracks") ? RenderLoop(recipe, reader, render)
-                                   : RenderEffect(recipe, reader, render);
+  // A recipe's first fault is its message: the ones after it often follow from it.
+  std::vector<std::string> errors;
+  const JsonReader recipe = JsonReader(parsed.document, std::string(source), errors).AsObject();
+  if (!recipe.IsPresent()) return Silence(errors.front());
+  return recipe.Has("tracks") ? RenderLoop(recipe, errors, render) : RenderEffect(recipe, errors, render);
 }
 
 SoundClip ReadFile(const std::string& path, bool render) {

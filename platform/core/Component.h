@@ -18,11 +18,16 @@ class World;
 
 namespace detail {
 // Message arguments arrive as std::any; numbers are converted between the usual kinds so
-// that SendMessage("OnHit", 2) reaches a handler taking a float.
+// that SendMessage("OnHit", 2) reaches a handler taking a float. A large argument may come as
+// std::cref(value), which std::any holds without the heap; the handler takes it as a value.
 template <class A>
 bool ArgAs(const std::any& arg, A& out) {
   if (const A* p = std::any_cast<A>(&arg)) {
     out = *p;
+    return true;
+  }
+  if (const auto* r = std::any_cast<std::reference_wrapper<const A>>(&arg)) {
+    out = r->get();
     return true;
   }
   if constexpr (std::is_arithmetic_v<A> || std::is_enum_v<A>) {

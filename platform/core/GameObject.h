@@ -101,6 +101,7 @@ class GameObject {
 
   // Calls the handler of that name on every component of this object that has one.
   // An object without such a handler ignores the message. Returns whether any handled it.
+  // std::any keeps arguments larger than a pointer on the heap: send those as std::cref.
   bool SendMessage(std::string_view name, const std::any& arg = {});
 
   bool IsPendingDestroy() const { return pendingDestroy_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -25,10 +26,39 @@ std::string Found(const json& node) {
   return text;
 }
 
-std::string Number(float value) {
+// A bound as messages show it.
+std::string Shown(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  std::snprintf(text, sizeof text, "%g", value);
   return text;
+}
+std::string Shown(int32_t value) { return std::to_string(value); }
+
+// "a, b or c"; a long table by its ends. The indices too when they may be written instead.
+std::string Choices(std::span<const std::string_view> names, JsonReader::Indices indices) {
+  constexpr size_t kListed = 8;
+  std::string text;
+  if (names.size() > kListed) {
+    text = "one of " + std::string(names.front()) + " ... " + std::string(names.back()) + " (" +
+           std::to_string(names.size()) + " names)";
+  } else {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+      text += names[i];
+    }
+  }
+  if (indices == JsonReader::Indices::Accepted && !names.empty())
+    text += ", or an index in 0.." + std::to_string(names.size() - 1);
+  return text;
+}
+
+// The members of `object` that `known` does not name.
+std::vector<std::string> UnknownFields(const json& object, const std::vector<std::string_view>& known) {
+  std::vector<std::string> unknown;
+  if (!object.is_object()) return unknown;
+  for (const auto& [name, value] : object.items())
+    if (std::find(known.begin(), known.end(), name) == known.end()) unknown.push_back(name);
+  return unknown;
 }
 
 // The library's words without its "[json.exception.x.n] " tag and "parse error at ...: " lead.
@@ -247,18 +277,17 @@ void JsonReader::FieldError(std::string_view name, std::string_view message) con
   JsonReader(nullptr, Join(name), *this).Error(message);
 }
 
-std::vector<std::string> UnknownFields(const json& object, const std::vector<std::string_view>& known) {
-  std::vector<std::string> unknown;
-  if (!object.is_object()) return unknown;
-  for (const auto& [name, value] : object.items())
-    if (std::find(known.begin(), known.end(), name) == known.end()) unknown.push_back(name);
-  return unknown;
-}
-
 void JsonReader::Fields(const std::vector<std::string_view>& known) const {
   if (!node_) return;
   for (const std::string& name : UnknownFields(*node_, known))
-    JsonReader(nullptr, Join(name), *this).Warning(kUnknownField);
+    JsonReader(nullptr, Join(name), *this).Warning("unknown field, ignored");
+}
+
+std::vector<std::string> JsonReader::Keys() const {
+  std::vector<std::string> keys;
+  if (node_ && node_->is_object())
+    for (const auto& [name, value] : node_->items()) keys.push_back(name);
+  return keys;
 }
 
 JsonReader JsonReader::Field(std::string_view name, Need need) const {
@@ -279,12 +308,22 @@ JsonReader JsonReader::Field(std::string_view name, Need need) const {
 
 JsonReader JsonReader::Part(std::string_view name, Need need, json::value_t kind,
                             const char* expected) const {
-  JsonReader part = Field(name, need);
-  if (part.node_ && part.node_->type() != kind) {
-    part.Error(std::string("expected ") + expected + ", found " + Found(*part.node_));
-    part.node_ = nullptr;
-  }
-  return part;
+  return Field(name, need).AsKind(kind, expected);
+}
+
+JsonReader JsonReader::AsKind(json::value_t kind, const std::string& expected) const {
+  if (!node_ || node_->type() == kind) return *this;
+  Error("expected " + expected + ", found " + Found(*node_));
+  return Absent();
+}
+
+JsonReader JsonReader::AsObject() const { return AsKind(json::value_t::object, "an object"); }
+
+JsonReader JsonReader::AsArray(size_t count) const {
+  JsonReader list = AsKind(json::value_t::array, "an array of " + std::to_string(count) + " elements");
+  if (!list.node_ || list.node_->size() == count) return list;
+  Error("expected " + std::to_string(count) + " elements, found " + std::to_string(list.node_->size()));
+  return Absent();
 }
 
 JsonReader JsonReader::Object(std::string_view name) const {
@@ -302,6 +341,7 @@ JsonReader JsonReader::OptionalArray(std::string_view name) const {
 
 size_t JsonReader::Size() const { return node_ && node_->is_array() ? node_->size() : 0; }
 
+JsonReader JsonReader::Member(std::string_view name) const { return Field(name, Need::Required); }
 JsonReader JsonReader::OptionalMember(std::string_view name) const { return Field(name, Need::Optional); }
 
 JsonReader JsonReader::operator[](size_t index) const {
@@ -315,11 +355,11 @@ JsonReader JsonReader::Labelled(std::string path) const {
   return JsonReader(node_, JsonPath{{std::move(path), -1}}, *this);
 }
 
-int32_t JsonReader::AsInt(int32_t fallback) const {
-  if (!node_) return fallback;
+std::optional<int32_t> JsonReader::IntValue() const {
+  if (!node_) return std::nullopt;
   if (!node_->is_number_integer()) {
     Error("expected an integer, found " + Found(*node_));
-    return fallback;
+    return std::nullopt;
   }
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
@@ -327,23 +367,104 @@ int32_t JsonReader::AsInt(int32_t fallback) const {
                                           : node_->get<int64_t>() >= kMin && node_->get<int64_t>() <= kMax;
   if (!fits) {
     Error("expected a 32-bit integer, found " + Found(*node_));
-    return fallback;
+    return std::nullopt;
   }
   return static_cast<int32_t>(node_->get<int64_t>());
 }
 
-float JsonReader::AsFloat(float fallback) const {
-  if (!node_) return fallback;
+std::optional<double> JsonReader::DoubleValue() const {
+  if (!node_) return std::nullopt;
   if (!node_->is_number()) {
     Error("expected a number, found " + Found(*node_));
-    return fallback;
+    return std::nullopt;
   }
   double value = node_->get<double>();
-  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+  if (!std::isfinite(value)) {
     Error("number out of range: " + Found(*node_));
-    return fallback;
+    return std::nullopt;
   }
-  return static_cast<float>(value);
+  return value;
+}
+
+std::optional<float> JsonReader::FloatValue() const {
+  std::optional<double> value = DoubleValue();
+  if (!value) return std::nullopt;
+  if (std::fabs(*value) > std::numeric_limits<float>::max()) {
+    Error("number out of range: " + Found(*node_));
+    return std::nullopt;
+  }
+  return static_cast<float>(*value);
+}
+
+std::optional<int32_t> JsonReader::WholeValue(int32_t min, int32_t max) const {
+  if (!node_) return std::nullopt;
+  const bool whole = node_->is_number_integer() ||
+                     (node_->is_number_float() && std::floor(node_->get<double>()) == node_->get<double>());
+  if (!whole) {
+    Error("expected an integer, found " + Found(*node_));
+    return std::nullopt;
+  }
+  // Compared before narrowing, so a value beyond 32 bits is reported as out of the range.
+  int64_t value = 0;
+  bool within = false;
+  if (node_->is_number_unsigned()) {
+    const uint64_t number = node_->get<uint64_t>();
+    value = static_cast<int64_t>(std::min<uint64_t>(number, std::numeric_limits<int64_t>::max()));
+    within = value >= min && value <= max;
+  } else if (node_->is_number_integer()) {
+    value = node_->get<int64_t>();
+    within = value >= min && value <= max;
+  } else {
+    const double real = node_->get<double>();
+    within = real >= min && real <= max;
+    if (within) value = static_cast<int64_t>(real);
+  }
+  if (!within) {
+    Error("expected an integer in " + Shown(min) + ".." + Shown(max) + ", found " + Found(*node_));
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
+
+template <class T>
+std::optional<T> JsonReader::Within(std::optional<T> value, T min, T max, const char* expected) const {
+  if (!value || (*value >= min && *value <= max)) return value;
+  Error(std::string("expected ") + expected + " in " + Shown(min) + ".." + Shown(max) + ", found " +
+        Found(*node_));
+  return std::nullopt;
+}
+
+std::optional<Vector2> JsonReader::PairValue(float min, float max, Order order) const {
+  const JsonReader pair = AsArray(2);
+  if (!pair.node_) return std::nullopt;
+  const std::optional<float> first = pair[0].Within(pair[0].FloatValue(), min, max, "a number");
+  const std::optional<float> second = pair[1].Within(pair[1].FloatValue(), min, max, "a number");
+  if (!first || !second) return std::nullopt;
+  if (order == Order::Ascending && *first > *second) {
+    Error("expected [low, high] with low not above high, found [" + Shown(*first) + ", " + Shown(*second) +
+          "]");
+    return std::nullopt;
+  }
+  return Vector2{*first, *second};
+}
+
+int32_t JsonReader::AsInt(int32_t fallback) const { return IntValue().value_or(fallback); }
+float JsonReader::AsFloat(float fallback) const { return FloatValue().value_or(fallback); }
+
+float JsonReader::AsFloatIn(float min, float max, float fallback) const {
+  return Within(FloatValue(), min, max, "a number").value_or(fallback);
+}
+
+double JsonReader::AsDoubleIn(double min, double max, double fallback) const {
+  return Within(DoubleValue(), min, max, "a number").value_or(fallback);
+}
+
+int32_t JsonReader::AsWholeIn(int32_t min, int32_t max, int32_t fallback) const {
+  return WholeValue(min, max).value_or(fallback);
+}
+
+Vector2 JsonReader::AsPair(Vector2 fallback, float min, float max) const {
+  return PairValue(min, max, Order::Any).value_or(fallback);
 }
 
 bool JsonReader::AsBool(bool fallback) const {
@@ -364,21 +485,27 @@ std::string JsonReader::AsString(std::string fallback) const {
   return node_->get<std::string>();
 }
 
+size_t JsonReader::AsOneOf(std::span<const std::string_view> names, size_t fallback, Indices indices) const {
+  if (!node_) return fallback;
+  if (node_->is_string()) {
+    auto found = std::find(names.begin(), names.end(), node_->get_ref<const std::string&>());
+    if (found != names.end()) return static_cast<size_t>(found - names.begin());
+  } else if (indices == Indices::Accepted && node_->is_number()) {
+    const double index = node_->get<double>();
+    if (std::floor(index) == index && index >= 0 && index < static_cast<double>(names.size()))
+      return static_cast<size_t>(index);
+  }
+  Error("expected " + Choices(names, indices) + ", found " + Found(*node_));
+  return fallback;
+}
+
 int32_t JsonReader::Int(std::string_view name, int32_t fallback) const {
   return Field(name, Need::Required).AsInt(fallback);
 }
 
 int32_t JsonReader::IntIn(std::string_view name, int32_t min, int32_t max, int32_t fallback) const {
   JsonReader field = Field(name, Need::Required);
-  size_t before = ErrorCount();
-  int32_t value = field.AsInt(fallback);
-  if (!field.node_ || ErrorCount() != before) return fallback;
-  if (value < min || value > max) {
-    field.Error("expected an integer in " + std::to_string(min) + ".." + std::to_string(max) + ", found " +
-                std::to_string(value));
-    return fallback;
-  }
-  return value;
+  return field.Within(field.IntValue(), min, max, "an integer").value_or(fallback);
 }
 
 float JsonReader::Float(std::string_view name, float fallback) const {
@@ -386,16 +513,20 @@ float JsonReader::Float(std::string_view name, float fallback) const {
 }
 
 float JsonReader::FloatIn(std::string_view name, float min, float max, float fallback) const {
-  JsonReader field = Field(name, Need::Required);
-  size_t before = ErrorCount();
-  float value = field.AsFloat(fallback);
-  if (!field.node_ || ErrorCount() != before) return fallback;
-  if (value < min || value > max) {
-    field.Error("expected a number in " + Number(min) + ".." + Number(max) + ", found " +
-                Found(*field.node_));
-    return fallback;
-  }
-  return value;
+  return Field(name, Need::Required).AsFloatIn(min, max, fallback);
+}
+
+double JsonReader::DoubleIn(std::string_view name, double min, double max, double fallback) const {
+  return Field(name, Need::Required).AsDoubleIn(min, max, fallback);
+}
+
+int32_t JsonReader::WholeIn(std::string_view name, int32_t min, int32_t max, int32_t fallback) const {
+  return Field(name, Need::Required).AsWholeIn(min, max, fallback);
+}
+
+size_t JsonReader::OneOf(std::string_view name, std::span<const std::string_view> names, size_t fallback,
+                         Indices indices) const {
+  return Field(name, Need::Required).AsOneOf(names, fallback, indices);
 }
 
 bool JsonReader::Bool(std::string_view name, bool fallback) const {
@@ -411,6 +542,24 @@ int32_t JsonReader::OptionalInt(std::string_view name, int32_t defaultValue) con
 }
 float JsonReader::OptionalFloat(std::string_view name, float defaultValue) const {
   return Field(name, Need::Optional).AsFloat(defaultValue);
+}
+double JsonReader::OptionalDoubleIn(std::string_view name, double min, double max,
+                                    double defaultValue) const {
+  return Field(name, Need::Optional).AsDoubleIn(min, max, defaultValue);
+}
+int32_t JsonReader::OptionalIntIn(std::string_view name, int32_t min, int32_t max,
+                                  int32_t defaultValue) const {
+  JsonReader field = Field(name, Need::Optional);
+  return field.Within(field.IntValue(), min, max, "an integer").value_or(defaultValue);
+}
+float JsonReader::OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const {
+  return Field(name, Need::Optional).AsFloatIn(min, max, defaultValue);
+}
+Vector2 JsonReader::OptionalPair(std::string_view name, Vector2 defaultValue, float min, float max) const {
+  return Field(name, Need::Optional).AsPair(defaultValue, min, max);
+}
+Vector2 JsonReader::OptionalRange(std::string_view name, Vector2 defaultValue, float min, float max) const {
+  return Field(name, Need::Optional).PairValue(min, max, Order::Ascending).value_or(defaultValue);
 }
 bool JsonReader::OptionalBool(std::string_view name, bool defaultValue) const {
   return Field(name, Need::Optional).AsBool(defaultValue);

@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Vector.h"
 
 namespace Engine {
 
@@ -41,13 +45,6 @@ struct JsonReport {
   void Log() const;  // errors as errors, warnings as warnings
 };
 
-// The one rule for fields a reader does not know (most often typing mistakes): each is a
-// warning with this message naming the file and the field, and is ignored; the rest of the
-// file is used. The members of `object` that `known` does not name, in the file's order.
-inline constexpr std::string_view kUnknownField = "unknown field, ignored";
-std::vector<std::string> UnknownFields(const nlohmann::json& object,
-                                       const std::vector<std::string_view>& known);
-
 // A document and, when it could not be read whole, the one reason. The document is built while
 // remembering where the reading is, so a syntax fault, a broken byte, an overflowing number, a
 // key given twice or nesting deeper than kMaxDepth is reported at the member it sits in, with
@@ -80,14 +77,28 @@ class JsonReader {
   bool Has(std::string_view name) const;
   const nlohmann::json* Node() const { return node_; }
 
-  // The unknown-field rule for the members of this object.
+  // The one rule for fields a reader does not know (most often typing mistakes): each member
+  // of this object that `known` does not name is a warning "unknown field, ignored" at its
+  // place, and is ignored; the rest of the file is used.
   void Fields(const std::vector<std::string_view>& known) const;
+  // The names of this object's members, sorted (none for another kind).
+  std::vector<std::string> Keys() const;
 
   // Required fields of an object: absent or mistyped is an error.
   int32_t Int(std::string_view name, int32_t fallback = 0) const;
   int32_t IntIn(std::string_view name, int32_t min, int32_t max, int32_t fallback = 0) const;
   float Float(std::string_view name, float fallback = 0.0f) const;
   float FloatIn(std::string_view name, float min, float max, float fallback = 0.0f) const;
+  // Full precision, where a float's rounding would change what is made from the value.
+  double DoubleIn(std::string_view name, double min, double max, double fallback = 0.0) const;
+  // A whole number written as an integer or with a zero fraction (3 or 3.0, not 3.5), for
+  // files whose writers do not tell the two apart.
+  int32_t WholeIn(std::string_view name, int32_t min, int32_t max, int32_t fallback = 0) const;
+  // A name from `names`, as its index there; with Indices::Accepted the index itself may be
+  // written instead. Anything else is an error listing the names.
+  enum class Indices { Refused, Accepted };
+  size_t OneOf(std::string_view name, std::span<const std::string_view> names, size_t fallback = 0,
+               Indices indices = Indices::Refused) const;
   bool Bool(std::string_view name, bool fallback = false) const;
   std::string String(std::string_view name, std::string fallback = {}) const;
 
@@ -96,24 +107,46 @@ class JsonReader {
   float OptionalFloat(std::string_view name, float defaultValue) const;
   bool OptionalBool(std::string_view name, bool defaultValue) const;
   std::string OptionalString(std::string_view name, std::string defaultValue) const;
+  double OptionalDoubleIn(std::string_view name, double min, double max, double defaultValue) const;
+  int32_t OptionalIntIn(std::string_view name, int32_t min, int32_t max, int32_t defaultValue) const;
+  float OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const;
+  // Two numbers written [a, b], read as x and y (a point, a size), each in min..max; on any fault
+  // the default, whole, as half a pair means nothing. A range [low, high] needs low not above high.
+  static constexpr float kLowest = std::numeric_limits<float>::lowest();
+  static constexpr float kHighest = std::numeric_limits<float>::max();
+  Vector2 OptionalPair(std::string_view name, Vector2 defaultValue, float min = kLowest,
+                       float max = kHighest) const;
+  Vector2 OptionalRange(std::string_view name, Vector2 defaultValue, float min = kLowest,
+                        float max = kHighest) const;
 
   // Nested parts. The optional ones are simply absent when missing.
   JsonReader Object(std::string_view name) const;
   JsonReader Array(std::string_view name) const;
   JsonReader OptionalObject(std::string_view name) const;
   JsonReader OptionalArray(std::string_view name) const;
-  // An optional field of any kind.
+  // A field of any kind.
+  JsonReader Member(std::string_view name) const;
   JsonReader OptionalMember(std::string_view name) const;
   size_t Size() const;                        // elements of an array (0 otherwise)
   JsonReader operator[](size_t index) const;  // an element, at "name[index]"
   // The same node under another name in messages ("paths[\"Swoop\"]" instead of "paths[3]").
   JsonReader Labelled(std::string path) const;
 
-  // This node itself (the elements of a list of numbers).
+  // This node itself (the elements of a list).
   int32_t AsInt(int32_t fallback = 0) const;
   float AsFloat(float fallback = 0.0f) const;
+  float AsFloatIn(float min, float max, float fallback = 0.0f) const;
+  double AsDoubleIn(double min, double max, double fallback = 0.0) const;
+  int32_t AsWholeIn(int32_t min, int32_t max, int32_t fallback = 0) const;
+  Vector2 AsPair(Vector2 fallback, float min = kLowest, float max = kHighest) const;
   bool AsBool(bool fallback = false) const;
   std::string AsString(std::string fallback = {}) const;
+  size_t AsOneOf(std::span<const std::string_view> names, size_t fallback = 0,
+                 Indices indices = Indices::Refused) const;
+  // This node as a part: of the wrong kind, an error and an absent reader (which reads
+  // silently). `count` asks for an array of exactly that many elements (a point, a pair).
+  JsonReader AsObject() const;
+  JsonReader AsArray(size_t count) const;
 
   // Reports a problem the reader cannot see itself, at this node or at one of its fields.
   void Error(std::string_view message) const;
@@ -134,7 +167,18 @@ class JsonReader {
   // The field's reader, or an absent one (with an error when required or not an object).
   JsonReader Field(std::string_view name, Need need) const;
   JsonReader Part(std::string_view name, Need need, nlohmann::json::value_t kind, const char* expected) const;
+  JsonReader AsKind(nlohmann::json::value_t kind, const std::string& expected) const;
+  JsonReader Absent() const { return JsonReader(nullptr, path_, *this); }
   JsonPath Join(std::string_view name) const;
+  // This node's value, or nothing when it is absent or (reported) of the wrong kind or range.
+  std::optional<int32_t> IntValue() const;
+  std::optional<float> FloatValue() const;
+  std::optional<double> DoubleValue() const;
+  std::optional<int32_t> WholeValue(int32_t min, int32_t max) const;
+  enum class Order { Any, Ascending };
+  std::optional<Vector2> PairValue(float min, float max, Order order) const;
+  template <class T>
+  std::optional<T> Within(std::optional<T> value, T min, T max, const char* expected) const;
 
   const nlohmann::json* node_;
   JsonPath path_;

@@ -42,6 +42,18 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
   g_freeFrames[c] = node;
 }
 
+void Routine::ReserveFrames(std::size_t bytes, std::size_t count) {
+  for (std::size_t c = 1; c <= FrameClass(bytes) && c < kFrameClasses; ++c) {
+    std::size_t free = 0;
+    for (FrameList* f = g_freeFrames[c]; f && free < count; f = static_cast<FrameList*>(f->next)) ++free;
+    for (; free < count; ++free) {
+      auto* node = static_cast<FrameList*>(::operator new(c* kFrameStep));
+      node->next = g_freeFrames[c];
+      g_freeFrames[c] = node;
+    }
+  }
+}
+
 void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   if (!p.state) return;  // a child run outside a world: its parent goes on in await_suspend

@@ -46,6 +46,10 @@ class [[nodiscard]] Routine {
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
+  // Makes the free lists of this thread hold `count` frames of every size up to `bytes`, so
+  // that that many routines of each size can run at once before one allocates.
+  static void ReserveFrames(std::size_t bytes, std::size_t count);
+
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}

@@ -27,8 +27,8 @@ void World::Frame(float realDelta) {
   deltaTime_ = realDelta * timeScale_;
   unscaledTime_ += realDelta;
 
-  for (auto& s : systems_) s->OnInput();
-  for (auto& s : systems_) s->OnPointerEvents();
+  EachSystem([&](System& s) { s.OnInput(); });
+  EachSystem([&](System& s) { s.OnPointerEvents(); });
 
   // Physics runs on game time in fixed steps: fewer in slow motion, none while frozen.
   physicsAccumulator_ += deltaTime_;
@@ -37,7 +37,7 @@ void World::Frame(float realDelta) {
     physicsAccumulator_ -= kFixedDeltaTime;
     ++physicsStepsLastFrame_;
     RunFixedUpdates();
-    for (auto& s : systems_) s->OnPhysicsStep(kFixedDeltaTime);
+    EachSystem([&](System& s) { s.OnPhysicsStep(kFixedDeltaTime); });
   }
   if (physicsStepsLastFrame_ == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0.0;
 
@@ -51,7 +51,7 @@ void World::Frame(float realDelta) {
   }
   RunInvokes();
   RunRoutines();
-  for (auto& s : systems_) s->OnTweens(deltaTime_, unscaledDeltaTime_);
+  EachSystem([&](System& s) { s.OnTweens(deltaTime_, unscaledDeltaTime_); });
   RunDestruction();
   Compact();
   inFrame_ = false;
@@ -61,7 +61,7 @@ void World::Frame(float realDelta) {
     pendingScene_.clear();
     LoadScene(name);
   }
-  for (auto& s : systems_) s->OnDraw();
+  EachSystem([&](System& s) { s.OnDraw(); });
 }
 
 void World::RunFrames(int count, float realDelta) {
@@ -199,7 +199,7 @@ void World::ForgetObject(GameObject* object) {
   if (object->pendingDestroy_ && object->destroyIndex_ < pendingDestroy_.size() &&
       pendingDestroy_[object->destroyIndex_] == object)
     pendingDestroy_[object->destroyIndex_] = nullptr;
-  for (auto& s : systems_) s->OnObjectDestroyed(*object);
+  EachSystem([&](System& s) { s.OnObjectDestroyed(*object); });
   --objectCount_;
 }
 
@@ -439,12 +439,6 @@ void World::Unsubscribe(uint64_t id) {
 
 void World::ScheduleInvoke(Component* owner, std::string name, float delay, float rate,
                            std::function<void()> fn) {
-  if (!fn) {
-    fn = [owner, name] {
-      if (!owner->ReceiveMessage(name, {}))
-        Log::Warning("delayed call '" + name + "' has no handler on '" + owner->gameObject->name + "'");
-    };
-  }
   std::unique_ptr<InvokeEntry> entry;
   if (spareInvokes_.empty()) {
     entry = std::make_unique<InvokeEntry>();
@@ -457,6 +451,13 @@ void World::ScheduleInvoke(Component* owner, std::string name, float delay, floa
   entry->due = time_ + std::max(0.0f, delay);
   entry->rate = rate;
   entry->fn = std::move(fn);
+  // Without a function the handler of that name is called; the name is read from the entry,
+  // which lives as long as the call, so that std::function holds the callback in place.
+  if (!entry->fn)
+    entry->fn = [owner, e = entry.get()] {
+      if (!owner->ReceiveMessage(e->name, {}))
+        Log::Warning("delayed call '" + e->name + "' has no handler on '" + owner->gameObject->name + "'");
+    };
   entry->scheduledFrame = frameCount_;
   entry->dead = false;
   invokes_.push_back(std::move(entry));
@@ -544,6 +545,17 @@ void World::StopRoutinesOf(const Component* owner) {
     s.stopped = true;
     FinishIfEnded(s);
   }
+}
+
+void World::Reserve(size_t calls, size_t routines) {
+  invokes_.reserve(calls);
+  spareInvokes_.reserve(calls);
+  while (invokes_.size() + spareInvokes_.size() < calls)
+    spareInvokes_.push_back(std::make_unique<InvokeEntry>());
+  routines_.reserve(routines);
+  spareRoutines_.reserve(routines);
+  while (routines_.size() + spareRoutines_.size() < routines)
+    spareRoutines_.push_back(std::make_unique<RoutineState>());
 }
 
 size_t World::RoutineCount() const {

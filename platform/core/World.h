@@ -82,6 +82,7 @@ class World {
   void Build(const std::function<void()>& fn);
 
   // --- Systems ---
+  // A system may be added at any time, even from inside another system's hook.
   template <class T, class... Args>
   T* AddSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -110,6 +111,9 @@ class World {
   void StopRoutine(uint64_t id);
   void StopRoutinesOf(const Component* owner);
   size_t RoutineCount() const;
+  // Room for this many delayed calls and routines at once, made now: scheduling and starting
+  // up to that many allocates nothing (beyond what the callbacks themselves hold).
+  void Reserve(size_t calls, size_t routines);
 
  private:
   friend class GameObject;
@@ -154,6 +158,11 @@ class World {
   void Resume(RoutineState& s);
   void FinishIfEnded(RoutineState& s);
   void ClearScene();
+  // By index: a hook may add a system (the game makes its own on first use).
+  template <class Fn>
+  void EachSystem(Fn fn) {
+    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i]);
+  }
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;  // every live component, in creation order

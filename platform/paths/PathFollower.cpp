@@ -13,18 +13,18 @@ namespace Engine {
 bool PathFollower::Follow(const std::string& name, float speed, bool loop, bool faceDirection,
                           std::function<void()> onEnd) {
   Stop();
-  const std::string who = "PathFollower on \"" + gameObject->name + "\": ";
+  auto who = [this] { return "PathFollower on \"" + gameObject->name + "\": "; };
   PathLibrary* library = GetWorld().GetSystem<PathLibrary>();
   if (!library) {
-    Log::Error(who + "the world has no PathLibrary to find path \"" + name + "\" in");
+    Log::Error(who() + "the world has no PathLibrary to find path \"" + name + "\" in");
     return false;
   }
   if (!library->Has(name)) {
-    Log::Error(who + "unknown waypoint path \"" + name + "\"");
+    Log::Error(who() + "unknown waypoint path \"" + name + "\"");
     return false;
   }
   if (!(speed >= 0.0f)) {
-    Log::Error(who + "speed " + std::to_string(speed) + " for path \"" + name + "\" must not be negative");
+    Log::Error(who() + "speed " + std::to_string(speed) + " for path \"" + name + "\" must not be negative");
     return false;
   }
   path_ = library->Get(name);

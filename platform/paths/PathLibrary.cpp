@@ -39,14 +39,12 @@ bool PathLibrary::LoadFrom(const nlohmann::json& document, const std::string& fi
     JsonReader points = entry.Array("points");
     std::vector<Vector2> waypoints;
     for (size_t p = 0; p < points.Size(); ++p) {
-      JsonReader point = points[p];
-      if (point.Size() != 2) {
-        point.Error("expected [x, y]");
-        continue;
-      }
-      waypoints.emplace_back(point[0].AsFloat(), point[1].AsFloat());
-      if (std::abs(waypoints.back().x) > kFieldLimit || std::abs(waypoints.back().y) > kFieldLimit)
-        point.Error("lies far outside the play field (units, not pixels)");
+      const size_t pointErrorsBefore = errors.size();
+      const Vector2 point = points[p].AsPair({});
+      if (errors.size() != pointErrorsBefore) continue;
+      waypoints.push_back(point);
+      if (std::abs(point.x) > kFieldLimit || std::abs(point.y) > kFieldLimit)
+        points[p].Error("lies far outside the play field (units, not pixels)");
     }
     WaypointPath path(std::move(waypoints), curved);
     if (errors.size() == errorsBefore && points.IsPresent() && path.Length() <= 0.0f)

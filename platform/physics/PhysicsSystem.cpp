@@ -3,7 +3,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -15,6 +18,8 @@
 namespace Engine {
 
 namespace {
+
+constexpr size_t kSlotRoom = 1024;
 
 constexpr float kMaxRayDistance = 10000.0f;
 constexpr float kStaticFriction = 0.4f;
@@ -65,7 +70,6 @@ struct Entry {
   float z = 0.0f;
   Vector2 bakedScale{0.0f, 0.0f};
   int layer = 0;
-  bool posed = false;  // xf, z and the box hold a pose taken from the transform
   bool isCircle = false;
   bool empty = true;  // no usable shape: takes part in nothing
   bool shapeDirty = true;
@@ -92,7 +96,6 @@ struct Entry {
     bakedScale = {0.0f, 0.0f};
     xf.SetIdentity();
     degrees = 0.0f;
-    posed = false;
     sweptStep = 0;
     staticBody = nullptr;
     fixture = nullptr;
@@ -126,14 +129,49 @@ struct WorldPose {
   Vector2 scale;
 };
 
-// The world pose of a parent, kept while one pass brings many of its children up to date
-// (pools are children of one container).
-struct ParentPose {
-  const GameObject* parent = nullptr;
+// What a pose is made from on the object itself: a transform's local values.
+struct LocalPose {
+  Vector3 position;
+  float rotation = 0.0f;
+  Vector3 scale;
+};
+
+// The world pose of a parent, which many children share (pools are children of one container).
+struct ParentFrame {
   Affine2 m;
   float z = 0.0f;
   float degrees = 0.0f;
   Vector2 scale;
+};
+
+// A parent's frame as a look found it, and a stamp that names that frame: never 0 (no parent),
+// never given to another frame. A child whose own values and parent stamp are what they were
+// has the pose it had.
+struct ParentPose {
+  ParentFrame frame;
+  uint64_t stamp = 0;
+};
+
+// The parent of the slot looked at last, and its pose: a pool's children follow one another.
+struct ParentRun {
+  const GameObject* parent = nullptr;
+  const ParentPose* pose = nullptr;
+};
+
+// Bit for bit: values that compare equal may still differ (0 and -0), and NaN equals nothing.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// Beside the entries, by slot and packed: what a look compares to tell whether the collider
+// needs a new pose, so that one that did not move costs a few reads of its object.
+struct Watch {
+  const GameObject* object = nullptr;  // nullptr: a free slot
+  LocalPose local;
+  int layer = 0;  // the object's, as it was set
+  uint64_t parentStamp = 0;
 };
 
 }  // namespace
@@ -153,6 +191,7 @@ struct PhysicsSystem::Impl {
   b2World b2world{b2Vec2(0.0f, -9.81f)};
   LayerFilter filter{this};
   std::vector<Entry> entries;
+  std::vector<Watch> watches;
   // Beside the entries, by slot, for the queries' scans: each collider's box, and its layer bit
   // (0 for a free slot or an empty shape).
   std::vector<b2AABB> boxes;
@@ -163,9 +202,14 @@ struct PhysicsSystem::Impl {
   std::vector<uint64_t> touching;  // sorted pair keys of the previous step
   std::vector<uint64_t> current;
   std::vector<ContactEvent> events;
-  std::vector<int> candidates;
+  std::vector<int> candidates;  // room for every slot; a query's scan puts its hits at the front
   std::vector<SweepBox> sweep;  // kept sorted by lo from step to step
   uint32_t layerMasks[32];
+  // Parent frames of recent looks, by a hash of the parent: a parent that shares its place with
+  // another in turn only costs their children new poses.
+  static constexpr size_t kParentPoses = 64;
+  ParentPose parentPoses[kParentPoses];
+  uint64_t nextStamp = 1;
   uint64_t nextOrder = 1;
   uint64_t steps = 0;
   bool attachDirty = false;
@@ -175,17 +219,26 @@ struct PhysicsSystem::Impl {
   Impl() {
     std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers);
     b2world.SetContactFilter(&filter);
-    entries.reserve(256);
+    // Room for the slots of every collider a level has switched on at once.
+    entries.reserve(kSlotRoom);
+    watches.reserve(kSlotRoom);
+    boxes.reserve(kSlotRoom);
+    queryBits.reserve(kSlotRoom);
+    touchCount.reserve(kSlotRoom);
+    freeSlots.reserve(kSlotRoom);
     touching.reserve(256);
     current.reserve(256);
     events.reserve(64);
-    candidates.reserve(64);
+    candidates.reserve(kSlotRoom);
     sweep.reserve(256);
   }
 
   void BuildShape(Entry& e, Vector2 scale);
-  void SyncEntry(Entry& e, ParentPose& cache);
-  void SyncEntry(Entry& e);
+  const ParentPose& PoseOfParent(const GameObject& parent);
+  void Pose(size_t slot, const WorldPose& pose, int layer);
+  void Follow(size_t slot, const ParentPose* parent);
+  void SyncEntry(size_t slot, ParentRun& run);
+  void PoseNow(size_t slot);
   void SyncAll();
   void DetachFixture(Entry& e);
   void Attach(Entry& e);
@@ -199,7 +252,7 @@ struct PhysicsSystem::Impl {
   void FindPairs();
   void Deliver();
   bool Overlap(const Entry& a, const Entry& b) const;
-  void QueryAabb(const b2AABB& box, uint32_t layerMask);
+  std::span<int> QueryAabb(const b2AABB& box, uint32_t layerMask);
   // The registered Rigidbody on the object, and the entries of its registered colliders: found
   // through the object's few components, so registering stays constant-time however many
   // colliders and bodies there are.
@@ -305,50 +358,56 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
   e.empty = false;
 }
 
-// The world pose of an object, read straight from its local values when it has no parent.
-
 static Affine2 LocalMatrix(const Transform& t) {
   return Affine2::Trs({t.localPosition.x, t.localPosition.y}, t.localRotation,
                       {t.localScale.x, t.localScale.y});
 }
 
-// The world pose of an object, with the arithmetic of Transform::Position, Rotation and
-// LossyScale (exactly their values for a child of a root), so colliders sit where the game sees
-// them.
-static WorldPose PoseOf(const Transform& t, ParentPose& cache) {
-  const GameObject* parent = t.gameObject->Parent();
-  if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
-  if (cache.parent != parent) {
-    const Transform& pt = parent->transform;
-    cache = {
-        parent, LocalMatrix(pt), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
-    for (const GameObject* p = parent->Parent(); p; p = p->Parent()) {
-      const Transform& up = p->transform;
-      cache.m = LocalMatrix(up) * cache.m;
-      cache.z += up.localPosition.z;
-      cache.degrees += up.localRotation;
-      cache.scale.x *= up.localScale.x;
-      cache.scale.y *= up.localScale.y;
-    }
-  }
-  const Affine2 m = cache.m * LocalMatrix(t);
-  return {{m.tx, m.ty, t.localPosition.z + cache.z},
-          t.localRotation + cache.degrees,
-          {t.localScale.x * cache.scale.x, t.localScale.y * cache.scale.y}};
+// Read field by field: a copy of the values on the stack, compared as a whole, would wait on
+// its own stores.
+static bool SameLocal(const Transform& t, const LocalPose& was) {
+  const uint32_t differ =
+      (Bits(t.localPosition.x) ^ Bits(was.position.x)) | (Bits(t.localPosition.y) ^ Bits(was.position.y)) |
+      (Bits(t.localPosition.z) ^ Bits(was.position.z)) | (Bits(t.localRotation) ^ Bits(was.rotation)) |
+      (Bits(t.localScale.x) ^ Bits(was.scale.x)) | (Bits(t.localScale.y) ^ Bits(was.scale.y)) |
+      (Bits(t.localScale.z) ^ Bits(was.scale.z));
+  return differ == 0;
 }
 
-void PhysicsSystem::Impl::SyncEntry(Entry& e, ParentPose& cache) {
-  const WorldPose pose = PoseOf(e.object->transform, cache);
+// The world pose of an object from its local values and its parent's frame, with the
+// arithmetic of Transform::Position, Rotation and LossyScale (exactly their values for a child
+// of a root), so colliders sit where the game sees them.
+static WorldPose PoseOf(const Transform& t, const ParentFrame* parent) {
+  if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
+  // The translation of parent->m * LocalMatrix(t), which the child's turn and scale leave alone.
+  const Vector2 at = parent->m.Apply({t.localPosition.x, t.localPosition.y});
+  return {{at.x, at.y, t.localPosition.z + parent->z},
+          t.localRotation + parent->degrees,
+          {t.localScale.x * parent->scale.x, t.localScale.y * parent->scale.y}};
+}
+
+const ParentPose& PhysicsSystem::Impl::PoseOfParent(const GameObject& parent) {
+  const Transform& pt = parent.transform;
+  ParentFrame now{LocalMatrix(pt), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
+  for (const GameObject* p = parent.Parent(); p; p = p->Parent()) {
+    const Transform& up = p->transform;
+    now.m = LocalMatrix(up) * now.m;
+    now.z += up.localPosition.z;
+    now.degrees += up.localRotation;
+    now.scale.x *= up.localScale.x;
+    now.scale.y *= up.localScale.y;
+  }
+  ParentPose& kept = parentPoses[(reinterpret_cast<uintptr_t>(&parent) / alignof(GameObject)) % kParentPoses];
+  if (kept.stamp == 0 || !SameBits(kept.frame, now)) kept = {now, nextStamp++};
+  return kept;
+}
+
+// Gives the entry in `slot` a new pose and layer, rebuilding its shape for a new scale.
+void PhysicsSystem::Impl::Pose(size_t slot, const WorldPose& pose, int layer) {
+  Entry& e = entries[slot];
   const Vector3 p = pose.position;
   const Vector2 scale = pose.scale;
-  e.layer = e.object->layer >= 0 && e.object->layer < 32 ? e.object->layer : 0;
-  const size_t slot = static_cast<size_t>(&e - entries.data());
-  // Most colliders stand still between two looks (pooled copies, the formation between sways).
-  if (e.posed && !e.shapeDirty && p.x == e.xf.p.x && p.y == e.xf.p.y && p.z == e.z &&
-      pose.degrees == e.degrees && scale.x == e.bakedScale.x && scale.y == e.bakedScale.y) {
-    queryBits[slot] = e.empty ? 0u : LayerBit(e.layer);
-    return;
-  }
+  e.layer = layer;
   if (e.shapeDirty || scale.x != e.bakedScale.x || scale.y != e.bakedScale.y) {
     BuildShape(e, scale);
     if (e.fixture || !e.empty) {
@@ -356,31 +415,38 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e, ParentPose& cache) {
       attachDirty = true;
     }
   }
-  e.posed = true;
-  e.xf.p.Set(p.x, p.y);
+  // Each value is written by itself and worked on from registers: a copy of a pair made on the
+  // stack, or a wide read of what was just written narrow, waits for the writes to land.
   if (pose.degrees != e.degrees) {
     e.xf.q.Set(pose.degrees * kDegToRad);
     e.degrees = pose.degrees;
   }
+  const float s = e.xf.q.s, c = e.xf.q.c;
+  e.xf.p.x = p.x;
+  e.xf.p.y = p.y;
   e.z = p.z;
 
   b2AABB& box = boxes[slot];
   if (e.empty) {
-    box.lowerBound = box.upperBound = e.xf.p;
+    box.lowerBound.x = box.upperBound.x = p.x;
+    box.lowerBound.y = box.upperBound.y = p.y;
   } else if (e.isCircle) {
-    // b2CircleShape::ComputeAABB, without the call into the library.
-    const b2Vec2 c = e.xf.p + b2Mul(e.xf.q, e.circle.m_p);
+    // b2CircleShape::ComputeAABB (b2Mul(xf, m_p) -+ r), without the call into the library.
+    const b2Vec2 m = e.circle.m_p;
+    const float cx = (c * m.x - s * m.y) + p.x, cy = (s * m.x + c * m.y) + p.y;
     const float r = e.circle.m_radius;
-    box.lowerBound.Set(c.x - r, c.y - r);
-    box.upperBound.Set(c.x + r, c.y + r);
+    box.lowerBound.x = cx - r;
+    box.lowerBound.y = cy - r;
+    box.upperBound.x = cx + r;
+    box.upperBound.y = cy + r;
   } else {
     e.Shape()->ComputeAABB(&box, e.xf, 0);
   }
-  queryBits[slot] = e.empty ? 0u : LayerBit(e.layer);
+  queryBits[slot] = e.empty ? 0u : LayerBit(layer);
 
   if (e.staticBody) {
     const b2Transform& now = e.staticBody->GetTransform();
-    if (now.p != e.xf.p || now.q.s != e.xf.q.s || now.q.c != e.xf.q.c) {
+    if (now.p.x != p.x || now.p.y != p.y || now.q.s != s || now.q.c != c) {
       e.staticBody->SetTransform(e.xf.p, e.xf.q.GetAngle());
       // Box2D does not wake bodies resting on a static body that moves.
       for (b2ContactEdge* c = e.staticBody->GetContactList(); c; c = c->next) c->other->SetAwake(true);
@@ -388,24 +454,52 @@ void PhysicsSystem::Impl::SyncEntry(Entry& e, ParentPose& cache) {
   }
 }
 
+// Takes the pose the object's values give now and remembers what it was made from.
+void PhysicsSystem::Impl::Follow(size_t slot, const ParentPose* parent) {
+  Watch& w = watches[slot];
+  const Transform& t = w.object->transform;
+  const int layer = w.object->layer;
+  w.local.position = t.localPosition;
+  w.local.rotation = t.localRotation;
+  w.local.scale = t.localScale;
+  w.layer = layer;
+  w.parentStamp = parent ? parent->stamp : 0;
+  Pose(slot, PoseOf(t, parent ? &parent->frame : nullptr), LayerBit(layer) ? layer : 0);
+}
+
+// Most colliders stand still between two looks (pooled copies, the formation between sways):
+// their object's values and their parent's frame are what they were, and they keep their pose.
+inline void PhysicsSystem::Impl::SyncEntry(size_t slot, ParentRun& run) {
+  const Watch& w = watches[slot];
+  const GameObject& object = *w.object;
+  const GameObject* parent = object.Parent();
+  if (parent != run.parent) run = {parent, parent ? &PoseOfParent(*parent) : nullptr};
+  const uint64_t stamp = run.pose ? run.pose->stamp : 0;
+  if (SameLocal(object.transform, w.local) && stamp == w.parentStamp && object.layer == w.layer) return;
+  Follow(slot, run.pose);
+}
+
 void PhysicsSystem::Impl::SyncAll() {
-  ParentPose cache;
-  const size_t n = entries.size();
+  ParentRun run;
+  const size_t n = watches.size();
+  const Watch* w = watches.data();
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < n; ++i) {
     // The objects lie wherever they were allocated: ask for the next ones' transforms early.
-    if (i + kAhead < n && entries[i + kAhead].object) {
-      const char* next = reinterpret_cast<const char*>(&entries[i + kAhead].object->transform);
+    if (i + kAhead < n && w[i + kAhead].object) {
+      const char* next = reinterpret_cast<const char*>(&w[i + kAhead].object->transform);
       __builtin_prefetch(next);
       __builtin_prefetch(next + 64);
     }
-    if (entries[i].collider) SyncEntry(entries[i], cache);
+    if (w[i].object) SyncEntry(i, run);
   }
 }
 
-void PhysicsSystem::Impl::SyncEntry(Entry& e) {
-  ParentPose cache;
-  SyncEntry(e, cache);
+// A new or changed collider takes its pose, whatever it had.
+void PhysicsSystem::Impl::PoseNow(size_t slot) {
+  const GameObject& object = *watches[slot].object;
+  const GameObject* parent = object.Parent();
+  Follow(slot, parent ? &PoseOfParent(*parent) : nullptr);
 }
 
 // --- Box2D bodies -------------------------------------------------------------------
@@ -542,8 +636,9 @@ void PhysicsSystem::Impl::WriteBodiesBack() {
     rb->writtenPosition_ = {now.x, now.y};
     rb->writtenRotation_ = t.Rotation();
   }
-  for (Entry& e : entries)
-    if (e.collider && e.body) SyncEntry(e);
+  ParentRun run;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].collider && entries[i].body) SyncEntry(i, run);
 }
 
 // --- Contacts -----------------------------------------------------------------------
@@ -679,9 +774,11 @@ void PhysicsSystem::Impl::Deliver() {
 // Queries scan every collider's box: at the few hundred colliders of a screen a tight scan
 // over fresh boxes costs less than keeping a tree up to date with positions that change
 // every frame. Candidates come in slot order.
-void PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerMask) {
-  candidates.clear();
+std::span<int> PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerMask) {
   const size_t n = boxes.size();
+  if (candidates.size() < n) candidates.resize(n);
+  int* out = candidates.data();
+  size_t count = 0;
   const b2AABB* bx = boxes.data();
   const uint32_t* bits = queryBits.data();
   for (size_t i = 0; i < n; ++i) {
@@ -690,8 +787,32 @@ void PhysicsSystem::Impl::QueryAabb(const b2AABB& box, uint32_t layerMask) {
     const bool meets = (bits[i] & layerMask) != 0 && b.lowerBound.x <= box.upperBound.x &&
                        box.lowerBound.x <= b.upperBound.x && b.lowerBound.y <= box.upperBound.y &&
                        box.lowerBound.y <= b.upperBound.y;
-    if (meets) candidates.push_back(static_cast<int>(i));
+    if (meets) out[count++] = static_cast<int>(i);
   }
+  return {out, count};
+}
+
+enum class Verdict { Overlaps, Misses, Unsure };
+
+// Whether a collider certainly overlaps a query box or certainly misses it, judged from a point
+// inside the collider (a circle's centre, a polygon's centroid) in the box's frame. A verdict is
+// given only where the distances clear b2TestOverlap's tolerance by a margin far beyond what
+// rounding in either test can move them, so it is always the verdict b2TestOverlap gives; the
+// rest go to b2TestOverlap.
+static Verdict QuickVerdict(const Entry& e, const b2Transform& xf, b2Vec2 half) {
+  const b2Vec2 inner = b2Mul(e.xf, e.isCircle ? e.circle.m_p : e.polygon.m_centroid);
+  const b2Vec2 d = b2MulT(xf, inner);
+  const float r = e.isCircle ? e.circle.m_radius : 0.0f;
+  const float margin = 1e-4f * (1.0f + std::fabs(inner.x) + std::fabs(inner.y) + std::fabs(xf.p.x) +
+                                std::fabs(xf.p.y) + half.x + half.y + r);
+  const float ex = std::fabs(d.x) - half.x, ey = std::fabs(d.y) - half.y;
+  if (ex < -margin && ey < -margin) return Verdict::Overlaps;
+  if (!e.isCircle) return Verdict::Unsure;
+  const float gx = std::max(ex, 0.0f), gy = std::max(ey, 0.0f);
+  const float gap = gx * gx + gy * gy;
+  if (gap > (r + margin) * (r + margin)) return Verdict::Misses;
+  if (r > margin && gap < (r - margin) * (r - margin)) return Verdict::Overlaps;
+  return Verdict::Unsure;
 }
 
 // --- PhysicsSystem ------------------------------------------------------------------
@@ -760,12 +881,12 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(Vector2 origin, Vector2 directi
   b2AABB bounds;
   bounds.lowerBound = b2Min(input.p1, input.p2);
   bounds.upperBound = b2Max(input.p1, input.p2);
-  m.QueryAabb(bounds, layerMask);
+  const std::span<int> candidates = m.QueryAabb(bounds, layerMask);
   // Of colliders the ray enters at the same distance, the one registered first wins, so a
   // replay meets the same one whatever order the slots were handed out in.
   const Entry* best = nullptr;
   b2RayCastOutput nearest{};
-  for (int slot : m.candidates) {
+  for (int slot : candidates) {
     const Entry& e = m.entries[static_cast<size_t>(slot)];
     b2RayCastOutput out;
     if (!e.Shape()->RayCast(&out, input, e.xf, 0)) continue;
@@ -791,19 +912,21 @@ size_t PhysicsSystem::OverlapBox(Vector2 center, Vector2 size, float angle, uint
   Impl& m = *impl_;
   m.SyncAll();
   b2PolygonShape box;
-  box.SetAsBox(0.5f * size.x, 0.5f * size.y);
+  box.SetAsBox(0.5f * size.x, 0.5f * size.y);  // the same halves as QuickVerdict's
   box.m_radius = 0.0f;
   b2Transform xf(ToB2(center), b2Rot(angle * kDegToRad));
   b2AABB bounds;
   box.ComputeAABB(&bounds, xf, 0);
-  m.QueryAabb(bounds, layerMask);
-  auto& found = m.candidates;
+  const std::span<int> found = m.QueryAabb(bounds, layerMask);
   std::sort(found.begin(), found.end(), [&m](int a, int b) {
     return m.entries[static_cast<size_t>(a)].order < m.entries[static_cast<size_t>(b)].order;
   });
+  const b2Vec2 half(0.5f * size.x, 0.5f * size.y);
   for (int slot : found) {
     const Entry& e = m.entries[static_cast<size_t>(slot)];
-    if (b2TestOverlap(&box, 0, e.Shape(), 0, xf, e.xf)) out.push_back(e.collider);
+    const Verdict v = QuickVerdict(e, xf, half);
+    if (v == Verdict::Overlaps || (v == Verdict::Unsure && b2TestOverlap(&box, 0, e.Shape(), 0, xf, e.xf)))
+      out.push_back(e.collider);
   }
   return out.size();
 }
@@ -813,9 +936,8 @@ Collider* PhysicsSystem::OverlapPoint(Vector2 point, uint32_t layerMask) {
   m.SyncAll();
   b2AABB bounds;
   bounds.lowerBound = bounds.upperBound = ToB2(point);
-  m.QueryAabb(bounds, layerMask);
   const Entry* top = nullptr;
-  for (int slot : m.candidates) {
+  for (int slot : m.QueryAabb(bounds, layerMask)) {
     const Entry& e = m.entries[static_cast<size_t>(slot)];
     if (!e.Shape()->TestPoint(e.xf, ToB2(point))) continue;
     if (!top || e.z < top->z || (e.z == top->z && e.order > top->order)) top = &e;
@@ -854,14 +976,18 @@ void PhysicsSystem::Register(Collider& collider) {
   } else {
     slot = static_cast<int>(m.entries.size());
     m.entries.emplace_back();
+    m.watches.emplace_back();
     m.boxes.emplace_back();
     m.queryBits.push_back(0u);
     m.touchCount.push_back(0u);
+    // Room for every slot to be free at once: switching colliders off allocates nothing.
+    if (m.freeSlots.capacity() < m.entries.size()) m.freeSlots.reserve(m.entries.capacity());
   }
   Entry& e = m.entries[static_cast<size_t>(slot)];
   e.Reset();
   e.collider = &collider;
   e.object = collider.gameObject;
+  m.watches[static_cast<size_t>(slot)].object = e.object;
   e.order = m.nextOrder++;
   e.trigger = collider.IsTrigger();
   e.body = m.BodyOf(*e.object);
@@ -873,7 +999,7 @@ void PhysicsSystem::Register(Collider& collider) {
   if (!LayerBit(layer))
     Log::Error(Owner(collider) + ": layer must be 0 to 31, got " + std::to_string(layer) + "; using 0");
   // Queries right after spawning see the new collider where its transform is.
-  m.SyncEntry(e);
+  m.PoseNow(static_cast<size_t>(slot));
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
@@ -883,6 +1009,7 @@ void PhysicsSystem::Unregister(Collider& collider) {
   Entry& e = m.entries[static_cast<size_t>(slot)];
   m.DetachFixture(e);
   e.Reset();
+  m.watches[static_cast<size_t>(slot)] = Watch{};
   m.queryBits[static_cast<size_t>(slot)] = 0u;
   m.freeSlots.push_back(slot);
   // Only a collider that touches something has pairs to drop: switching a whole pool off stays
@@ -908,7 +1035,7 @@ void PhysicsSystem::ColliderChanged(Collider& collider) {
   e.attachDirty = true;
   e.trigger = collider.IsTrigger();
   impl_->attachDirty = true;
-  impl_->SyncEntry(e);
+  impl_->PoseNow(static_cast<size_t>(collider.slot_));
 }
 
 void PhysicsSystem::Register(Rigidbody& body) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -65,7 +66,11 @@ struct Particle {
 class ParticleEmitter : public Component {
  public:
   ParticleEmitter() = default;
-  explicit ParticleEmitter(ParticleSettings s) : settings(std::move(s)) {}
+  // Room for maxParticles from the making on (again at Awake if the settings grew): the first
+  // time an emitter plays allocates nothing.
+  explicit ParticleEmitter(ParticleSettings s) : settings(std::move(s)) {
+    particles_.reserve(static_cast<size_t>(std::max(settings.maxParticles, 0)));
+  }
   ~ParticleEmitter() override;
 
   ParticleSettings settings;

@@ -1,9 +1,6 @@
 #include "platform/shots/ShotParser.h"
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -14,156 +11,88 @@
 
 namespace Engine {
 
-using nlohmann::json;
-
 namespace {
 
 constexpr ShotKind kKinds[] = {ShotKind::NWay, ShotKind::Aimed,        ShotKind::Spiral,
                                ShotKind::Ring, ShotKind::RandomSpread, ShotKind::Sequence};
 
-constexpr std::string_view kFields[] = {
+// The kinds a file may name, in the order of kKinds.
+const std::vector<std::string_view>& KindNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (ShotKind kind : kKinds) out.push_back(KindName(kind));
+    return out;
+  }();
+  return names;
+}
+
+const std::vector<std::string_view> kFields = {
     "kind",  "bullet",     "speed",       "acceleration", "minSpeed", "maxSpeed", "angularVelocity",
     "count", "spread",     "centreAngle", "angleStep",    "interval", "repeat",   "duration",
     "steps", "speedRange", "wait"};
 
 // Bounds of values in pattern files, far beyond any pattern the game fires: a value past
 // them is a typing mistake, and an infinite speed or a ten-thousandth of a second between
-// shots would stall the frame that fires them.
-constexpr double kMaxNumber = 100000.0;
+// shots would stall the frame that fires them. What a pattern needs besides is checked by
+// ValidateShot, for patterns made in code too.
+constexpr float kMaxNumber = 100000.0f;
+constexpr int kMaxWhole = 100000;
 constexpr int kMaxCount = 1000;
 constexpr float kMinInterval = 0.01f;
 
-// A value as messages show it: short values as written, containers by kind (a deeply nested
-// value printed whole would be long, and its printing recursive).
-std::string Found(const json& value) {
-  if (value.is_structured()) {
-    constexpr size_t kShownElements = 8;
-    bool flat = value.size() <= kShownElements;
-    for (const json& element : value) flat = flat && element.is_primitive();
-    if (!flat) return value.is_object() ? "an object" : "a list";
-  }
-  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  constexpr size_t kLongest = 40;
-  return text.size() > kLongest ? text.substr(0, kLongest) + "..." : text;
-}
-
-bool InRange(const json& value) {
-  double number = value.get<double>();
-  return std::isfinite(number) && std::fabs(number) <= kMaxNumber;
-}
-
-// Reads the fields of one pattern object and keeps every problem, so a designer sees them all
-// at once.
-class Reader {
- public:
-  explicit Reader(JsonReader node) : node_(std::move(node)) {}
-
-  void Error(std::string_view field, std::string_view message) const { node_.FieldError(field, message); }
-  const json* Get(std::string_view field) const {
-    return node_.Has(field) ? node_.OptionalMember(field).Node() : nullptr;
-  }
-  void Float(std::string_view field, float& out) const {
-    if (const json* v = Get(field)) {
-      if (!v->is_number())
-        Error(field, "expected a number, found " + Found(*v));
-      else if (!InRange(*v))
-        Error(field, "number out of range: " + Found(*v));
-      else
-        out = v->get<float>();
-    }
-  }
-  void Int(std::string_view field, int& out, int max = static_cast<int>(kMaxNumber)) const {
-    if (const json* v = Get(field)) {
-      if (!v->is_number_integer())
-        Error(field, "expected a whole number, found " + Found(*v));
-      else if (!InRange(*v) || v->get<double>() > max)
-        Error(field, "expected at most " + std::to_string(max) + ", found " + Found(*v));
-      else
-        out = v->get<int>();
-    }
-  }
-  void String(std::string_view field, std::string& out) const {
-    if (const json* v = Get(field)) {
-      if (v->is_string())
-        out = v->get<std::string>();
-      else
-        Error(field, "expected a string, found " + Found(*v));
-    }
-  }
-  void Range(std::string_view field, FloatRange& out) const {
-    if (const json* v = Get(field)) {
-      if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number() && InRange((*v)[0]) &&
-          InRange((*v)[1]))
-        out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-      else
-        Error(field, "expected [min, max], found " + Found(*v));
-    }
-  }
-
- private:
-  JsonReader node_;
-};
-
+// Reads one pattern object and keeps every problem, so a designer sees them all at once.
 ShotDef ParseDef(const JsonReader& node, ShotDef def, bool inSequence) {
-  Reader r(node);
-  if (!node.Node()->is_object()) {
-    node.Error("expected an object, found " + Found(*node.Node()));
-    return def;
-  }
-  node.Fields(std::vector<std::string_view>(std::begin(kFields), std::end(kFields)));
+  const JsonReader pattern = node.AsObject();
+  if (!pattern.IsPresent()) return def;
+  pattern.Fields(kFields);
+  const auto number = [&](std::string_view field, float& out) {
+    out = pattern.OptionalFloatIn(field, -kMaxNumber, kMaxNumber, out);
+  };
 
-  if (r.Get("wait")) {
+  if (pattern.Has("wait")) {
     if (!inSequence) {
-      r.Error("wait", "only a step of a sequence can wait");
+      pattern.FieldError("wait", "only a step of a sequence can wait");
       return def;
     }
     def.kind = ShotKind::Wait;
-    r.Float("wait", def.duration);
+    number("wait", def.duration);
     return def;
   }
-  if (const json* kind = r.Get("kind")) {
-    bool known = false;
-    for (ShotKind k : kKinds)
-      if (kind->is_string() && kind->get<std::string>() == KindName(k)) {
-        def.kind = k;
-        known = true;
-      }
-    if (!known)
-      r.Error("kind", "expected nway, aimed, spiral, ring, random or sequence, found " + Found(*kind));
-  } else {
-    r.Error("kind", inSequence ? "missing (or give \"wait\": seconds)" : "missing");
-  }
-  r.String("bullet", def.bullet);
-  r.Float("speed", def.speed);
-  r.Float("acceleration", def.acceleration);
-  r.Float("minSpeed", def.minSpeed);
-  r.Float("maxSpeed", def.maxSpeed);
-  r.Float("angularVelocity", def.angularVelocity);
-  r.Range("speedRange", def.speedRange);
-  r.Int("count", def.count, kMaxCount);
-  r.Float("spread", def.spread);
-  r.Float("centreAngle", def.centreAngle);
-  r.Float("angleStep", def.angleStep);
-  r.Float("interval", def.interval);
-  if (r.Get("interval") && def.interval > 0.0f && def.interval < kMinInterval)
-    r.Error("interval", "must be at least " + std::to_string(kMinInterval).substr(0, 4) + " seconds");
-  r.Int("repeat", def.repeat);
-  r.Float("duration", def.duration);
+  if (pattern.Has("kind"))
+    def.kind = kKinds[pattern.OneOf("kind", KindNames())];  // a wrong name is refused
+  else
+    pattern.FieldError("kind", inSequence ? "missing (or give \"wait\": seconds)" : "missing");
+  def.bullet = pattern.OptionalString("bullet", def.bullet);
+  number("speed", def.speed);
+  number("acceleration", def.acceleration);
+  number("minSpeed", def.minSpeed);
+  number("maxSpeed", def.maxSpeed);
+  number("angularVelocity", def.angularVelocity);
+  const Vector2 speeds =
+      pattern.OptionalPair("speedRange", {def.speedRange.min, def.speedRange.max}, -kMaxNumber, kMaxNumber);
+  def.speedRange = {speeds.x, speeds.y};
+  def.count = pattern.OptionalIntIn("count", -kMaxWhole, kMaxCount, def.count);
+  number("spread", def.spread);
+  number("centreAngle", def.centreAngle);
+  number("angleStep", def.angleStep);
+  number("interval", def.interval);
+  if (pattern.Has("interval") && def.interval > 0.0f && def.interval < kMinInterval)
+    pattern.FieldError("interval",
+                       "must be at least " + std::to_string(kMinInterval).substr(0, 4) + " seconds");
+  def.repeat = pattern.OptionalIntIn("repeat", -kMaxWhole, kMaxWhole, def.repeat);
+  number("duration", def.duration);
 
-  const json* steps = r.Get("steps");
   if (def.kind != ShotKind::Sequence) {
-    if (steps) r.Error("steps", "only a sequence has steps");
+    if (pattern.Has("steps")) pattern.FieldError("steps", "only a sequence has steps");
     return def;
   }
   // Refused here, before its steps are read: steps nested without end would be read without end.
   if (inSequence) {
-    r.Error("steps", "a sequence cannot be a step of another");
+    pattern.FieldError("steps", "a sequence cannot be a step of another");
     return def;
   }
-  if (!steps || !steps->is_array()) {
-    r.Error("steps", steps ? "expected a list of steps, found " + Found(*steps) : "missing");
-    return def;
-  }
+  const JsonReader steps = pattern.Array("steps");
+  if (!steps.IsPresent()) return def;
   // Steps take the sequence's bullet settings as their defaults, so a sequence names them once.
   ShotDef base = def;
   base.kind = ShotKind::NWay;
@@ -171,8 +100,7 @@ ShotDef ParseDef(const JsonReader& node, ShotDef def, bool inSequence) {
   base.duration = 0.0f;
   base.centreAngle = 0.0f;
   base.steps.clear();
-  JsonReader list = node.OptionalMember("steps");
-  for (size_t i = 0; i < steps->size(); ++i) def.steps.push_back(ParseDef(list[i], base, true));
+  for (size_t i = 0; i < steps.Size(); ++i) def.steps.push_back(ParseDef(steps[i], base, true));
   return def;
 }
 
@@ -186,7 +114,7 @@ std::string ShownName(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<ShotDef> ParseShot(const json& document, std::string name, const std::string& file) {
+std::optional<ShotDef> ParseShot(const nlohmann::json& document, std::string name, const std::string& file) {
   std::vector<std::string> errors;
   ShotDef def = ParseDef(JsonReader(document, file, errors), ShotDef{}, false);
   def.name = std::move(name);

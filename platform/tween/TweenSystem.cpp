@@ -14,6 +14,7 @@ namespace {
 constexpr uint8_t kAxisX = 1, kAxisY = 2, kAxesXY = kAxisX | kAxisY;
 // Frame times summed in float fall a hair short of the duration they add up to.
 constexpr double kTimeSlack = 1e-5;
+constexpr size_t kPathNodes = 8;  // a start and seven points
 
 void SetAxes(Vector3& v, Vector3 value, uint8_t axes) {
   if (axes & kAxisX) v.x = value.x;
@@ -179,6 +180,30 @@ struct TweenSystem::Tween {
 TweenSystem::TweenSystem() = default;
 TweenSystem::~TweenSystem() = default;
 
+uint32_t TweenSystem::MakeSlot() {
+  const auto slot = static_cast<uint32_t>(tweens_.size());
+  tweens_.push_back(std::make_unique<Tween>());
+  tweens_.back()->slot = slot;
+  // Room for an entry curve, so that a path tween on a slot that last moved or scaled
+  // allocates nothing.
+  tweens_.back()->nodes.reserve(kPathNodes);
+  tweens_.back()->distance.reserve(kPathNodes);
+  return slot;
+}
+
+void TweenSystem::Reserve(size_t count) {
+  tweens_.reserve(count);
+  free_.reserve(count);
+  order_.reserve(count);
+  ended_.reserve(count);
+  const size_t first = tweens_.size();
+  while (tweens_.size() < count) MakeSlot();
+  // Under the slots already freed, lowest on top: taken in the order new ones would be made.
+  std::vector<uint32_t> fresh;
+  for (size_t slot = tweens_.size(); slot-- > first;) fresh.push_back(static_cast<uint32_t>(slot));
+  free_.insert(free_.begin(), fresh.begin(), fresh.end());
+}
+
 TweenHandle TweenSystem::Add(Kind kind, GameObject* object, const void* target, Vector3 to, uint8_t axes,
                              TweenDef&& def) {
   if (!(def.duration >= 0.0f) || (def.speedBased && !(def.duration > 0.0f))) {
@@ -201,9 +226,7 @@ TweenHandle TweenSystem::Add(Kind kind, GameObject* object, const void* target, 
     slot = free_.back();
     free_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(tweens_.size());
-    tweens_.push_back(std::make_unique<Tween>());
-    tweens_.back()->slot = slot;
+    slot = MakeSlot();
   }
   Tween& t = *tweens_[slot];
   t.id = nextId_++;
@@ -257,7 +280,7 @@ TweenHandle TweenSystem::LocalRotate(GameObject& object, float toDegrees, TweenD
   return Add(Kind::LocalRotate, &object, &object, {toDegrees, 0.0f}, kAxisX, std::move(def));
 }
 
-TweenHandle TweenSystem::Path(GameObject& object, const std::vector<Vector2>& points, TweenDef def) {
+TweenHandle TweenSystem::Path(GameObject& object, std::span<const Vector2> points, TweenDef def) {
   if (points.empty())
     Log::Error("TweenSystem::Path on '" + object.name + "': no points; the object stays put");
   TweenHandle h = Add(Kind::Path, &object, &object, {}, kAxesXY, std::move(def));
@@ -268,7 +291,7 @@ TweenHandle TweenSystem::Path(GameObject& object, const std::vector<Vector2>& po
   return h;
 }
 
-TweenHandle TweenSystem::LocalPath(GameObject& object, const std::vector<Vector2>& points, TweenDef def) {
+TweenHandle TweenSystem::LocalPath(GameObject& object, std::span<const Vector2> points, TweenDef def) {
   TweenHandle h = Path(object, points, std::move(def));
   tweens_[h.slot_]->kind = Kind::LocalPath;
   return h;

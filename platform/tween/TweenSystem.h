@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/System.h"
@@ -45,8 +47,14 @@ class TweenSystem : public System {
   // Straight segments from where the object is when the tween starts through `points`, at an
   // even pace along the whole length: with speedBased each segment takes its length / speed.
   // Incremental loops shift the path by (last point - start) each cycle.
-  TweenHandle Path(GameObject& object, const std::vector<Vector2>& points, TweenDef def = {});
-  TweenHandle LocalPath(GameObject& object, const std::vector<Vector2>& points, TweenDef def = {});
+  TweenHandle Path(GameObject& object, std::span<const Vector2> points, TweenDef def = {});
+  TweenHandle LocalPath(GameObject& object, std::span<const Vector2> points, TweenDef def = {});
+  TweenHandle Path(GameObject& object, std::initializer_list<Vector2> points, TweenDef def = {}) {
+    return Path(object, std::span(points.begin(), points.size()), std::move(def));
+  }
+  TweenHandle LocalPath(GameObject& object, std::initializer_list<Vector2> points, TweenDef def = {}) {
+    return LocalPath(object, std::span(points.begin(), points.size()), std::move(def));
+  }
 
   // --- A plain value, handed to `setter` each step (counters, alpha, fill bars) ---
   // `target` is the key that Kill(target) and IsTweening(target) match; pass the object whose
@@ -63,6 +71,9 @@ class TweenSystem : public System {
   bool IsAlive(TweenHandle handle) const;
   bool IsTweening(const void* target) const;
   size_t Count() const { return live_; }  // tweens waiting for their delay or running
+  // Room for `count` tweens at once, made now: starting up to that many allocates nothing
+  // (beyond what their callbacks hold).
+  void Reserve(size_t count);
 
   void OnTweens(float dt, float unscaledDt) override;
   void OnObjectDestroyed(GameObject& object) override;
@@ -76,6 +87,7 @@ class TweenSystem : public System {
                   TweenDef&& def);
   void Advance(Tween& t, float dt);
   void End(Tween& t);
+  uint32_t MakeSlot();  // a new free slot, past the others
 
   std::vector<std::unique_ptr<Tween>> tweens_;  // stable slots: callbacks may add tweens while one runs
   std::vector<uint32_t> order_;                 // live slots in creation order: later tweens win a conflict

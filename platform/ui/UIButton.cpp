@@ -1,6 +1,7 @@
 #include "platform/ui/UIButton.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/GameObject.h"
 
@@ -8,7 +9,7 @@ namespace Engine {
 
 uint64_t UIButton::AddListener(std::function<void()> onClick) {
   uint64_t id = nextListener_++;
-  listeners_.push_back({id, std::move(onClick)});
+  listeners_.push_back({id, std::make_shared<const std::function<void()>>(std::move(onClick))});
   return id;
 }
 
@@ -21,10 +22,18 @@ void UIButton::Click() {
 }
 
 void UIButton::NotifyClick() {
-  // A listener may add or remove listeners (or switch the screen): call a copy.
-  std::vector<Listener> listeners = listeners_;
+  // A listener may add or remove listeners, or switch the screen and take the button with it:
+  // call a copy, held apart from the button (one per depth of clicks within clicks) and kept
+  // from click to click, so that clicking allocates nothing.
+  thread_local std::deque<std::vector<Listener>> copies;
+  thread_local size_t depth = 0;
+  if (depth == copies.size()) copies.emplace_back();
+  std::vector<Listener>& listeners = copies[depth++];
+  listeners.assign(listeners_.begin(), listeners_.end());
   for (const Listener& l : listeners)
-    if (l.fn) l.fn();
+    if (l.fn && *l.fn) (*l.fn)();
+  listeners.clear();
+  --depth;
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,9 +35,10 @@ class UIButton : public Component {
   friend class UISystem;
   void NotifyClick();
 
+  // Shared, so that a click calls a copy of the list without copying the callbacks.
   struct Listener {
     uint64_t id;
-    std::function<void()> fn;
+    std::shared_ptr<const std::function<void()>> fn;
   };
   std::vector<Listener> listeners_;
   uint64_t nextListener_ = 1;

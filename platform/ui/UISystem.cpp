@@ -100,8 +100,10 @@ const std::vector<UICanvas*>& UISystem::CanvasesInDrawOrder() const {
   out.clear();
   for (UICanvas* c : canvases_)
     if (c->IsActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const UICanvas* a, const UICanvas* b) { return a->sortOrder < b->sortOrder; });
+  // An insertion sort: as stable as std::stable_sort over these few canvases, without the
+  // buffer it takes from the heap on every call.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j) std::swap(out[j], out[j - 1]);
   return out;
 }
 

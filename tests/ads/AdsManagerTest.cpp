@@ -22,7 +22,7 @@ class AdsManagerTest : public ::testing::Test, public AdsTestWorld {
 TEST_F(AdsManagerTest, EnablingDeclinesPersonalisedAdsAndStartsThePackage) {
   Store().SetInt(StoreKeys::kUserConsent, 1);
   AdsManager* manager = MakeManager();
-  EXPECT_EQ(AdsManager::Ins, manager);
+  EXPECT_EQ(AdsManager::Ins(world), manager);
   EXPECT_EQ(Store().GetInt(StoreKeys::kUserConsent), 2) << "stored every time the gateway starts";
   EXPECT_TRUE(ads->IsInitialized());
   EXPECT_FALSE(ads->PersonalisedAds());
@@ -42,18 +42,18 @@ TEST_F(AdsManagerTest, TheFirstInstanceStaysAndLaterOnesRemoveThemselves) {
   AdsManager* first = MakeManager();
   AdsManager* second = MakeManager("Second");
   world.Frame();
-  EXPECT_EQ(AdsManager::Ins, first);
+  EXPECT_EQ(AdsManager::Ins(world), first);
   EXPECT_EQ(world.Find("Second"), nullptr);
   world.Destroy(first->gameObject);
   world.Frame();
-  EXPECT_EQ(AdsManager::Ins, nullptr);
+  EXPECT_EQ(AdsManager::Ins(world), nullptr);
   (void)second;
 }
 
 TEST_F(AdsManagerTest, EditorOperationsWriteTheirLinesOnlyInDebug) {
   MakeManager();
   world.RunFor(kLoad + 0.1f);
-  AdsManager::Ins->Full();
+  AdsManager::Ins(world)->Full();
   world.RunFor(kCloseDelay + 0.1f);
   Click(ads->CloseButton());
   EXPECT_FALSE(Logged("Interstitial closed -> Resume Game "));
@@ -61,23 +61,23 @@ TEST_F(AdsManagerTest, EditorOperationsWriteTheirLinesOnlyInDebug) {
 
   ads->SetDebug(true);
   world.RunFor(kLoad + 0.1f);
-  AdsManager::Ins->Full();
+  AdsManager::Ins(world)->Full();
   world.RunFor(kCloseDelay + 0.1f);
   Click(ads->CloseButton());
   EXPECT_TRUE(Logged("Interstitial closed -> Resume Game "));
 
-  AdsManager::Ins->Video();
+  AdsManager::Ins(world)->Video();
   Click(ads->CloseButton());
   EXPECT_TRUE(Logged("Completed False"));
   world.RunFor(kLoad + 0.1f);
-  AdsManager::Ins->Video();
+  AdsManager::Ins(world)->Video();
   world.RunFor(kReward + 0.1f);
   EXPECT_TRUE(Logged("Completed True"));
   EXPECT_EQ(ads->ScreenLogLines().back(), "Completed True");
 
-  AdsManager::Ins->HideBanner();
+  AdsManager::Ins(world)->HideBanner();
   EXPECT_FALSE(ads->BannerShowing());
-  AdsManager::Ins->ShowBanner();
+  AdsManager::Ins(world)->ShowBanner();
   EXPECT_TRUE(ads->BannerShowing());
 }
 
@@ -146,9 +146,9 @@ TEST(AdsWithoutPackageTest, TheGameCarriesOnWithoutAds) {
   AdsManager::ShowRewardedVideo(world, [&](bool completed) { finished = completed; });
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(finished, std::optional<bool>(false));
-  AdsManager::Ins->Full();
-  AdsManager::Ins->Video();
-  AdsManager::Ins->ShowBanner();
+  AdsManager::Ins(world)->Full();
+  AdsManager::Ins(world)->Video();
+  AdsManager::Ins(world)->ShowBanner();
   Engine::Log::SetSink({});
 }
 

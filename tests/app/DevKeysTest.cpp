@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/MemoryStore.h"
@@ -45,14 +46,14 @@ TEST(DevKeys, AnswerOnlyWithTheDevOption) {
     cl.settings = {{"coin", 100}};
     GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
     Engine::World& world = session.GetWorld();
-    for (int i = 0; i < 600 && GamePlayManager::state != StateGame::PLAY; ++i) world.Frame();
-    ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+    for (int i = 0; i < 600 && LevelRun::Of(world).state != StateGame::PLAY; ++i) world.Frame();
+    ASSERT_EQ(LevelRun::Of(world).state, StateGame::PLAY);
     PressKey(world, Engine::Key::C);
     PressKey(world, Engine::Key::Up);
     PressKey(world, Engine::Key::Num1);
     EXPECT_EQ(GameManager::Instance(world).coin, c.coins);
-    EXPECT_EQ(GamePlayManager::Instance->bullet, c.bullet);
-    EXPECT_EQ(GamePlayManager::Instance->typeBullet, c.weapon);
+    EXPECT_EQ(GamePlayManager::Instance(world)->bullet, c.bullet);
+    EXPECT_EQ(GamePlayManager::Instance(world)->typeBullet, c.weapon);
   }
 }
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"
@@ -56,7 +57,8 @@ Engine::Replay RecordLevel(int level, uint64_t seed) {
   GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
   session.RunHeadless();
   EXPECT_TRUE(session.Finish());
-  EXPECT_TRUE(GamePlayManager::state == StateGame::NEXTLEVEL || GamePlayManager::state == StateGame::GAMEOVER)
+  EXPECT_TRUE(LevelRun::Of(session.GetWorld()).state == StateGame::NEXTLEVEL ||
+              LevelRun::Of(session.GetWorld()).state == StateGame::GAMEOVER)
       << session.PilotSummary();
   std::filesystem::remove(cl.record);
   return session.Recording();

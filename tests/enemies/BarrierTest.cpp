@@ -11,7 +11,7 @@ using enemytest::Field;
 
 TEST(Barrier, CracksAtHalfHealthAndDiesWithoutDrops) {
   Field f;
-  Field::SetLevel(2, true);  // every drop request would be granted
+  f.SetLevel(2, true);  // every drop request would be granted
   Engine::GameObject* o = f.world().Instantiate("Enemy18", f.container);
   auto* barrier = o->GetComponent<ThanhChan>();
   ASSERT_NE(barrier, nullptr);

@@ -7,6 +7,7 @@
 
 #include "enemies/BossBehaviour.h"
 #include "enemies/LoadMap.h"
+#include "gameplay/LevelRun.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/shots/Shots.h"
@@ -91,14 +92,14 @@ TEST_P(BossDeathTest, AKillingHitDropsTheRichesAndEndsTheWaveTwoSecondsLater) {
   world.RunForGameTime(1.9f);
   EXPECT_NEAR(boss->transform->Position().x, at.x, 1e-4f);
   EXPECT_NEAR(boss->transform->Position().y, at.y, 1e-4f);
-  EXPECT_FALSE(LoadMap::isDone);
+  EXPECT_FALSE(LevelRun::Of(world).isDone);
   EXPECT_TRUE(boss->gameObject->ActiveSelf());
   if (Pattern(0)) {
     EXPECT_FALSE(Pattern(0)->IsShooting());
     EXPECT_FALSE(Pattern(1)->IsShooting());
   }
   world.RunForGameTime(0.15f);
-  EXPECT_TRUE(LoadMap::isDone);
+  EXPECT_TRUE(LevelRun::Of(world).isDone);
   EXPECT_FALSE(boss->gameObject->ActiveSelf());
 }
 
@@ -140,9 +141,9 @@ TEST_F(BossWorld, TheDisableEventHidesTheDyingBossButTheWaveStillEndsOnTime) {
   Qelto::EventDispatcher::Instance(world).PostEvent(Qelto::EventID::Disable);
   EXPECT_FALSE(boss->gameObject->ActiveSelf());
   world.RunForGameTime(1.4f);
-  EXPECT_FALSE(LoadMap::isDone);
+  EXPECT_FALSE(LevelRun::Of(world).isDone);
   world.RunForGameTime(0.15f);
-  EXPECT_TRUE(LoadMap::isDone);
+  EXPECT_TRUE(LevelRun::Of(world).isDone);
 }
 
 TEST_F(BossWorld, TheDisableEventHidesALiveBossAsAPoolDoes) {
@@ -160,7 +161,7 @@ TEST_F(BossWorld, ABossDestroyedDuringItsExplosionEndsNothing) {
   boss->OnHit(1000.0f);
   world.Destroy(boss->gameObject);
   world.RunForGameTime(2.5f);
-  EXPECT_FALSE(LoadMap::isDone);
+  EXPECT_FALSE(LevelRun::Of(world).isDone);
   EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
@@ -173,7 +174,7 @@ TEST_F(BossWorld, ABossOfALevelThatWasLeftDoesNotEndTheNextLevelsWave) {
   boss->OnHit(1000.0f);
   loader->clsBoss = nullptr;  // a new level started meanwhile
   world.RunForGameTime(2.1f);
-  EXPECT_FALSE(LoadMap::isDone);
+  EXPECT_FALSE(LevelRun::Of(world).isDone);
   EXPECT_FALSE(boss->gameObject->ActiveSelf());
 }
 
@@ -185,7 +186,7 @@ TEST_F(BossWorld, TheDeathRoutineRunsOnTheGameManager) {
   EXPECT_EQ(world.RoutineCount(), before + 1);
   boss->gameObject->SetActive(false);  // ends the boss's own routines, not this one
   world.RunForGameTime(2.1f);
-  EXPECT_TRUE(LoadMap::isDone);
+  EXPECT_TRUE(LevelRun::Of(world).isDone);
   (void)manager;
 }
 

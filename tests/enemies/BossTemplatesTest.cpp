@@ -167,6 +167,28 @@ TEST(BossData, FaultsInTheNamedBehavioursAreReportedAtTheirPlace) {
   EXPECT_TRUE(boss->GetComponent<BossBehaviour>()->settings.colliderStays);
 }
 
+TEST(BossData, AnUnknownDropKindIsAWarningAtItsPlaceAndTheOtherKindsDrop) {
+  Engine::Runtime runtime;
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view m) {
+    if (level == Engine::LogLevel::Warning) warnings.emplace_back(m);
+  });
+  bosstest::AddTestPatterns(runtime.GetWorld());
+  const bool registered = RegisterBossTemplates(
+      runtime.GetWorld(), bosstest::Document("Boss2", {{"drops", {{"kinds", {"Gold", "Golde", "DuiGa"}}}}}),
+      "Bosses.json");
+  Engine::Log::SetSink({});
+  EXPECT_TRUE(registered);
+  ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find("Bosses.json: bosses[0].drops.kinds[1]: not a pickup kind, ignored: \"Golde\""),
+            std::string::npos)
+      << warnings[0];
+  Engine::GameObject* boss = runtime.GetWorld().Instantiate("Boss1");
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->GetComponent<BossBehaviour>()->settings.dropKinds,
+            (std::vector<std::string>{"Gold", "DuiGa"}));
+}
+
 TEST(BossData, AMissingFileIsReportedAndRegistersNothing) {
   Engine::Log::SetQuiet(true);
   Engine::Runtime runtime;

@@ -9,6 +9,7 @@
 
 #include "enemies/BossBehaviour.h"
 #include "enemies/LoadMap.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -73,7 +74,7 @@ class BossWorld : public ::testing::Test {
   void SetUp() override {
     Engine::Log::SetQuiet(true);
     Engine::Log::ResetCounts();
-    LoadMap::isDone = false;
+    LevelRun::Of(world).isDone = false;
     AddTestPatterns(world);
     BuildBossBulletPool(world, nullptr);
   }

@@ -170,7 +170,7 @@ TEST_F(MissileTest, AMissileHiddenByTheRocketsBlastIsFreeAndStartsAFreshFlight) 
 TEST_F(MissileTest, WithoutAShipItFliesStraightOn) {
   world.Destroy(ship);
   world.Frame();
-  ASSERT_EQ(PlayerController::Instance, nullptr);
+  ASSERT_EQ(PlayerController::Instance(world), nullptr);
   BulletEnemy12* missile = Launch({0, 2, 0});
   world.RunForGameTime(0.5f);
   EXPECT_NEAR(missile->transform->Position().x, 0.0f, 1e-4f);

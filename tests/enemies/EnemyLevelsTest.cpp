@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/physics/Collider.h"
 #include "scene/EnemyScene.h"
@@ -27,24 +28,26 @@ TEST(EnemyLevels, EveryLevelPlaysThroughWithTheRealEnemies) {
   int shotDown = 0;
   const bool done = game.RunUntil(
       [&] {
-        if (PlayerController::Instance)
-          if (auto* hull = PlayerController::Instance->gameObject->GetComponent<Engine::Collider>())
+        if (PlayerController::Instance(game.world()))
+          if (auto* hull =
+                  PlayerController::Instance(game.world())->gameObject->GetComponent<Engine::Collider>())
             hull->SetEnabled(false);
         if (game.world().Time() >= nextVolley) {
           nextVolley += 1.5;
           shotDown += static_cast<int>(Game::Active(game.levelContainer()).size());
           game.KillAll();
         }
-        reached = std::max(reached, LoadMap::idMap);
+        reached = std::max(reached, LevelRun::Of(game.world()).idMap);
         return game.manager().panelComplete->gameObject->ActiveSelf() ||
-               GamePlayManager::state == StateGame::GAMEOVER;
+               LevelRun::Of(game.world()).state == StateGame::GAMEOVER;
       },
       5000.0f);
-  EXPECT_TRUE(done) << "stuck in level " << LoadMap::idMap << ", wave " << LoadMap::currentWave;
+  EXPECT_TRUE(done) << "stuck in level " << LevelRun::Of(game.world()).idMap << ", wave "
+                    << LevelRun::Of(game.world()).currentWave;
   EXPECT_EQ(reached, game.manager().LevelCount());
-  EXPECT_NE(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_NE(LevelRun::Of(game.world()).state, StateGame::GAMEOVER);
   EXPECT_GT(shotDown, 0);
-  EXPECT_GT(EnemyManager::Instance->gameObject->ChildCount(), 0u);  // pickups were dropped
+  EXPECT_GT(EnemyManager::Instance(game.world())->gameObject->ChildCount(), 0u);  // pickups were dropped
   EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

@@ -22,20 +22,20 @@ int Granted(Field& f, const std::vector<TypeItem>& kinds, int tries) {
 
 TEST(EnemyManager, DropGateDeclinesHalfExceptBonusesAndTheEarlyBossWaves) {
   Field f;
-  Field::SetLevel(5);
+  f.SetLevel(5);
   const int eggs = Granted(f, {TypeItem::Trung}, 2000);
   EXPECT_NEAR(eggs, 1000, 80);
   EXPECT_EQ(Granted(f, {TypeItem::BonusBullet}, 200), 200);
-  Field::SetLevel(2, true);
+  f.SetLevel(2, true);
   EXPECT_TRUE(f.scheduler->checkRandomItem());
   EXPECT_EQ(Granted(f, {TypeItem::Trung}, 200), 200);
-  Field::SetLevel(4, true);
+  f.SetLevel(4, true);
   EXPECT_FALSE(f.scheduler->checkRandomItem());
 }
 
 TEST(EnemyManager, DropTablePicksEachKindOfTheListAlike) {
   Field f;
-  Field::SetLevel(6);
+  f.SetLevel(6);
   std::map<TypeItem, int> counts;
   const int tries = 3000;
   for (int i = 0; i < tries; ++i)
@@ -90,7 +90,7 @@ class Ticks : public ::testing::TestWithParam<int> {};
 TEST_P(Ticks, AttackTicksAlwaysDiveTicksFromLevelFour) {
   const int level = GetParam();
   Field f;
-  Field::SetLevel(level);
+  f.SetLevel(level);
   std::vector<Recorder*> birds;
   for (int i = 0; i < 4; ++i) {
     Engine::GameObject* o = f.world().CreateObject("Dummy", f.container);

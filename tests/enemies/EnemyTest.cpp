@@ -4,6 +4,7 @@
 #include <set>
 
 #include "enemies/ThanhChan.h"
+#include "gameplay/LevelRun.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -50,10 +51,10 @@ TEST_P(PathEntry, OnceSlidesIntoTheSlotLoopingKeepsCircling) {
   Field f;
   auto* paths = f.world().GetSystem<Engine::PathLibrary>();
   paths->Add("TestLine", Engine::WaypointPath({{-2, 3}, {2, 3}}));
-  LoadMap::infoMap.Loop = loop;
-  LoadMap::distance = 0.8f;
-  LoadMap::width = 7;
-  LoadMap::isDone = false;
+  LevelRun::Of(f.world()).infoMap.Loop = loop;
+  LevelRun::Of(f.world()).distance = 0.8f;
+  LevelRun::Of(f.world()).width = 7;
+  LevelRun::Of(f.world()).isDone = false;
   Enemy* e = f.Spawn("Enemy5");
   Qelto::InfoEnemy cell = Cell();
   cell.dx = 3;
@@ -61,11 +62,11 @@ TEST_P(PathEntry, OnceSlidesIntoTheSlotLoopingKeepsCircling) {
   cell.Delay = 0.5f;
   e->SetPath("TestLine", cell, 4.0f, false);
   EXPECT_NEAR(e->transform->Position().x, -2.0f, 1e-4f);
-  EXPECT_EQ(e->posInit, LoadMap::GridToVector(3, 1, 0.8f));
+  EXPECT_EQ(e->posInit, LoadMap::GridToVector(LevelRun::Of(f.world()), 3, 1, 0.8f));
   f.world().RunForGameTime(0.4f);
-  EXPECT_FALSE(LoadMap::isDone);  // still waiting its delay
+  EXPECT_FALSE(LevelRun::Of(f.world()).isDone);  // still waiting its delay
   f.world().RunForGameTime(3.0f);
-  EXPECT_TRUE(LoadMap::isDone);
+  EXPECT_TRUE(LevelRun::Of(f.world()).isDone);
   const Vector3 slot = e->posInit;
   const Vector3 local = e->transform->localPosition;
   if (loop) {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(OnceAndLooping, PathEntry, ::testing::Bool());
 
 TEST(Enemy, AttackDropsItsBombAndTheMissileBirdFiresAMissile) {
   Field f;
-  Field::SetLevel(2, true);  // every drop granted
+  f.SetLevel(2, true);  // every drop granted
   f.RegisterMissile();
   Enemy* egg = f.Settled("Enemy4", {1, 2, 0});
   egg->gameObject->SendMessage(Qelto::Message::Attack);
@@ -106,7 +107,7 @@ TEST(Enemy, AttackDropsItsBombAndTheMissileBirdFiresAMissile) {
 
 TEST(Enemy, DoubleShotSendsTwoDiagonalShotsToOppositeSides) {
   Field f;
-  Field::SetLevel(1, true);
+  f.SetLevel(1, true);
   Enemy* e = f.Settled("Enemy9", {0, 2, 0});
   ASSERT_TRUE(e->doubleShot);
   ASSERT_EQ(e->typeItem, TypeItem::BulletEnemy9);
@@ -132,7 +133,7 @@ TEST(Enemy, DiveAimsWhereTheShipWasAndReturnsToTheSlot) {
   f.world().SetTimeScale(1.0f);
   f.world().GetSystem<Engine::TweenSystem>()->Kill(*ship);
   ship->transform.SetPosition({1.0f, -4.0f, 0});
-  GamePlayManager::state = StateGame::PLAY;
+  LevelRun::Of(f.world()).state = StateGame::PLAY;
 
   Enemy* e = f.Settled("Enemy6", {-1, 1, 0});
   ASSERT_TRUE(e->isDone);
@@ -155,14 +156,14 @@ TEST(Enemy, DiveAimsWhereTheShipWasAndReturnsToTheSlot) {
   Enemy* entering = f.Spawn("Enemy6");
   entering->gameObject->SendMessage(Qelto::Message::MoveAttack);
   EXPECT_FALSE(entering->isMove);
-  GamePlayManager::state = StateGame::PAUSE;
+  LevelRun::Of(f.world()).state = StateGame::PAUSE;
   e->gameObject->SendMessage(Qelto::Message::MoveAttack);
   EXPECT_FALSE(e->isMove);
 }
 
 TEST(Enemy, HitsHurtDeathDropsTheBonusAndCoinsThenSwitchesOffAfterAMoment) {
   Field f;
-  Field::SetLevel(2, true);  // the random drop is granted too
+  f.SetLevel(2, true);  // the random drop is granted too
   Enemy* e = f.Settled("Enemy2", {0, 2, 0});
   e->gameObject->SendMessage(Qelto::Message::SetBonus, TypeBullet::BulletLaser);
   e->gameObject->SendMessage(Qelto::Message::OnHit, 9.5f);
@@ -192,7 +193,7 @@ TEST(Enemy, HitsHurtDeathDropsTheBonusAndCoinsThenSwitchesOffAfterAMoment) {
 
 TEST(Enemy, ABonusOfNoneDropsNothingVisibleAndOtherKindsDropFood) {
   Field f;
-  Field::SetLevel(1, true);
+  f.SetLevel(1, true);
   Enemy* e = f.Settled("Enemy7", {0, 2, 0});
   e->OnHit(10.0f);
   std::vector<Item*> drops = f.ActiveItems();

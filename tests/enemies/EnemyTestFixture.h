@@ -13,6 +13,7 @@
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -56,8 +57,8 @@ struct Field {
     items = w.CreateObject("Items", playField);
     bullets = w.CreateObject("EnemyBullets", playField);
     scheduler = EnemyScene::Build(w, {playField, items, bullets, loader});
-    GamePlayManager::state = StateGame::PLAY;
-    PlayerController::isDie = false;
+    LevelRun::Of(world()).state = StateGame::PLAY;
+    LevelRun::Of(world()).isDie = false;
     SetLevel(5);
     w.Frame();
   }
@@ -65,11 +66,11 @@ struct Field {
   Engine::World& world() { return runtime.GetWorld(); }
 
   // Level n, in a wave that is not its boss wave unless asked.
-  static void SetLevel(int level, bool bossWave = false) {
-    LoadMap::idMap = level;
-    LoadMap::countWave = 3;
-    LoadMap::currentWave = bossWave ? 3 : 1;
-    LoadMap::idBoss = bossWave ? 0 : -1;
+  void SetLevel(int level, bool bossWave = false) {
+    LevelRun::Of(world()).idMap = level;
+    LevelRun::Of(world()).countWave = 3;
+    LevelRun::Of(world()).currentWave = bossWave ? 3 : 1;
+    LevelRun::Of(world()).idBoss = bossWave ? 0 : -1;
   }
 
   template <class T = Enemy>

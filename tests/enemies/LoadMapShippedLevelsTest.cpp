@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gameplay/LevelRun.h"
 #include "scene/LevelScreen.h"
 #include "tests/gameplay/LevelFixture.h"
 
@@ -22,14 +23,15 @@ TEST(ShippedLevels, EndlessModePlaysThroughAllOfThem) {
   int reached = 1;
   const bool done = game.RunUntil(
       [&] {
-        reached = std::max(reached, LoadMap::idMap);
+        reached = std::max(reached, LevelRun::Of(game.world()).idMap);
         return game.manager().panelComplete->gameObject->ActiveSelf() ||
-               GamePlayManager::state == StateGame::GAMEOVER;
+               LevelRun::Of(game.world()).state == StateGame::GAMEOVER;
       },
       4000.0f);
-  EXPECT_TRUE(done) << "stuck in level " << LoadMap::idMap << ", wave " << LoadMap::currentWave;
+  EXPECT_TRUE(done) << "stuck in level " << LevelRun::Of(game.world()).idMap << ", wave "
+                    << LevelRun::Of(game.world()).currentWave;
   EXPECT_EQ(reached, levels);
-  EXPECT_NE(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_NE(LevelRun::Of(game.world()).state, StateGame::GAMEOVER);
   EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

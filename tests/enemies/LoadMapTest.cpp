@@ -5,6 +5,7 @@
 
 #include "enemies/LoadMap.h"
 #include "gameplay/LevelNotice.h"
+#include "gameplay/LevelRun.h"
 #include "platform/engine/Services.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/paths/PathLibrary.h"
@@ -28,13 +29,13 @@ bool Shown(Engine::Component* panel) { return panel && panel->gameObject->Active
 TEST(LoadMapPlay, ALevelIsPlayedWaveByWaveToTheCompletePanel) {
   Game game({{1, File(Level({Wave(3), Wave(2, "SwoopLeft"), Wave(2, "", 1)}))}});
   game.Enter(1);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-  EXPECT_EQ(LoadMap::countWave, 3);
-  EXPECT_EQ(LoadMap::idBoss, -1);
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(game.world()).countWave, 3);
+  EXPECT_EQ(LevelRun::Of(game.world()).idBoss, -1);
 
   for (int wave = 1; wave <= 3; ++wave) {
     SCOPED_TRACE(wave);
-    EXPECT_EQ(LoadMap::currentWave, wave);
+    EXPECT_EQ(LevelRun::Of(game.world()).currentWave, wave);
     EXPECT_EQ(game.Banner(), "WAVE " + std::to_string(wave) + "/3:");
     // Nothing comes during the banner's first 2 s.
     game.world().RunForGameTime(1.9f);
@@ -49,14 +50,14 @@ TEST(LoadMapPlay, ALevelIsPlayedWaveByWaveToTheCompletePanel) {
     game.world().RunForGameTime(0.3f);
     game.KillAll();
     if (wave < 3) {
-      ASSERT_TRUE(game.RunUntil([&] { return LoadMap::currentWave == wave + 1; }, 3.0f));
+      ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == wave + 1; }, 3.0f));
     }
   }
   // The last wave's rocks rest 2 s before they count as gone; then the level is won.
   ASSERT_TRUE(game.RunUntil([&] { return game.manager().WinRunning(); }, 3.0f));
   const double won = game.world().Time();
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-  ASSERT_TRUE(game.RunUntil([&] { return GamePlayManager::state == StateGame::NEXTLEVEL; }, 3.0f));
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).state == StateGame::NEXTLEVEL; }, 3.0f));
   EXPECT_NEAR(game.world().Time() - won, 2.0, 0.05);
   EXPECT_FALSE(Shown(game.manager().panelComplete));
   ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 1.0f));
@@ -75,7 +76,8 @@ TEST(LoadMapPlay, FormationEnemiesFlyTheirCurveIntoTheirSlots) {
     const Engine::Vector3 at = enemy->transform.localPosition;
     bool inSlot = false;
     for (int dx = 0; dx < 3; ++dx)
-      inSlot |= Engine::Vector3::Distance(at, LoadMap::GridToVector(dx, 0)) < 1e-3f;
+      inSlot |=
+          Engine::Vector3::Distance(at, LoadMap::GridToVector(LevelRun::Of(game.world()), dx, 0)) < 1e-3f;
     EXPECT_TRUE(inSlot) << at.x << ", " << at.y;
   }
 }
@@ -83,11 +85,11 @@ TEST(LoadMapPlay, FormationEnemiesFlyTheirCurveIntoTheirSlots) {
 TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   Game game({{1, File(Level({Wave(1), Wave(0)}, true))}});
   game.Enter(1);
-  EXPECT_EQ(LoadMap::idBoss, static_cast<int>(Qelto::TypeBoss::Boss2));
+  EXPECT_EQ(LevelRun::Of(game.world()).idBoss, static_cast<int>(Qelto::TypeBoss::Boss2));
   game.world().RunForGameTime(2.2f);
   game.KillAll();
-  ASSERT_TRUE(game.RunUntil([&] { return LoadMap::currentWave == 2; }, 2.0f));
-  EXPECT_TRUE(LoadMap::isWaveBoss());
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == 2; }, 2.0f));
+  EXPECT_TRUE(LevelRun::Of(game.world()).isWaveBoss());
   EXPECT_EQ(game.Banner(), "WAVE 2/2:");
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 2.1f));
   Engine::GameObject* boss = game.loader().clsBoss;
@@ -107,8 +109,8 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   EXPECT_TRUE(game.manager().WinRunning());
   // The explosion's 2 s: the wave is not over yet.
   game.world().RunForGameTime(1.9f);
-  EXPECT_EQ(LoadMap::currentWave, 2);
-  ASSERT_TRUE(game.RunUntil([&] { return LoadMap::currentWave == 3; }, 0.5f));
+  EXPECT_EQ(LevelRun::Of(game.world()).currentWave, 2);
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == 3; }, 0.5f));
   ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 8.0f));
   EXPECT_NEAR(game.world().Time() - died, 7.5, 0.05);
 }
@@ -120,13 +122,14 @@ TEST(LoadMapPlay, EndlessModeChainsTheNextLevelInPlace) {
   game.manager().SetScore(40);
   game.world().RunForGameTime(2.2f);
   game.KillAll();
-  ASSERT_TRUE(game.RunUntil([&] { return LoadMap::idMap == 2; }, 2.0f));
-  EXPECT_EQ(LoadMap::currentWave, 1);
-  EXPECT_EQ(LoadMap::countWave, 2);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).idMap == 2; }, 2.0f));
+  EXPECT_EQ(LevelRun::Of(game.world()).currentWave, 1);
+  EXPECT_EQ(LevelRun::Of(game.world()).countWave, 2);
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
   EXPECT_EQ(game.manager().score, 40);  // the run goes on: nothing is reset
   EXPECT_FALSE(game.manager().WinRunning());
-  EXPECT_FALSE(GamePlay::Instance->txtInfo->gameObject->ActiveSelf());  // no banner in endless mode
+  EXPECT_FALSE(
+      GamePlay::Instance(game.world())->txtInfo->gameObject->ActiveSelf());  // no banner in endless mode
   EXPECT_FALSE(game.manager().txtMap->gameObject->ActiveSelf());
 
   // Level 2 of 2: the last one ends with the complete panel.
@@ -134,9 +137,9 @@ TEST(LoadMapPlay, EndlessModeChainsTheNextLevelInPlace) {
     ASSERT_TRUE(game.RunUntil([&] { return !Game::Active(game.levelContainer()).empty(); }, 3.0f));
     game.world().RunForGameTime(0.3f);
     game.KillAll();
-    ASSERT_TRUE(game.RunUntil([&] { return LoadMap::currentWave == wave + 1; }, 2.0f));
+    ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == wave + 1; }, 2.0f));
   }
-  EXPECT_EQ(LoadMap::idMap, 2);
+  EXPECT_EQ(LevelRun::Of(game.world()).idMap, 2);
   ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 3.0f));
 }
 
@@ -151,14 +154,14 @@ TEST(LoadMapPlay, EndlessModeGoesOnAfterABossOnlyOnceItsWaveIsOver) {
   game.loader().clsBoss->SendMessage(Qelto::Message::OnHit, 5000.0f);
   // The explosion plays out in the boss level.
   game.world().RunForGameTime(1.9f);
-  EXPECT_EQ(LoadMap::idMap, 1);
-  ASSERT_TRUE(game.RunUntil([&] { return LoadMap::idMap == 2; }, 0.5f));
-  EXPECT_EQ(LoadMap::currentWave, 1);
+  EXPECT_EQ(LevelRun::Of(game.world()).idMap, 1);
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).idMap == 2; }, 0.5f));
+  EXPECT_EQ(LevelRun::Of(game.world()).currentWave, 1);
   EXPECT_FALSE(game.manager().WinRunning());
   // Level 2 begins with its own first wave: both of its cells come, and the wave waits for them.
   ASSERT_TRUE(game.RunUntil([&] { return Game::Active(game.levelContainer()).size() == 2; }, 3.0f));
   game.world().RunForGameTime(1.0f);
-  EXPECT_EQ(LoadMap::currentWave, 1);
+  EXPECT_EQ(LevelRun::Of(game.world()).currentWave, 1);
 }
 
 TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
@@ -177,7 +180,7 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     Game game(files, {{"coin", 120}, {"Bullet2", 2}, {"Rocket", 3}});
     game.Enter(c.level);
 
-    EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+    EXPECT_EQ(GameManager::Instance(game.world()).scene, Scene::SELECTLEVEL);
     EXPECT_FALSE(game.manager().gameObject->ActiveSelf());
     EXPECT_TRUE(game.game->selectLevelManager->gameObject->ActiveSelf());
     Engine::GameObject* notice = game.world().Find("LevelNotice");
@@ -195,7 +198,7 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     EXPECT_FALSE(notice->ActiveSelf());
     // And the next level plays.
     game.Enter(1);
-    EXPECT_EQ(GameManager::scene, c.level == 1 ? Scene::SELECTLEVEL : Scene::GAMEPLAY);
+    EXPECT_EQ(GameManager::Instance(game.world()).scene, c.level == 1 ? Scene::SELECTLEVEL : Scene::GAMEPLAY);
   }
 }
 
@@ -208,7 +211,7 @@ TEST(LoadMapPlay, WhatTheLoaderCanPlayIsPlayedWithAWarning) {
     SCOPED_TRACE("no waves and no boss");
     Game game({{1, File(Level({}))}});
     game.Enter(1);
-    EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+    EXPECT_EQ(GameManager::Instance(game.world()).scene, Scene::GAMEPLAY);
     ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 5.0f));
   }
   {
@@ -265,7 +268,7 @@ TEST(LoadMapPlay, ResetDataClearsTheLevel) {
   // No wave routine or watcher goes on: the field stays empty and the wave does not advance.
   game.world().RunForGameTime(6.0f);
   EXPECT_TRUE(Game::Active(game.levelContainer()).empty());
-  EXPECT_EQ(LoadMap::currentWave, 1);
+  EXPECT_EQ(LevelRun::Of(game.world()).currentWave, 1);
 
   // Restarting reuses the pooled copies.
   const size_t copies = game.levelContainer().ChildCount();
@@ -378,7 +381,7 @@ TEST(LoadMapPlay, PathWavesUseTheAlternativePathForCellsNotMarkedMinusOne) {
   EXPECT_TRUE(enemies[0]->GetComponent<Engine::PathFollower>()->IsFollowing());
   EXPECT_TRUE(enemies[1]->GetComponent<Engine::PathFollower>()->IsFollowing());
   EXPECT_EQ(enemies[1]->transform.localScale.x, 1.0f);
-  EXPECT_TRUE(LoadMap::isDone);
+  EXPECT_TRUE(LevelRun::Of(game.world()).isDone);
 }
 
 TEST(LoadMapPlay, ALateCellOfAFinishedWaveStillArrivesDuringTheNextOne) {
@@ -392,7 +395,7 @@ TEST(LoadMapPlay, ALateCellOfAFinishedWaveStillArrivesDuringTheNextOne) {
   game.Enter(1);
   game.world().RunForGameTime(2.3f);
   game.KillAll();
-  ASSERT_TRUE(game.RunUntil([&] { return LoadMap::currentWave == 2; }, 1.0f));
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == 2; }, 1.0f));
   game.world().RunForGameTime(7.0f);
   // The late cell takes the grid in force when it is placed: width 5, distance 1.0.
   bool found = false;
@@ -414,8 +417,8 @@ struct Bare : ::testing::Test {
     });
     container = world.CreateObject("LevelContainer");
     loader = container->AddComponent<LoadMap>();
-    LoadMap::width = 7;
-    LoadMap::distance = 0.8f;
+    LevelRun::Of(world).width = 7;
+    LevelRun::Of(world).distance = 0.8f;
   }
   Engine::Runtime runtime;
   Engine::World& world = runtime.GetWorld();
@@ -456,8 +459,8 @@ TEST_F(Bare, EntryCurves) {
     std::vector<Engine::Vector3> points;
   };
   const Engine::Vector2 start{-5.0f, 6.0f};
-  const Engine::Vector3 t4 = LoadMap::GridToVector(4, 1);  // (0.4, -0.8)
-  const Engine::Vector3 t3 = LoadMap::GridToVector(3, 1);  // (-0.4, -0.8)
+  const Engine::Vector3 t4 = LoadMap::GridToVector(LevelRun::Of(world), 4, 1);  // (0.4, -0.8)
+  const Engine::Vector3 t3 = LoadMap::GridToVector(LevelRun::Of(world), 3, 1);  // (-0.4, -0.8)
   const std::vector<Case> cases = {
       {0, 4, -1, {{5.0f, 6.0f}, {-3.0f, 6.0f}, {-3.0f, -0.8f}, t4}},
       {0, 4, 1, {{-5.0f, 6.0f}, {3.0f, 6.0f}, {3.0f, -0.8f}, t4}},
@@ -468,7 +471,8 @@ TEST_F(Bare, EntryCurves) {
     SCOPED_TRACE(testing::Message() << "TypeSort " << c.typeSort << " dx " << c.dx << " Arrow " << c.arrow);
     cell.dx = c.dx;
     cell.Arrow = c.arrow;
-    std::vector<Engine::Vector3> curve = loader->EntryCurve(cell, c.typeSort, start);
+    const EntryPath entry = loader->EntryCurve(cell, c.typeSort, start);
+    const std::span<const Engine::Vector3> curve = entry.Points();
     ASSERT_EQ(curve.size(), c.points.size());
     for (size_t i = 0; i < curve.size(); ++i)
       EXPECT_LT(Engine::Vector3::Distance(curve[i], c.points[i]), 1e-4f) << i;
@@ -476,11 +480,13 @@ TEST_F(Bare, EntryCurves) {
   // Curves 1 and 2 start at the (mirrored) start point and end in the slot, in seven points.
   cell.dx = 4;
   cell.Arrow = -1;
-  std::vector<Engine::Vector3> one = loader->EntryCurve(cell, 1, start);
+  const EntryPath entryOne = loader->EntryCurve(cell, 1, start);
+  const std::span<const Engine::Vector3> one = entryOne.Points();
   ASSERT_EQ(one.size(), 7u);
   EXPECT_EQ(one.front(), (Engine::Vector3{5.0f, 6.0f, 0}));
   EXPECT_EQ(one.back(), t4);
-  std::vector<Engine::Vector3> two = loader->EntryCurve(cell, 2, start);  // column 4 >= 7 div 2: mirrored
+  const EntryPath entryTwo = loader->EntryCurve(cell, 2, start);  // column 4 >= 7 div 2: mirrored
+  const std::span<const Engine::Vector3> two = entryTwo.Points();
   ASSERT_EQ(two.size(), 7u);
   EXPECT_EQ(two.front(), (Engine::Vector3{5.0f, 6.0f, 0}));
   const Engine::Vector3 d = (t4 - two.front()) / 10.0f;
@@ -497,7 +503,7 @@ TEST_F(Bare, BonusCarriers) {
   };
   for (const Case& c : {Case{{0, 0}, 10, 0, 0}, Case{{3, 3, 1}, 1, 0, 0}, Case{{2, 2, 6}, 10, 2, 1}}) {
     for (int round = 0; round < 20; ++round) {
-      LoadMap::infoMap.Bonus = c.bonus;
+      LevelRun::Of(world).infoMap.Bonus = c.bonus;
       loader->InitBonus(c.total);
       size_t carriers = 0;
       for (int counter = 1; counter <= c.total; ++counter) {

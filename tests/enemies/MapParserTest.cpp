@@ -115,21 +115,21 @@ TEST_P(MapParserBrokenTest, NamesTheFieldAndGivesNoMap) {
 
 const BrokenCase kBroken[] = {
     {"WrongType", [] { return Edited([](auto& l) { Cell(l, 0, 0, 1)["Health"] = "ten"; }); }, 1, 2, "Health",
-     "must be a whole number, not string"},
+     "expected an integer, found \"ten\""},
     {"FractionForWholeNumber", [] { return Edited([](auto& l) { l["lsInfo"][1]["Width"] = 6.5; }); }, 2, 0,
-     "Width", "must be a whole number"},
+     "Width", "expected an integer, found 6.5"},
     {"BoolAsNumber", [] { return Edited([](auto& l) { l["haveBoss"] = 1; }); }, 0, 0, "haveBoss",
-     "must be true or false"},
+     "expected true or false, found 1"},
     {"MissingField", [] { return Edited([](auto& l) { l["lsInfo"][0].erase("Distance"); }); }, 1, 0,
      "Distance", "missing"},
     {"MissingCellField", [] { return Edited([](auto& l) { Cell(l, 0, 1, 0).erase("dy"); }); }, 1, 3, "dy",
      "missing"},
     {"UnknownKind", [] { return Edited([](auto& l) { Cell(l, 0, 0, 0)["Type"] = "Enemy19"; }); }, 1, 1,
-     "Type", "is not one of Enemy1 to Enemy18"},
+     "Type", "expected one of Enemy1 ... Enemy18 (21 names), or an index in 0..20, found \"Enemy19\""},
     {"KindIndexOutOfRange", [] { return Edited([](auto& l) { Cell(l, 0, 0, 0)["Type"] = 21; }); }, 1, 1,
-     "Type", "out of range 0 to 20"},
+     "Type", "or an index in 0..20, found 21"},
     {"BossOutOfRange", [] { return Edited([](auto& l) { l["typeBoss"] = 7; }); }, 0, 0, "typeBoss",
-     "out of range 0 to 6"},
+     "expected Boss1, Boss2, Boss3, Boss4, Boss5, Boss6 or Boss7, or an index in 0..6, found 7"},
     {"MeteorKindInEnemyWave",
      [] { return Edited([](auto& l) { Cell(l, 1, 0, 1)["Type"] = "ThienThach2"; }); }, 2, 2, "Type",
      "is a meteor kind"},
@@ -176,11 +176,11 @@ const BrokenCase kBroken[] = {
     {"VectorTooShort", [] { return Edited([](auto& l) {
                               l["lsInfo"][2]["posSafe"][0] = {1.0, 2.0};
                             }); }, 3,
-     0, "posSafe[0]", "list of 3 numbers"},
+     0, "posSafe[0]", "expected 3 elements, found 2"},
     {"HugeInteger", [] { return Edited([](auto& l) { Cell(l, 0, 0, 0)["Health"] = 99999999999999ULL; }); }, 1,
-     1, "Health", "out of range 1 to 100000"},
+     1, "Health", "expected an integer in 1..100000, found 99999999999999"},
     {"HugeNegative", [] { return Edited([](auto& l) { l["lsInfo"][0]["Count"] = -5000000000LL; }); }, 1, 0,
-     "Count", "out of range 0 to 200"},
+     "Count", "expected an integer in 0..200, found -5000000000"},
     {"HugeFloat", [] { return Edited([](auto& l) { Cell(l, 1, 0, 0)["Delay"] = 1e300; }); }, 2, 1, "Delay",
      "out of range"},
     {"NumberOverflow",
@@ -207,12 +207,12 @@ const BrokenCase kBroken[] = {
        return text.replace(text.find("\"haveBoss\""), 0, "\"typeBoss\": \"Boss1\", ");
      },
      0, 0, "typeBoss", "appears twice"},
-    {"NotAnObject", [] { return std::string("[1, 2, 3]"); }, 0, 0, "", "holds one object, not array"},
+    {"NotAnObject", [] { return std::string("[1, 2, 3]"); }, 0, 0, "", "expected an object, found an array"},
     {"EmptyFile", [] { return std::string(); }, 0, 0, "", "unexpected end of input"},
     {"DeepNesting", [] { return std::string(100000, '['); }, 0, 0, Repeated("[0]", 32), "nested too deeply"},
     {"FileTooLarge", [] { return std::string(5 * 1024 * 1024, ' '); }, 0, 0, "", "a level is at most"},
     {"WaveNotAnObject", [] { return Edited([](auto& l) { l["lsInfo"][2] = 42; }); }, 3, 0, "",
-     "must be a wave object, not number"},
+     "expected an object, found 42"},
 };
 
 // What the loader plays in its own way is played, with a warning naming the place.
@@ -287,7 +287,7 @@ TEST(MapParserTest, EveryFaultOfAFileIsReportedNotJustTheFirst) {
   MapParseResult result = MapParser::Parse(text, "Maps/Map7.json", KnownPath);
   ASSERT_EQ(result.faults.size(), 3u);
   EXPECT_EQ(result.faults[0].Message(),
-            "Maps/Map7.json: wave 1, cell 1: Health: must be a whole number, not string");
+            "Maps/Map7.json: wave 1, cell 1: Health: expected an integer, found \"ten\"");
   EXPECT_EQ(result.faults[1].Message(), "Maps/Map7.json: wave 2: Loop: missing");
   EXPECT_EQ(
       result.faults[2].Message(),

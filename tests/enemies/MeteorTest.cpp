@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemies/ThienThach.h"
+#include "gameplay/LevelRun.h"
 #include "platform/render/ParticleEmitter.h"
 #include "shell/MessageNames.h"
 #include "tests/enemies/EnemyTestFixture.h"
@@ -13,8 +14,8 @@ using enemytest::Field;
 
 ThienThach* Meteor(Field& f, int direction, float speed, Engine::Vector3 at, int health = 30,
                    Qelto::TypeEnemy kind = Qelto::TypeEnemy::ThienThach1) {
-  LoadMap::infoMap.idThienThach = direction;
-  LoadMap::infoMap.Speed = speed;
+  LevelRun::Of(f.world()).infoMap.idThienThach = direction;
+  LevelRun::Of(f.world()).infoMap.Speed = speed;
   Engine::GameObject* o = f.world().Instantiate(Qelto::ToName(kind), f.meteors);
   o->transform.localPosition = at;
   Qelto::InfoEnemy cell;
@@ -71,10 +72,10 @@ TEST(Meteor, RocketRuleShotScoreAndBonus) {
 TEST(Meteor, PauseFreezesItAndTheDisableEventHidesIt) {
   Field f;
   ThienThach* m = Meteor(f, 1, 1.0f, {0, 3, 0});
-  GamePlayManager::state = StateGame::PAUSE;
+  LevelRun::Of(f.world()).state = StateGame::PAUSE;
   f.world().RunForGameTime(1.0f);
   EXPECT_NEAR(m->transform->Position().y, 3.0f, 1e-4f);
-  GamePlayManager::state = StateGame::PLAY;
+  LevelRun::Of(f.world()).state = StateGame::PLAY;
   f.world().RunForGameTime(1.0f);
   EXPECT_LT(m->transform->Position().y, 2.0f);
   Qelto::EventDispatcher::Instance(f.world()).PostEvent(Qelto::EventID::Disable);

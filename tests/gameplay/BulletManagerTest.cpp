@@ -7,6 +7,7 @@
 #include "gameplay/Bullet.h"
 #include "gameplay/Bullet4.h"
 #include "gameplay/BulletManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/WeaponPatterns.h"
 #include "tests/gameplay/PlayerTestSupport.h"
 
@@ -194,7 +195,7 @@ TEST(BulletManagerTest, LevelZeroFiresLevelOneAndHighLevelsOrMaximumModeTheLastR
 TEST(BulletManagerTest, NoVolleyOutsidePlayOrForContinuousWeapons) {
   for (StateGame state : {StateGame::PAUSE, StateGame::GAMEOVER, StateGame::LOADING}) {
     Level level;
-    GamePlayManager::state = state;
+    LevelRun::Of(level.world()).state = state;
     level.built.bulletManager->AddBullet();
     EXPECT_EQ(level.built.bulletManager->gameObject->ChildCount(), 0u);
   }

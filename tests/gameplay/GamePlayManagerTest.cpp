@@ -2,6 +2,7 @@
 
 #include "ads/AdsPackage.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -29,7 +30,7 @@ struct InLevel : ::testing::Test {
 
 TEST_F(InLevel, EnteringALevelResetsTheCountersAndTheirLabels) {
   const DataGame& config = game.game->config.dataGame;
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
   EXPECT_EQ(manager().health, config.Health);
   EXPECT_EQ(manager().txtHealth->Text(), std::to_string(config.Health));
   EXPECT_EQ(manager().rocket, config.Rocket);
@@ -136,12 +137,12 @@ TEST_F(InLevel, PauseAndGameOverOpenTheirPanelsAtOnceWithoutAnInterstitial) {
   for (Case c : {Case{StateGame::PAUSE, &GamePlayManager::panelPause, 0.0f},
                  Case{StateGame::GAMEOVER, &GamePlayManager::panelGameOver, 1.0f}}) {
     manager().ChangeState(c.state);
-    EXPECT_EQ(GamePlayManager::state, c.state);
+    EXPECT_EQ(LevelRun::Of(game.world()).state, c.state);
     EXPECT_TRUE(Shown(manager().*c.panel));
     EXPECT_FLOAT_EQ(game.world().TimeScale(), c.timeScale);
     // Entering LOADING clears the level and hides every panel.
     manager().ChangeState(StateGame::LOADING);
-    EXPECT_EQ(GamePlayManager::state, StateGame::LOADING);
+    EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::LOADING);
     for (Engine::Component* panel : {manager().panelPause, manager().panelGameOver, manager().panelComplete})
       EXPECT_FALSE(Shown(panel));
   }
@@ -150,9 +151,9 @@ TEST_F(InLevel, PauseAndGameOverOpenTheirPanelsAtOnceWithoutAnInterstitial) {
 TEST_F(InLevel, ThePauseButtonPausesAfterItsPressAnimation) {
   auto* button = game.world().Find("Canvas/GamePlay/Hud/btnPause")->GetComponent<Engine::UIButton>();
   manager().ClickPause(*button);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
   game.world().RunFor(0.25f);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PAUSE);
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PAUSE);
   EXPECT_TRUE(Shown(manager().panelPause));
 }
 
@@ -161,13 +162,14 @@ TEST_F(InLevel, TheWinSequenceWaitsLongerAfterABoss) {
     SCOPED_TRACE(boss);
     manager().ChangeState(StateGame::LOADING);
     manager().ChangeState(StateGame::PLAY);
-    LoadMap::idBoss = boss;
+    LevelRun::Of(game.world()).idBoss = boss;
     const double wait = boss == -1 ? GamePlayManager::kWinWait : GamePlayManager::kBossWinWait;
     manager().ChangeState(StateGame::NEXTLEVEL);
     manager().ChangeState(StateGame::NEXTLEVEL);  // a second report starts no second sequence
     const double won = game.world().Time();
-    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-    ASSERT_TRUE(game.RunUntil([&] { return GamePlayManager::state == StateGame::NEXTLEVEL; }, 10.0f));
+    EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return LevelRun::Of(game.world()).state == StateGame::NEXTLEVEL; }, 10.0f));
     EXPECT_NEAR(game.world().Time() - won, wait, 0.05);
     ASSERT_TRUE(game.RunUntil([&] { return Shown(manager().panelComplete); }, 1.0f));
     EXPECT_NEAR(game.world().Time() - won, wait + GamePlayManager::kWinFlight, 0.05);
@@ -191,8 +193,8 @@ TEST(WithShip, TheWinFlightTakesTheShipToTheCentreBeforeThePanel) {
   ASSERT_NE(manager.ship, nullptr);
   Engine::GameObject& ship = manager.ship->Body();
   EXPECT_NE(ship.transform.Position(), (Engine::Vector3{0, 0, 0}));
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-  LoadMap::idBoss = -1;
+  EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
+  LevelRun::Of(game.world()).idBoss = -1;
   manager.ChangeState(StateGame::NEXTLEVEL);
   ASSERT_TRUE(game.RunUntil([&] { return Shown(manager.panelComplete); }, 3.0f));
   EXPECT_LT(Engine::Vector3::Distance(ship.transform.Position(), {0, 0, 0}), 1e-3f);
@@ -223,7 +225,7 @@ TEST(Android, AnInterstitialGoesBeforeThePanelWhichThenOpensFrozen) {
     ASSERT_TRUE(ads->IsInterstitialAvailable());
     GamePlayManager& manager = game.manager();
     manager.ChangeState(StateGame::GAMEOVER);
-    EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+    EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::GAMEOVER);
     if (std::string(platform) == "desktop") {
       EXPECT_FALSE(ads->FullScreenShowing());
       EXPECT_TRUE(Shown(manager.panelGameOver));
@@ -247,15 +249,16 @@ TEST(Endless, NextLevelLoadsTheNextLevelInPlaceUntilTheLast) {
   for (int level : {3, 10}) {
     SCOPED_TRACE(level);
     game.Enter(level, true);
-    LoadMap::currentWave = LoadMap::countWave + 1;  // the last wave is over
+    LevelRun::Of(game.world()).currentWave =
+        LevelRun::Of(game.world()).countWave + 1;  // the last wave is over
     game.manager().ChangeState(StateGame::NEXTLEVEL);
     if (level == 3) {
-      EXPECT_EQ(LoadMap::idMap, 4);
-      EXPECT_EQ(LoadMap::currentWave, 1);
+      EXPECT_EQ(LevelRun::Of(game.world()).idMap, 4);
+      EXPECT_EQ(LevelRun::Of(game.world()).currentWave, 1);
       EXPECT_FALSE(game.manager().WinRunning());
-      EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+      EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
     } else {
-      EXPECT_EQ(LoadMap::idMap, 10);
+      EXPECT_EQ(LevelRun::Of(game.world()).idMap, 10);
       EXPECT_TRUE(game.manager().WinRunning());
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/GamePlay.h"
+#include "gameplay/LevelRun.h"
 #include "tests/gameplay/LevelFixture.h"
 
 namespace {
@@ -13,8 +14,8 @@ TEST(GamePlayBanner, ShowsTheWaveForThreeSecondsAfterTheLoadingScreen) {
   Game game({{1, Qelto::MapParser::Write(Level({Wave(1), Wave(1), Wave(1)}))}});
   game.game->level = 1;
   game.game->ChangeState(Scene::GAMEPLAY);
-  GamePlay& presenter = *GamePlay::Instance;
-  LoadMap::countWave = 7;
+  GamePlay& presenter = *GamePlay::Instance(game.world());
+  LevelRun::Of(game.world()).countWave = 7;
   presenter.SetInfoWave("caption", 3);
   EXPECT_EQ(game.Banner(), "WAVE 3/7:");
   EXPECT_TRUE(presenter.txtInfo->gameObject->ActiveSelf());
@@ -33,7 +34,7 @@ TEST(GamePlayBanner, ShowsTheWaveForThreeSecondsAfterTheLoadingScreen) {
 TEST(GamePlayMarkers, BlinkFiveTimesInThreeSecondsAndAreReused) {
   Game game({{1, Qelto::MapParser::Write(Level({Wave(1)}))}});
   game.Enter(1);
-  GamePlay& presenter = *GamePlay::Instance;
+  GamePlay& presenter = *GamePlay::Instance(game.world());
   presenter.SetSafe({{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}});
   ASSERT_EQ(presenter.trnsSafe->ChildCount(), 3u);
   game.world().RunForGameTime(3.1f);
@@ -68,10 +69,11 @@ TEST(GamePlayMarkers, BlinkFiveTimesInThreeSecondsAndAreReused) {
 TEST(GamePlayCleanUp, ABossDeathClearsDroppingsAndKeepsTheLoot) {
   Game game({{1, Qelto::MapParser::Write(Level({Wave(1)}))}});
   game.Enter(1);
-  GamePlay& presenter = *GamePlay::Instance;
+  GamePlay& presenter = *GamePlay::Instance(game.world());
   Engine::World& world = game.world();
   const char* kinds[] = {"Trung",  "DuiGa",        "Shit",    "BonusBullet", "Gold",   "BulletSpace",
                          "Silver", "BulletEnemy9", "ThitGa1", "Hamberger",   "ThitGa2"};
+  const size_t pooled = presenter.trnItems->ChildCount();  // switched-off copies made at the level's start
   for (const char* kind : kinds) world.CreateObject(kind, presenter.trnItems);
   world.CreateObject("Trung", presenter.trnItems)->SetActive(false);
 
@@ -83,7 +85,7 @@ TEST(GamePlayCleanUp, ABossDeathClearsDroppingsAndKeepsTheLoot) {
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"BonusBullet", "DuiGa", "Gold", "Silver", "ThitGa1", "ThitGa2"}));
-  EXPECT_EQ(gone.size(), 6u);
+  EXPECT_EQ(gone.size(), pooled + 6);
   // The five removed ones wait at the front of the pool.
   for (size_t i = 0; i < 5; ++i) EXPECT_FALSE(presenter.trnItems->Child(i)->ActiveSelf());
 }

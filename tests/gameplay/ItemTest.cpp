@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gameplay/LevelRun.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/enemies/EnemyTestFixture.h"
@@ -77,11 +78,11 @@ void ExpectContacts(bool trigger, std::initializer_list<Touch> table) {
     EXPECT_FALSE(item->gameObject->ActiveSelf()) << ToName(t.kind);
   }
   // A dead ship is left alone.
-  PlayerController::isDie = true;
+  LevelRun::Of(f.world()).isDie = true;
   Item* egg = Launch(f, TypeItem::Trung);
   Engine::ContactDispatch::TriggerEnter(*egg, *collider);
   EXPECT_TRUE(egg->gameObject->ActiveSelf());
-  PlayerController::isDie = false;
+  LevelRun::Of(f.world()).isDie = false;
 }
 
 TEST(Item, TriggerContactsWithTheShip) {

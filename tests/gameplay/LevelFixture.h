@@ -105,7 +105,7 @@ struct Game {
     w.LoadScene(kGameSceneName);
     w.Frame();
     if (standIns) RegisterBasicEnemyTemplates(w, {.replace = true});  // stand-ins that only die when hit
-    game = GameManager::Registered();
+    game = GameManager::Registered(world());
     // The ship shoots whatever flies past: tests that kill enemies themselves go without it.
     if (!withShip && manager().ship) {
       ship = manager().ship;
@@ -121,11 +121,11 @@ struct Game {
 
   Engine::World& world() { return runtime.GetWorld(); }
   GamePlayManager& manager() { return *dynamic_cast<GamePlayManager*>(game->gamePlayManager); }
-  LoadMap& loader() { return *manager().loadMap; }
+  LoadMap& loader() { return *dynamic_cast<LoadMap*>(manager().loadMap); }
   Engine::GameObject& levelContainer() { return *loader().gameObject; }
   Engine::GameObject& meteors() { return *loader().trnThienThach; }
   bool Loading() { return game->loadManager->gameObject->ActiveSelf(); }
-  const std::string& Banner() { return GamePlay::Instance->txtInfo->Text(); }
+  const std::string& Banner() { return GamePlay::Instance(world())->txtInfo->Text(); }
 
   // Enters level n from the map and waits for the loading bar.
   void Enter(int level, bool endless = false) {

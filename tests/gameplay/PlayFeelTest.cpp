@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/render/RenderSystem.h"
@@ -17,9 +18,10 @@ struct Play {
   explicit Play(const std::map<std::string, int>& saved = {}) : game(saved) {
     game.manager->level = 1;
     game.manager->ChangeState(Scene::GAMEPLAY);
-    for (int i = 0; i < 3000 && (GamePlayManager::state != StateGame::PLAY || Loading()); ++i) world.Frame();
-    play = GamePlayManager::Instance;
-    ship = PlayerController::Instance;
+    for (int i = 0; i < 3000 && (LevelRun::Of(world).state != StateGame::PLAY || Loading()); ++i)
+      world.Frame();
+    play = GamePlayManager::Instance(world);
+    ship = PlayerController::Instance(world);
   }
   bool Loading() { return game.manager->loadManager->gameObject->ActiveSelf(); }
   // Past the spawn shield, then hit.
@@ -46,10 +48,10 @@ TEST(RelaxedPlay, AHitCostsOneHeartAndTheShipComesBackShielded) {
   p.HitUnshielded();
   EXPECT_EQ(p.play->health, hearts - 1);
   p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(p.world).state, StateGame::PLAY);
   EXPECT_FALSE(p.PanelShown(p.play->panelGameOver));
   EXPECT_TRUE(p.ship->gameObject->ActiveSelf());
-  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_FALSE(LevelRun::Of(p.world).isDie);
   EXPECT_TRUE(p.ship->goSafe->ActiveSelf());
   // Shielded: a hit at once costs nothing.
   p.ship->gameObject->SendMessage(Qelto::Message::OnHit);
@@ -63,7 +65,7 @@ TEST(RelaxedPlay, TheGameIsOverWhenTheHeartsAreGone) {
     p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
   }
   p.world.RunFrames(5);
-  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_EQ(LevelRun::Of(p.world).state, StateGame::GAMEOVER);
   EXPECT_TRUE(p.PanelShown(p.play->panelGameOver));
 }
 
@@ -73,14 +75,14 @@ TEST(RelaxedPlay, OffAHitEndsTheGameAsBefore) {
   p.HitUnshielded();
   EXPECT_EQ(p.play->health, hearts - 1);
   p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
-  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_EQ(LevelRun::Of(p.world).state, StateGame::GAMEOVER);
   EXPECT_TRUE(p.PanelShown(p.play->panelGameOver));
   EXPECT_FALSE(p.ship->gameObject->ActiveSelf());
 }
 
 TEST(PlayFeedback, AHitFlashesRingsAndShakesForAMoment) {
   Play p;
-  PlayFeedback* feedback = PlayFeedback::Instance;
+  PlayFeedback* feedback = PlayFeedback::Instance(p.world);
   ASSERT_NE(feedback, nullptr);
   p.HitUnshielded();
   p.world.Frame();
@@ -96,7 +98,7 @@ TEST(PlayFeedback, AHitFlashesRingsAndShakesForAMoment) {
 TEST(PlayFeedback, ARocketBlastShakesOnlyWithTheSettingOn) {
   for (int shakeOff : {0, 1}) {
     Play p({{"shake", shakeOff}});
-    PlayFeedback* feedback = PlayFeedback::Instance;
+    PlayFeedback* feedback = PlayFeedback::Instance(p.world);
     ASSERT_GE(p.play->rocket, 1);
     p.ship->ClickRocket();
     bool shook = false;
@@ -114,7 +116,7 @@ TEST(PlayFeedback, ARocketBlastShakesOnlyWithTheSettingOn) {
 
 TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
   Play p;
-  PlayFeedback* feedback = PlayFeedback::Instance;
+  PlayFeedback* feedback = PlayFeedback::Instance(p.world);
   Engine::GameObject* field = p.game.world.Find("Canvas/GamePlay/PlayField/LevelContainer");
   Engine::GameObject* bird = p.world.Instantiate("Enemy1", field);
   ASSERT_NE(bird, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "shell/MessageNames.h"
 #include "tests/gameplay/PlayerTestSupport.h"
@@ -11,9 +12,9 @@ using playertest::Level;
 
 TEST(PlayerControllerTest, LevelBeginsInSlowMotionWithTheShipGlidingIn) {
   Level level;
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(level.world()).state, StateGame::PLAY);
   EXPECT_FLOAT_EQ(level.world().TimeScale(), PlayerController::kSlowMotion);
-  EXPECT_TRUE(PlayerController::isDie);
+  EXPECT_TRUE(LevelRun::Of(level.world()).isDie);
   level.Alive();
   level.world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
   EXPECT_NEAR(level.ship()->transform->Position().y, PlayerController::kEntryY, 1e-4);
@@ -57,7 +58,7 @@ TEST(PlayerControllerTest, NoDragOutsidePlay) {
   level.Alive();
   level.world().RunForGameTime(PlayerController::kEntryTime + 0.1f);
   Engine::Vector3 start = level.ship()->transform->Position();
-  GamePlayManager::state = StateGame::PAUSE;
+  LevelRun::Of(level.world()).state = StateGame::PAUSE;
   level.Press({0, -6});
   level.MoveTo({0, -3});
   EXPECT_NEAR(level.ship()->transform->Position().y, start.y, 1e-4);
@@ -86,7 +87,7 @@ TEST(PlayerControllerTest, HoldingTheShipRunsFullSpeedAndReleasingItSlowsTheGame
   level.Press(ship);
   level.Release(ship);
   EXPECT_TRUE(level.btnRocket->interactable);
-  PlayerController::isDie = true;
+  LevelRun::Of(level.world()).isDie = true;
   level.Press(ship);
   level.Release(ship);
   EXPECT_FALSE(level.btnRocket->gameObject->ActiveSelf()) << "hidden while dead";
@@ -135,7 +136,7 @@ TEST(PlayerControllerTest, ShieldIgnoresHitsForFiveSecondsAfterSpawn) {
   EXPECT_TRUE(level.ship()->collider->IsTrigger());
   level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
   EXPECT_EQ(level.manager->health, health);
-  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_FALSE(LevelRun::Of(level.world()).isDie);
 
   level.world().RunForGameTime(2.1f);
   EXPECT_FALSE(level.ship()->goSafe->ActiveSelf());
@@ -151,7 +152,7 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
   level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
   EXPECT_EQ(level.manager->health, health - 1);
   EXPECT_FLOAT_EQ(level.world().TimeScale(), 1.0f);
-  EXPECT_TRUE(PlayerController::isDie);
+  EXPECT_TRUE(LevelRun::Of(level.world()).isDie);
   EXPECT_FALSE(level.ship()->collider->Enabled());
   EXPECT_FALSE(level.ship()->spriteRender->Enabled());
   EXPECT_TRUE(level.ship()->effDie->gameObject->ActiveSelf());
@@ -160,9 +161,9 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
   EXPECT_EQ(level.manager->health, health - 1);
 
   level.world().RunForGameTime(0.9f);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(level.world()).state, StateGame::PLAY);
   level.world().RunForGameTime(0.2f);
-  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_EQ(LevelRun::Of(level.world()).state, StateGame::GAMEOVER);
   EXPECT_FALSE(level.ship()->gameObject->ActiveSelf());
   Engine::Vector3 parked = level.ship()->transform->Position();
   EXPECT_FLOAT_EQ(parked.x, 1.5f);
@@ -170,7 +171,7 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
 
   // Back through OnInit, shielded again.
   level.ship()->OnInit();
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(level.world()).state, StateGame::PLAY);
   EXPECT_TRUE(level.ship()->gameObject->ActiveSelf());
   EXPECT_TRUE(level.ship()->goSafe->ActiveSelf());
   EXPECT_TRUE(level.ship()->collider->Enabled());
@@ -180,10 +181,10 @@ TEST(PlayerControllerTest, HitsOutsidePlayAreIgnored) {
   Level level;
   level.Unshielded();
   int health = level.manager->health;
-  GamePlayManager::state = StateGame::PAUSE;
+  LevelRun::Of(level.world()).state = StateGame::PAUSE;
   level.ship()->OnHit();
   EXPECT_EQ(level.manager->health, health);
-  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_FALSE(LevelRun::Of(level.world()).isDie);
 }
 
 TEST(PlayerControllerTest, RammingAnEnemyHurtsBothUnlessShielded) {

@@ -2,6 +2,7 @@
 
 #include "enemies/BulletEnemy12.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/Rocket.h"
 #include "shell/EventDispatcher.h"
 #include "shell/MessageNames.h"
@@ -43,11 +44,29 @@ TEST(RocketTest, FliesToTheMiddleOnRealTimeThenHitsEveryEnemyOnScreen) {
   EXPECT_FALSE(rocket->GetComponent<Engine::SpriteRenderer>()->Enabled());
   EXPECT_TRUE(rocket->Find("Explosion")->ActiveSelf());
   EXPECT_NE(level.playField->Find(PlayerScene::kRocketBlast), nullptr) << "a small blast on each enemy";
-  EXPECT_FALSE(PlayerController::isDie) << "the ship is not hit by its own rocket";
+  EXPECT_FALSE(LevelRun::Of(level.world()).isDie) << "the ship is not hit by its own rocket";
 
   level.world().RunForGameTime(Rocket::kLifetime + 0.1f);
-  EXPECT_EQ(level.playField->Find(PlayerScene::kRocket), nullptr) << "destroyed after going off";
-  EXPECT_EQ(level.playField->Find(PlayerScene::kRocketBlast), nullptr);
+  EXPECT_FALSE(rocket->ActiveSelf()) << "switched off after going off, back in the pool";
+  for (size_t i = 0; i < level.playField->ChildCount(); ++i) {
+    const Engine::GameObject* child = level.playField->Child(i);
+    if (child->name == PlayerScene::kRocketBlast) {
+      EXPECT_FALSE(child->ActiveSelf()) << "blast " << i;
+    }
+  }
+
+  // The next rocket is the same one again, whole, and so are the blasts.
+  const size_t objects = level.world().ObjectCount();
+  Engine::GameObject* again = level.Fire({1.0f, -4.0f});
+  EXPECT_EQ(again, rocket);
+  EXPECT_TRUE(again->ActiveSelf());
+  EXPECT_TRUE(again->GetComponent<Engine::SpriteRenderer>()->Enabled());
+  EXPECT_FALSE(again->Find("Explosion")->ActiveSelf());
+  EXPECT_FLOAT_EQ(again->transform.Position().x, 1.0f);
+  level.world().RunFor(Rocket::kFlightTime + 0.02f);
+  EXPECT_EQ(corner->HitsOf(Rocket::kDamage), 2);
+  EXPECT_TRUE(again->Find("Explosion")->ActiveSelf());
+  EXPECT_EQ(level.world().ObjectCount(), objects) << "no new rocket or blast";
 }
 
 TEST(RocketTest, GoingOffPostsTheClearingEvent) {

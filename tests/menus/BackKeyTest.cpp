@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "menus/PanelGameOver.h"
 #include "menus/PanelMoreLive.h"
 #include "platform/engine/Services.h"
@@ -32,7 +33,7 @@ struct Keys {
   void Play() {
     game.manager->level = 1;
     game.manager->ChangeState(Scene::GAMEPLAY);
-    for (int i = 0; i < 3000 && (GamePlayManager::state != StateGame::PLAY || Shown("Loading")); ++i)
+    for (int i = 0; i < 3000 && (LevelRun::Of(game.world).state != StateGame::PLAY || Shown("Loading")); ++i)
       game.world.Frame();
   }
   bool QuitAsked() { return Engine::Services::Of(game.world).QuitRequested(); }
@@ -64,28 +65,28 @@ TEST(BackKey, FromTheMapAndTheShopItGoesHome) {
   k.game.manager->ChangeState(Scene::SHOP);
   k.game.world.Frame();
   k.Tap();
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(k.game.manager->scene, Scene::HOME);
   k.game.manager->ChangeState(Scene::SELECTLEVEL);
   k.game.world.RunFrames(2);
   k.game.Press("SelectLevel/Map/Content/Level1");
   ASSERT_TRUE(k.Shown("SelectLevel/PanelShop"));
   k.Tap();  // first the bonus shop over the map
   EXPECT_FALSE(k.Shown("SelectLevel/PanelShop"));
-  EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+  EXPECT_EQ(k.game.manager->scene, Scene::SELECTLEVEL);
   k.Tap();
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(k.game.manager->scene, Scene::HOME);
   EXPECT_FALSE(k.Shown("Home/PanelQuit"));
 }
 
 TEST(BackKey, InPlayItPausesAndOnThePausePanelItResumes) {
   Keys k;
   k.Play();
-  ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+  ASSERT_EQ(LevelRun::Of(k.game.world).state, StateGame::PLAY);
   k.Tap();
-  EXPECT_EQ(GamePlayManager::state, StateGame::PAUSE);
+  EXPECT_EQ(LevelRun::Of(k.game.world).state, StateGame::PAUSE);
   EXPECT_TRUE(k.Shown("GamePlay/PanelPause"));
   k.Tap();
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(k.game.world).state, StateGame::PLAY);
   EXPECT_FALSE(k.Shown("GamePlay/PanelPause"));
 }
 
@@ -96,14 +97,14 @@ TEST(BackKey, WhileTheLevelLoadsItDoesNothing) {
   ASSERT_TRUE(k.Shown("Loading"));
   k.Tap();
   EXPECT_FALSE(k.Shown("GamePlay/PanelPause"));
-  EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+  EXPECT_EQ(k.game.manager->scene, Scene::GAMEPLAY);
 }
 
 TEST(BackKey, OnTheGameOverItDeclinesTheContinueThenGoesHome) {
   Keys k({{"coin", 900}});
   k.Play();
-  auto* over = dynamic_cast<PanelGameOver*>(GamePlayManager::Instance->panelGameOver);
-  GamePlayManager::state = StateGame::GAMEOVER;
+  auto* over = dynamic_cast<PanelGameOver*>(GamePlayManager::Instance(k.game.world)->panelGameOver);
+  LevelRun::Of(k.game.world).state = StateGame::GAMEOVER;
   Qelto::Extensions::Show(*over, 1.0f);
   over->moreLive->ShowPanel();
   k.game.world.Frame();
@@ -112,7 +113,7 @@ TEST(BackKey, OnTheGameOverItDeclinesTheContinueThenGoesHome) {
   EXPECT_TRUE(over->gameObject->ActiveSelf());
   EXPECT_EQ(k.game.manager->coin, 900);
   k.Tap();
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(GameManager::Instance(k.game.world).scene, Scene::HOME);
 }
 
 TEST(BackKey, OnlyTheDesktopHasAQuitButton) {

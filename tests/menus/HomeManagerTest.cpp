@@ -24,7 +24,7 @@ struct Home : ::testing::Test {
     RegisterScenes(world);
     world.LoadScene("Game");
     world.Frame();
-    manager = GameManager::Registered();
+    manager = GameManager::Registered(world);
   }
   Engine::GameObject* Find(const char* path) { return world.Find(std::string("Canvas/Home/") + path); }
   void Press(const char* path) {
@@ -45,7 +45,7 @@ TEST_F(Home, StartClearsEndlessModeAndOpensTheMap) {
   manager->isEndless = true;
   Press("btnStart");
   EXPECT_FALSE(manager->isEndless);
-  EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::SELECTLEVEL);
   EXPECT_TRUE(world.Find("Canvas/SelectLevel")->ActiveSelf());
   EXPECT_FALSE(world.Find("Canvas/Home")->ActiveSelf());
 }
@@ -55,22 +55,22 @@ TEST_F(Home, EndlessAlwaysStartsAtLevelOne) {
   Press("btnEndless");
   EXPECT_EQ(manager->level, 1);
   EXPECT_TRUE(manager->isEndless);
-  EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::GAMEPLAY);
   EXPECT_TRUE(world.Find("Canvas/Loading")->ActiveSelf());
 }
 
 TEST_F(Home, ShopOpensTheShopAndKeepsTheHomeMusic) {
-  Engine::VoiceId music = SoundManager::Instance()->SoundBG->CurrentVoice();
+  Engine::VoiceId music = SoundManager::Instance(world)->SoundBG->CurrentVoice();
   Press("btnShop");
-  EXPECT_EQ(GameManager::scene, Scene::SHOP);
-  EXPECT_EQ(SoundManager::Instance()->SoundBG->CurrentVoice(), music);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::SHOP);
+  EXPECT_EQ(SoundManager::Instance(world)->SoundBG->CurrentVoice(), music);
 }
 
 TEST_F(Home, TheActionWaitsForThePressAnimation) {
   shelltest::Tap(world, *Find("btnShop"));
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::HOME);
   world.RunFrames(kPressFrames);
-  EXPECT_EQ(GameManager::scene, Scene::SHOP);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::SHOP);
 }
 
 TEST_F(Home, RateAndMoreGamesOpenTheGamesOwnPage) {
@@ -88,7 +88,7 @@ TEST_F(Home, RateAndMoreGamesOpenTheGamesOwnPage) {
   manager->gamePage = "https://example.org/nebula-flock";
   Press("btnRate");
   EXPECT_EQ(services.LastOpenedUrl(), "https://example.org/nebula-flock") << "a web address as it is";
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::HOME);
 }
 
 TEST_F(Home, TheCoinLabelFollowsTheBalance) {
@@ -114,11 +114,11 @@ TEST_F(Home, SettingsSwitchesAnswerAtOnceAndCloseRestoresTheScreen) {
   shelltest::Tap(world, *music->gameObject);
   EXPECT_FALSE(manager->music);
   EXPECT_EQ(music->sprite, manager->checks[0]);
-  EXPECT_TRUE(SoundManager::Instance()->SoundBG->Mute());
+  EXPECT_TRUE(SoundManager::Instance(world)->SoundBG->Mute());
 
   Press("PanelSetting/Frame/btnExit");
   EXPECT_FALSE(panel->ActiveSelf());
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::HOME);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "ads/AdsPackage.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "menus/PanelComplete.h"
 #include "menus/PanelGameOver.h"
@@ -24,10 +25,11 @@ struct Level {
     game.manager->isEndless = endless;
     game.manager->level = level;
     game.manager->ChangeState(Scene::GAMEPLAY);
-    for (int i = 0;
-         i < 3000 && (GamePlayManager::state != StateGame::PLAY || game.Find("Loading")->ActiveSelf()); ++i)
+    for (int i = 0; i < 3000 &&
+                    (LevelRun::Of(game.world).state != StateGame::PLAY || game.Find("Loading")->ActiveSelf());
+         ++i)
       game.world.Frame();
-    play = GamePlayManager::Instance;
+    play = GamePlayManager::Instance(game.world);
     pause = dynamic_cast<PanelPause*>(play->panelPause);
     complete = dynamic_cast<PanelComplete*>(play->panelComplete);
     over = dynamic_cast<PanelGameOver*>(play->panelGameOver);
@@ -52,7 +54,7 @@ struct Level {
 
 TEST(LevelPanels, TheLevelScreenCarriesThePanels) {
   Level l;
-  ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+  ASSERT_EQ(LevelRun::Of(l.game.world).state, StateGame::PLAY);
   ASSERT_NE(l.pause, nullptr);
   ASSERT_NE(l.complete, nullptr);
   ASSERT_NE(l.over, nullptr);
@@ -68,7 +70,7 @@ TEST(LevelPanels, PauseShowsTheSwitchesAndResumes) {
   EXPECT_EQ(l.pause->checkMusic->sprite, l.game.manager->checks[0]);
   EXPECT_FLOAT_EQ(l.game.world.TimeScale(), 0.0f);
   l.Press(l.pause, "btnResume");  // the press animation runs on real time
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::PLAY);
   EXPECT_FALSE(l.Showing(l.pause));
   EXPECT_FLOAT_EQ(l.game.world.TimeScale(), PlayerController::kSlowMotion) << "no finger on the ship";
 }
@@ -94,7 +96,7 @@ TEST(LevelPanels, LeavingForHomePaysHalfTheScoreInEndlessModeOnly) {
     Engine::Component* panel = c.fromPause ? static_cast<Engine::Component*>(l.pause) : l.over;
     l.Open(panel);
     l.Press(panel, c.fromPause ? "btnMenu" : "btnHome");
-    EXPECT_EQ(GameManager::scene, Scene::HOME) << c.endless << c.fromPause;
+    EXPECT_EQ(l.game.manager->scene, Scene::HOME) << c.endless << c.fromPause;
     EXPECT_EQ(l.game.manager->coin, c.expectedCoins) << c.endless << c.fromPause;
     EXPECT_FALSE(l.Showing(panel));
   }
@@ -113,8 +115,8 @@ TEST(LevelPanels, RestartPlaysTheSameLevelAgainFromEveryPanel) {
     EXPECT_FALSE(l.Showing(panel)) << which;
     EXPECT_EQ(l.play->score, 0) << which;
     EXPECT_EQ(l.game.manager->level, 3) << which;
-    EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY) << which;
-    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY) << which;
+    EXPECT_EQ(l.game.manager->scene, Scene::GAMEPLAY) << which;
+    EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::PLAY) << which;
     EXPECT_FLOAT_EQ(l.game.world.TimeScale(), PlayerController::kSlowMotion)
         << which << ": no finger on the ship";
   }
@@ -143,13 +145,13 @@ TEST(LevelPanels, NextGoesOnAndAfterTheLastLevelToTheMap) {
     l.Open(l.complete);
     l.Press(l.complete, "btnNext");
     EXPECT_EQ(l.game.manager->level, 5);
-    EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+    EXPECT_EQ(l.game.manager->scene, Scene::GAMEPLAY);
     EXPECT_FALSE(l.Showing(l.complete));
   }
   Level l({{"max", 20}}, false, 20);
   l.Open(l.complete);
   l.Press(l.complete, "btnNext");
-  EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+  EXPECT_EQ(l.game.manager->scene, Scene::SELECTLEVEL);
   EXPECT_EQ(l.game.manager->level, 20);
   EXPECT_FALSE(l.complete->gameObject->ActiveSelf());  // not up over the next level played
   EXPECT_EQ(l.game.Stored("max"), 20);
@@ -159,7 +161,7 @@ TEST(LevelPanels, CompleteHomeGoesHome) {
   Level l;
   l.Open(l.complete);
   l.Press(l.complete, "btnHome");
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(l.game.manager->scene, Scene::HOME);
 }
 
 TEST(LevelPanels, GameOverShowsTheScoresAndNeverChangesTheBest) {
@@ -178,7 +180,7 @@ TEST(LevelPanels, BuyingAContinueNeedsTheCoinsAndRevives) {
   for (int coins : {499, 500, 650}) {
     Level l({{"coin", coins}});
     l.play->SetBullet(2);
-    GamePlayManager::state = StateGame::GAMEOVER;
+    LevelRun::Of(l.game.world).state = StateGame::GAMEOVER;
     l.Open(l.over);
     l.Press(l.over, "btnMoreLive");
     PanelMoreLive* more = l.over->moreLive;
@@ -195,7 +197,7 @@ TEST(LevelPanels, BuyingAContinueNeedsTheCoinsAndRevives) {
     EXPECT_EQ(l.game.manager->coin, coins - 500);
     EXPECT_FALSE(l.Showing(more));
     EXPECT_FALSE(l.Showing(l.over));
-    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::PLAY);
     EXPECT_EQ(l.play->bullet, 3);  // a normal level keeps the weapon
   }
 }
@@ -224,9 +226,9 @@ TEST(LevelPanels, AnUnfinishedVideoOrOneEndingAfterTheGameOverGrantsNothing) {
   l.Press(l.over, "btnHome");  // the continue panel covers it: nothing happens
   EXPECT_TRUE(l.Showing(l.over));
   Qelto::Extensions::Hide(*l.over);
-  GamePlayManager::state = StateGame::GAMEOVER;
+  LevelRun::Of(l.game.world).state = StateGame::GAMEOVER;
   more->MoreLive(true);
-  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::GAMEOVER);
 }
 
 TEST(LevelPanels, TheContinuePanelClosesOnItsBackgroundOnly) {
@@ -263,12 +265,12 @@ TEST(LevelPanels, OffAndroidTheVideoButtonRevivesAtOnce) {
   ads->SetAvailable(AdKind::RewardedVideo, true);
   ads->Initialize();
   l.game.world.RunFor(ads->Settings().loadSeconds + 0.1f);
-  GamePlayManager::state = StateGame::GAMEOVER;
+  LevelRun::Of(l.game.world).state = StateGame::GAMEOVER;
   l.Open(l.over);
   l.over->moreLive->ShowPanel();
   l.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnShowVideo");
   EXPECT_FALSE(l.Showing(l.over));
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::PLAY);
   EXPECT_FALSE(ads->FullScreenShowing());
 }
 
@@ -278,7 +280,7 @@ TEST(LevelPanels, OnAndroidTheVideoMustBeWatchedThrough) {
   ads->SetAvailable(AdKind::RewardedVideo, true);
   ads->Initialize();
   l.game.world.RunFor(ads->Settings().loadSeconds + 0.1f);
-  GamePlayManager::state = StateGame::GAMEOVER;
+  LevelRun::Of(l.game.world).state = StateGame::GAMEOVER;
   l.Open(l.over);
   l.over->moreLive->ShowPanel();
   l.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnShowVideo");
@@ -289,7 +291,7 @@ TEST(LevelPanels, OnAndroidTheVideoMustBeWatchedThrough) {
     shelltest::Tap(l.game.world, *ads->CloseButton()->gameObject);
   l.game.world.RunFrames(2);
   EXPECT_FALSE(l.Showing(l.over));
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::PLAY);
 }
 
 TEST(LevelPanels, LosingFocusDuringPlayPausesLikeThePauseButton) {
@@ -297,7 +299,7 @@ TEST(LevelPanels, LosingFocusDuringPlayPausesLikeThePauseButton) {
   auto* input = l.game.world.GetSystem<Engine::InputSystem>();
   input->FeedFocus(false);
   l.game.world.Frame();
-  EXPECT_EQ(GamePlayManager::state, StateGame::PAUSE);
+  EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::PAUSE);
   EXPECT_TRUE(l.Showing(l.pause));
   input->FeedFocus(true);
   l.game.world.Frame();
@@ -306,7 +308,7 @@ TEST(LevelPanels, LosingFocusDuringPlayPausesLikeThePauseButton) {
 
 TEST(LevelPanels, LosingFocusOutsidePlayDoesNothing) {
   Level l;
-  GamePlayManager::state = StateGame::GAMEOVER;
+  LevelRun::Of(l.game.world).state = StateGame::GAMEOVER;
   auto* input = l.game.world.GetSystem<Engine::InputSystem>();
   input->FeedFocus(false);
   l.game.world.Frame();
@@ -331,7 +333,7 @@ TEST(LevelPanels, ANegativeBalanceIsRepairedBeforeCoinsArePaid) {
 
 TEST(LevelPanels, NoThanksClosesTheContinuePanelAndLeavesTheGameOver) {
   Level l({{"coin", 800}});
-  GamePlayManager::state = StateGame::GAMEOVER;
+  LevelRun::Of(l.game.world).state = StateGame::GAMEOVER;
   l.Open(l.over);
   PanelMoreLive* more = l.over->moreLive;
   more->ShowPanel();
@@ -339,7 +341,7 @@ TEST(LevelPanels, NoThanksClosesTheContinuePanelAndLeavesTheGameOver) {
   EXPECT_FALSE(l.Showing(more));
   EXPECT_TRUE(l.Showing(l.over));
   EXPECT_EQ(l.game.manager->coin, 800);
-  EXPECT_EQ(GamePlayManager::state, StateGame::GAMEOVER);
+  EXPECT_EQ(LevelRun::Of(l.game.world).state, StateGame::GAMEOVER);
 }
 
 // Greyed buttons say why: the price, and whether a video could stand in for it.

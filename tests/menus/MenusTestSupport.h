@@ -46,7 +46,7 @@ struct Game {
     RegisterScenes(world);
     world.LoadScene("Game");
     world.Frame();
-    manager = GameManager::Registered();
+    manager = GameManager::Registered(world);
   }
   Engine::GameObject* Find(const std::string& path) { return world.Find("Canvas/" + path); }
   template <class T>

@@ -11,6 +11,7 @@
 #include "ads/AdsPackage.h"
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "menus/PanelGameOver.h"
 #include "platform/core/GameObject.h"
@@ -29,8 +30,8 @@ struct Player {
   explicit Player(const std::map<std::string, int>& saved = {}) : game(saved) {}
 
   Engine::World& world() { return game.world; }
-  GamePlayManager& play() { return *GamePlayManager::Instance; }
-  PlayerController& ship() { return *PlayerController::Instance; }
+  GamePlayManager& play() { return *GamePlayManager::Instance(world()); }
+  PlayerController& ship() { return *PlayerController::Instance(world()); }
   bool Shown(const std::string& path) {
     Engine::GameObject* object = game.Find(path);
     return object && object->ActiveInHierarchy();
@@ -73,8 +74,9 @@ struct Player {
     walk(*game.Find("GamePlay/PlayField"));
     GamePlayManager& g = play();
     out << " health " << g.health << " score " << g.score << " mana " << g.mana << " rocket " << g.rocket
-        << " bullet " << g.bullet << " wave " << LoadMap::currentWave << " time " << world().Time()
-        << " shield " << ship().goSafe->ActiveSelf() << " die " << PlayerController::isDie;
+        << " bullet " << g.bullet << " wave " << LevelRun::Of(world()).currentWave << " time "
+        << world().Time() << " shield " << ship().goSafe->ActiveSelf() << " die "
+        << LevelRun::Of(world()).isDie;
     return out.str();
   }
 
@@ -92,7 +94,7 @@ TEST(PlayAsPlayed, TheFirstLoadStaysLoadingUntilTheBarIsFullThenPlaysInSlowMotio
     int playing = 0;  // frames under the loading screen in another state than LOADING
     auto* input = p.world().GetSystem<Engine::InputSystem>();
     for (; frames < kLoadingFrames && p.Loading(); ++frames) {
-      if (GamePlayManager::state != StateGame::LOADING) ++playing;
+      if (LevelRun::Of(p.world()).state != StateGame::LOADING) ++playing;
       if (frames == 100) input->FeedFocus(false);
       if (frames == 110) input->FeedFocus(true);
       p.world().Frame();
@@ -100,13 +102,13 @@ TEST(PlayAsPlayed, TheFirstLoadStaysLoadingUntilTheBarIsFullThenPlaysInSlowMotio
     EXPECT_EQ(playing, 0) << "entry " << entry;
     EXPECT_GT(frames, 200) << "the bar takes its time";
     EXPECT_FALSE(p.Shown("GamePlay/PanelPause")) << "the window lost its focus while loading";
-    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
     EXPECT_FLOAT_EQ(p.world().TimeScale(), PlayerController::kSlowMotion) << "no finger on the ship";
     EXPECT_TRUE(p.Shown("GamePlay/Hud/btnPause"));
     p.Tap("GamePlay/Hud/btnPause");
     p.Wait();
     p.game.Press("GamePlay/PanelPause/Frame/btnMenu");
-    ASSERT_EQ(GameManager::scene, Scene::HOME);
+    ASSERT_EQ(GameManager::Instance(p.world()).scene, Scene::HOME);
   }
 }
 
@@ -158,14 +160,14 @@ TEST(PlayAsPlayed, PauseFreezesPlayAndResumeBringsBackItsPace) {
     p.PlayLevel(1);
     p.world().RunFor(6.0f);  // birds on their way in, shots in the air, the shield running
     c.pause(p);
-    ASSERT_EQ(GamePlayManager::state, StateGame::PAUSE);
+    ASSERT_EQ(LevelRun::Of(p.world()).state, StateGame::PAUSE);
     ASSERT_TRUE(p.Shown("GamePlay/PanelPause"));
     EXPECT_FLOAT_EQ(p.world().TimeScale(), 0.0f);
     const std::string before = p.Snapshot();
     p.world().RunFor(5.0f);
     EXPECT_EQ(p.Snapshot(), before);
     p.game.Press("GamePlay/PanelPause/Frame/btnResume");
-    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
     EXPECT_FALSE(p.Shown("GamePlay/PanelPause"));
     EXPECT_FLOAT_EQ(p.world().TimeScale(), c.pace);
     p.world().RunFor(1.0f);
@@ -204,7 +206,7 @@ TEST(PlayAsPlayed, AfterARestartOrAContinuePlayIsInSlowMotionWithThePauseButton)
          p.world().Frame();
          p.ship().goSafe->SetActive(false);
          p.ship().OnHit();
-         p.RunUntil([] { return GamePlayManager::state == StateGame::GAMEOVER; });
+         p.RunUntil([&p] { return LevelRun::Of(p.world()).state == StateGame::GAMEOVER; });
          p.world().Frame();
          input->FeedMouseButton(Engine::MouseButton::Left, false, at);  // the ship is gone by then
          p.world().Frame();
@@ -226,7 +228,7 @@ TEST(PlayAsPlayed, AfterARestartOrAContinuePlayIsInSlowMotionWithThePauseButton)
     input->FeedMouseButton(Engine::MouseButton::Left, false, at);
     p.world().Frame();
     c.back(p);
-    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
     EXPECT_TRUE(p.Shown("GamePlay/Hud/btnPause"));
     EXPECT_FLOAT_EQ(p.world().TimeScale(), PlayerController::kSlowMotion);
   }
@@ -257,7 +259,7 @@ TEST(PlayAsPlayed, DoubleTapsRunOneAction) {
          EXPECT_EQ(p.game.manager->level, 2);
          EXPECT_EQ(p.game.Stored("max"), 2);
          p.RunUntil([&p] { return !p.Loading(); });
-         EXPECT_EQ(LoadMap::idMap, 2) << "no locked level is played";
+         EXPECT_EQ(LevelRun::Of(p.world()).idMap, 2) << "no locked level is played";
        }},
       {"buy continue twice",
        {{"coin", 1200}},
@@ -270,7 +272,7 @@ TEST(PlayAsPlayed, DoubleTapsRunOneAction) {
        "GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin",
        [](Player& p) {
          EXPECT_EQ(p.game.manager->coin, 700) << "one continue, one payment";
-         EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+         EXPECT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
        }},
       {"upgrade twice",
        {{"coin", 1000}, {"maxpower", 0}},
@@ -287,7 +289,7 @@ TEST(PlayAsPlayed, DoubleTapsRunOneAction) {
        "Home/btnEndless",
        "Home/btnShop",
        [](Player& p) {
-         EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+         EXPECT_EQ(GameManager::Instance(p.world()).scene, Scene::GAMEPLAY);
          EXPECT_FALSE(p.Shown("Shop"));
          EXPECT_TRUE(p.Loading());
        }},
@@ -301,8 +303,8 @@ TEST(PlayAsPlayed, DoubleTapsRunOneAction) {
        "GamePlay/PanelPause/Frame/btnResume",
        "GamePlay/PanelPause/Frame/btnMenu",
        [](Player& p) {
-         EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
-         EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+         EXPECT_EQ(GameManager::Instance(p.world()).scene, Scene::GAMEPLAY);
+         EXPECT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
          EXPECT_FALSE(p.Shown("GamePlay/PanelPause"));
        }},
   };
@@ -393,12 +395,12 @@ TEST(PlayAsPlayed, ARestartInMidDeathIsNotEndedByThatDeath) {
   p.ship().OnHit();
   p.Tap("GamePlay/Hud/btnPause");
   p.Wait();
-  ASSERT_EQ(GamePlayManager::state, StateGame::PAUSE);
+  ASSERT_EQ(LevelRun::Of(p.world()).state, StateGame::PAUSE);
   p.game.Press("GamePlay/PanelPause/Frame/btnAgain");
   p.world().RunFor(3.0f);
-  EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+  EXPECT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
   EXPECT_FALSE(p.Shown("GamePlay/PanelGameOver"));
   EXPECT_TRUE(p.ship().gameObject->ActiveSelf());
-  EXPECT_FALSE(PlayerController::isDie);
+  EXPECT_FALSE(LevelRun::Of(p.world()).isDie);
   EXPECT_TRUE(p.ship().goSafe->ActiveSelf()) << "the restarted ship is shielded";
 }

@@ -99,7 +99,7 @@ TEST(SelectLevel, PickingALevelStoresItAndOpensTheShop) {
   EXPECT_EQ(m.game.manager->level, 3);
   EXPECT_EQ(m.game.Stored("level"), 3);
   EXPECT_TRUE(m.map->panelShop->gameObject->ActiveSelf());
-  EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+  EXPECT_EQ(m.game.manager->scene, Scene::SELECTLEVEL);
 }
 
 TEST(SelectLevel, ALockedLevelCannotBePicked) {
@@ -152,7 +152,7 @@ TEST(SelectLevel, CheckLinesLogsStoredOverDrawn) {
 TEST(SelectLevel, BackGoesHome) {
   Map m;
   m.game.Press("SelectLevel/btnBack");
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(m.game.manager->scene, Scene::HOME);
 }
 
 TEST(SelectLevel, TheWheelAndTheArrowKeysScrollTheMap) {

@@ -127,7 +127,7 @@ TEST(Upgrades, TheBarShowsThePurchasesFromTheFirst) {
 TEST(Upgrades, BackGoesHome) {
   Shop s({});
   s.game.Press("Shop/btnBack");
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(s.game.manager->scene, Scene::HOME);
 }
 
 namespace {
@@ -212,7 +212,7 @@ TEST(BonusShop, TapsSelectSwitchUnselectAndClose) {
   b.Select("Rocket");
   b.game.TapAt({0, 300});  // dim area outside the box
   EXPECT_FALSE(b.panel->gameObject->ActiveSelf());
-  EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+  EXPECT_EQ(b.game.manager->scene, Scene::SELECTLEVEL);
 }
 
 TEST(BonusShop, DamagedCountsAreZeroedWithAMessage) {
@@ -246,7 +246,7 @@ TEST(BonusShop, StartPlaysThePickedLevel) {
   b.game.Press("SelectLevel/PanelShop/btnClose");
   b.game.Press("SelectLevel/Map/Content/Level2");
   b.game.Press("SelectLevel/PanelShop/btnStart");
-  EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+  EXPECT_EQ(b.game.manager->scene, Scene::GAMEPLAY);
   EXPECT_EQ(b.game.manager->level, 2);
   EXPECT_FALSE(b.panel->gameObject->ActiveSelf());
 }

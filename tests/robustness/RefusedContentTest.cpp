@@ -51,7 +51,7 @@ TEST(RefusedContent, ABossLevelWithoutItsBossIsRefusedNotWon) {
     GameSession session(cl, data.string(), std::make_unique<Engine::MemoryStore>());
     session.RunHeadless();
     Engine::Log::SetSink({});
-    EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+    EXPECT_EQ(GameManager::Instance(session.GetWorld()).scene, Scene::SELECTLEVEL);
     EXPECT_EQ(session.PilotSummary().find("won"), std::string::npos) << session.PilotSummary();
     Engine::SettingsStore& store = Engine::Services::Of(session.GetWorld()).Store();
     EXPECT_EQ(store.GetInt("max"), 3);

@@ -32,19 +32,19 @@ int ActiveScreens(Engine::World& w) {
 TEST_F(Start, TheStartUpSceneHandsOverToGameWithOneManager) {
   Engine::Log::ResetCounts();
   world.LoadScene("Init");
-  EXPECT_NE(GameManager::Registered(), nullptr);  // the stand-in, until "Game" replaces it
+  EXPECT_NE(GameManager::Registered(world), nullptr);  // the stand-in, until "Game" replaces it
   world.RunFrames(2);
   EXPECT_EQ(world.SceneName(), "Game");
-  GameManager* manager = GameManager::Registered();
+  GameManager* manager = GameManager::Registered(world);
   ASSERT_NE(manager, nullptr);
   EXPECT_NE(manager->homeManager, nullptr);  // the scene's own manager, with its screens
   EXPECT_EQ(world.Find("InitGame"), nullptr);
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(GameManager::Instance(world).scene, Scene::HOME);
   EXPECT_TRUE(world.Find("Canvas/Home")->ActiveSelf());
   EXPECT_EQ(ActiveScreens(world), 1);
   EXPECT_FALSE(world.Find("Canvas/Loading")->ActiveSelf());
-  EXPECT_EQ(SoundManager::Instance()->SoundBG->ClipName(), "music_home");
-  EXPECT_TRUE(SoundManager::Instance()->SoundBG->IsPlaying());
+  EXPECT_EQ(SoundManager::Instance(world)->SoundBG->ClipName(), "music_home");
+  EXPECT_TRUE(SoundManager::Instance(world)->SoundBG->IsPlaying());
   EXPECT_EQ(game.store->GetInt("power"), 1);
   EXPECT_EQ(Engine::Log::ErrorCount(), 0);
   int managers = 0;
@@ -56,7 +56,7 @@ TEST_F(Start, TheStartUpSceneHandsOverToGameWithOneManager) {
 TEST_F(Start, TheSceneCarriesTheConfigurationAndTheScreensWiring) {
   world.LoadScene("Game");
   world.Frame();
-  GameManager& manager = *GameManager::Registered();
+  GameManager& manager = *GameManager::Registered(world);
   EXPECT_EQ(manager.config.dataGame.Health, 3);
   EXPECT_GE(manager.config.dataGame.valuePower.size(), 11u);
   Engine::Component* screens[] = {manager.homeManager, manager.selectLevelManager, manager.gamePlayManager,
@@ -68,13 +68,13 @@ TEST_F(Start, TheSceneCarriesTheConfigurationAndTheScreensWiring) {
   }
   ASSERT_NE(manager.loadManager, nullptr);
   EXPECT_EQ(manager.loadManager->gameObject, world.Find("Canvas/Loading"));
-  EXPECT_NE(Qelto::EventDispatcher::Registered(), nullptr);
+  EXPECT_NE(Qelto::EventDispatcher::Registered(world), nullptr);
 }
 
 TEST_F(Start, PlayShowsTheLoadingScreenOverTheHudAndEveryScreenLeadsBack) {
   world.LoadScene("Game");
   world.Frame();
-  GameManager& manager = *GameManager::Registered();
+  GameManager& manager = *GameManager::Registered(world);
   manager.ChangeState(Scene::GAMEPLAY);
   EXPECT_TRUE(world.Find("Canvas/Loading")->ActiveSelf());
   EXPECT_EQ(world.Find("Canvas")->Child(world.Find("Canvas")->ChildCount() - 1),
@@ -101,7 +101,7 @@ TEST_F(Start, PlayShowsTheLoadingScreenOverTheHudAndEveryScreenLeadsBack) {
     world.RunFrames(261);
     shelltest::Tap(world, *world.Find(c.back));
     world.RunFrames(12);
-    EXPECT_EQ(GameManager::scene, Scene::HOME) << c.back;
+    EXPECT_EQ(GameManager::Instance(world).scene, Scene::HOME) << c.back;
     EXPECT_EQ(ActiveScreens(world), 1);
   }
 }

@@ -40,7 +40,7 @@ struct Tour : ::testing::Test {
     ASSERT_FALSE(shots.empty()) << "set NF_SHOTS_DIR to the folder for the pictures";
     world.LoadScene("Game");
     world.RunFrames(2);
-    manager = GameManager::Registered();
+    manager = GameManager::Registered(world);
   }
 
   void Shot(const std::string& name) {
@@ -65,7 +65,7 @@ struct Tour : ::testing::Test {
 
   // Switches the level's loader and its enemies off, leaving the field to what comes next.
   void ClearField(GamePlayManager& play) {
-    if (play.loadMap) play.loadMap->SetEnabled(false);
+    if (auto* loader = dynamic_cast<LoadMap*>(play.loadMap)) loader->SetEnabled(false);
     Engine::GameObject* container = world.Find("Canvas/GamePlay/PlayField/LevelContainer");
     for (size_t i = 0; i < container->ChildCount(); ++i) container->Child(i)->SetActive(false);
   }
@@ -124,7 +124,7 @@ TEST_F(Tour, LevelPanels) {
 TEST_F(Tour, Feedback) {
   GamePlayManager& play = Play(1);
   world.RunFrames(240);  // the first wave is in
-  PlayerController* ship = PlayerController::Instance;
+  PlayerController* ship = PlayerController::Instance(world);
   ASSERT_NE(ship, nullptr);
   ship->ClickRocket();
   world.RunFrames(22);  // the 0.3 s flight, then a few frames of the blast

@@ -14,6 +14,7 @@
 #include "enemies/ThienThach.h"
 #include "gameplay/Bullet5.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/WeaponPower.h"
 #include "tests/gameplay/PlayerTestSupport.h"
 #include "tests/scene/ShippedField.h"
@@ -91,7 +92,7 @@ TEST(ShipContact, RammingCostsTheShipAHitAndTheRammedOneFifty) {
     Engine::GameObject* target = nullptr;
     ASSERT_TRUE(field.RunUntil([&] { return (target = c.find(field)) != nullptr; }, 20.0f));
     ASSERT_EQ(field.playerShip().goSafe->ActiveSelf(), c.shielded);
-    ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+    ASSERT_EQ(LevelRun::Of(field.world()).state, StateGame::PLAY);
     auto* recorder = target->AddComponent<HitRecorder>();
     const int health = field.manager().health;
     HoldShipOn(field, *target, 1.0f);
@@ -114,7 +115,7 @@ TEST(ShipContact, AWeaponBonusInMaximumModeArmsItAndItPassesThePickups) {
     ASSERT_TRUE(field.RunUntil([&] { return (bird = SettledBird(field)) != nullptr; }, 20.0f));
     WaitForShield(field);
     PlayerController& ship = field.playerShip();
-    EnemyManager& pickups = *EnemyManager::Instance;
+    EnemyManager& pickups = *EnemyManager::Instance(field.world());
     for (TypeBullet bonus : {TypeBullet::Power, c.weapon}) {
       Item* item = pickups.InstanceItem({TypeItem::BonusBullet});
       ASSERT_NE(item, nullptr);

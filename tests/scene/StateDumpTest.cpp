@@ -36,9 +36,11 @@ TEST(StateDumpTest, ObjectsListsWhatIsInPlayWhereItIs) {
   field.Play(1, 0);  // a formation
   ASSERT_TRUE(
       field.RunUntil([&] { return Field::On<Enemy>(*field.loader().gameObject).size() >= 4; }, 10.0f));
-  Item* coin = EnemyManager::Instance->GetPool(TypeItem::Gold, EnemyManager::Instance->goGold);
+  Item* coin = EnemyManager::Instance(field.world())
+                   ->GetPool(TypeItem::Gold, EnemyManager::Instance(field.world())->goGold);
   coin->Init({1.0f, 2.0f, 0.0f}, TypeBullet::Bullet1);
-  Item* gone = EnemyManager::Instance->GetPool(TypeItem::DuiGa, EnemyManager::Instance->goDuiGa);
+  Item* gone = EnemyManager::Instance(field.world())
+                   ->GetPool(TypeItem::DuiGa, EnemyManager::Instance(field.world())->goDuiGa);
   gone->gameObject->SetActive(false);
 
   const nlohmann::json objects = Objects(field);

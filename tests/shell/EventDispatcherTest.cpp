@@ -122,7 +122,7 @@ TEST_F(Dispatcher, ASecondDispatcherDestroysItselfAndTheFirstKeepsItsCallbacks) 
   other->AddComponent<EventDispatcher>();
   world.Frame();
   EXPECT_EQ(world.Find("Other"), nullptr);
-  EXPECT_EQ(EventDispatcher::Registered(), &dispatcher);
+  EXPECT_EQ(EventDispatcher::Registered(world), &dispatcher);
   EventDispatcher::Instance(world).PostEvent(EventID::Coin);
   EXPECT_EQ(calls, "c");
 }
@@ -134,7 +134,7 @@ TEST(EventDispatcherLife, ADestroyedDispatcherIsReplacedOnNextUse) {
                          [](const std::any&) { FAIL() << "callbacks die with their dispatcher"; });
   world.Destroy(first.gameObject);
   world.Frame();
-  EXPECT_EQ(EventDispatcher::Registered(), nullptr);
+  EXPECT_EQ(EventDispatcher::Registered(world), nullptr);
   EventDispatcher& second = EventDispatcher::Instance(world);
   second.PostEvent(EventID::Coin);
   EXPECT_FALSE(second.HasEntry(EventID::Coin));

@@ -64,7 +64,7 @@ TEST(GameManager, FirstRunStoresStartingValuesAndOpensHomeWithMusic) {
   EXPECT_TRUE(shell.manager->sound);
   EXPECT_TRUE(shell.manager->music);
   EXPECT_EQ(shell.Shown(), 0);
-  EXPECT_EQ(GameManager::scene, Scene::HOME);
+  EXPECT_EQ(shell.manager->scene, Scene::HOME);
   EXPECT_EQ(shell.sounds->SoundBG->ClipName(), "music_home");
   EXPECT_TRUE(shell.sounds->SoundBG->IsPlaying());
   EXPECT_FALSE(shell.sounds->SoundBG->Mute());
@@ -111,7 +111,7 @@ TEST(GameManager, EverySwitchHidesAllFourAndShowsOne) {
       shell.manager->ChangeState(to);
       EXPECT_EQ(shell.Shown(), static_cast<int>(to))
           << static_cast<int>(from) << " -> " << static_cast<int>(to);
-      EXPECT_EQ(GameManager::scene, to);
+      EXPECT_EQ(shell.manager->scene, to);
       EXPECT_FLOAT_EQ(w.TimeScale(), 1.0f);
     }
 }

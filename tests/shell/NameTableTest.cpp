@@ -6,8 +6,8 @@
 #include <string>
 
 #include "enemies/TypeBonus.h"
-#include "enemies/TypeBoss.h"
-#include "enemies/TypeEnemy.h"
+#include "gameplay/TypeBoss.h"
+#include "gameplay/TypeEnemy.h"
 #include "gameplay/TypeItem.h"
 #include "shell/TypeBullet.h"
 

@@ -19,7 +19,7 @@ struct Sounds : ::testing::Test {
 }  // namespace
 
 TEST_F(Sounds, FixedChannelsExistFromCreationAndTheMusicLoops) {
-  EXPECT_EQ(SoundManager::Instance(), manager);
+  EXPECT_EQ(SoundManager::Instance(world), manager);
   ASSERT_NE(manager->ClickButton, nullptr);
   ASSERT_NE(manager->SoundBulletPlayer, nullptr);
   ASSERT_NE(manager->SoundPlayer, nullptr);

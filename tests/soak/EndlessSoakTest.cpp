@@ -12,8 +12,9 @@
 #include <tuple>
 
 #include "enemies/LoadMap.h"
-#include "gameplay/Autopilot.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -33,9 +34,10 @@ constexpr const char* kPlayField = "Canvas/GamePlay/PlayField";
 constexpr int kMaxFramesWithoutProgress = 5 * kFramesPerMinute;
 
 // What moves while the game is being played.
-std::tuple<int, int, int> Progress() {
-  return {LoadMap::idMap, LoadMap::currentWave,
-          GamePlayManager::Instance ? GamePlayManager::Instance->score : 0};
+std::tuple<int, int, int> Progress(Engine::World& world) {
+  const LevelRun& run = LevelRun::Of(world);
+  const GamePlayManager* level = GamePlayManager::Instance(world);
+  return {run.idMap, run.currentWave, level ? level->score : 0};
 }
 
 double Minutes() {
@@ -125,13 +127,13 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     // higher weapon level keeps more shots in flight, a boss showers pickups).
     std::map<std::string, size_t> warm;
     Peaks peaks;
-    auto progress = Progress();
+    auto progress = Progress(world);
     int lastProgress = 0, longestStall = 0;
     for (int i = 0; i < frames; ++i) {
       world.Frame();
       TrackPeaks(world, peaks);
       if (i == frames / 2) warm = PoolSizes(world);
-      if (auto now = Progress(); now != progress) {
+      if (auto now = Progress(world); now != progress) {
         progress = now;
         lastProgress = i;
       }
@@ -151,8 +153,8 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     std::printf(
         "seed %llu: %.1f minutes, reached level %d, %d deaths, %d rockets, %d slow motions, longest stall %d "
         "s\n",
-        static_cast<unsigned long long>(seed), Minutes(), LoadMap::idMap, stats.deaths, stats.rockets,
-        stats.slowMotions, longestStall / 60);
+        static_cast<unsigned long long>(seed), Minutes(), LevelRun::Of(world).idMap, stats.deaths,
+        stats.rockets, stats.slowMotions, longestStall / 60);
     for (const auto& [pool, size] : end)
       std::printf("  pool %s: %zu (at warm-up %zu, at most %zu needed at once)\n", pool.c_str(), size,
                   warm[pool], Needed(peaks, pool));

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "enemies/LoadMap.h"
-#include "enemies/TypeBoss.h"
-#include "enemies/TypeEnemy.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/TypeBoss.h"
+#include "gameplay/TypeEnemy.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/paths/PathFollower.h"
@@ -43,7 +44,7 @@ void HideOnDisable(Engine::Component& self) {
           [&self](const std::any&) { Qelto::Extensions::HideObject(*self.transform); }, self.gameObject);
 }
 
-bool PlayingNow() { return GamePlayManager::state == StateGame::PLAY; }
+bool PlayingNow(Engine::World& world) { return LevelRun::Of(world).state == StateGame::PLAY; }
 
 // A bird: flies its entry curve or path, takes hits, switches itself off 0.3 s after dying.
 class BasicEnemy : public Engine::Component, public PathEnemy {
@@ -80,7 +81,8 @@ class BasicEnemy : public Engine::Component, public PathEnemy {
     isDie = false;
     MaxHealth = Health = static_cast<float>(entry.info.Health);
     std::vector<Engine::Vector2> points;
-    for (size_t i = 1; i < entry.path.size(); ++i) points.push_back(entry.path[i]);
+    const std::span<const Engine::Vector3> path = entry.path.Points();
+    for (size_t i = 1; i < path.size(); ++i) points.push_back(path[i]);
     if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
       tweens->LocalPath(
           *gameObject, points,
@@ -89,16 +91,17 @@ class BasicEnemy : public Engine::Component, public PathEnemy {
   }
 
   Engine::Routine FollowPath(std::string pathName, InfoEnemy cell, float speed, bool rotation) {
-    const Engine::Vector3 slot = LoadMap::GridToVector(cell.dx, cell.dy, LoadMap::distance);
+    const LevelRun& run = LevelRun::Of(GetWorld());
+    const Engine::Vector3 slot = LoadMap::GridToVector(run, cell.dx, cell.dy, run.distance);
     co_await Engine::Wait(cell.Delay);
     transform->localScale = Engine::Vector3::One();
     auto* follower = gameObject->GetComponent<Engine::PathFollower>();
-    const bool loop = LoadMap::infoMap.Loop;
+    const bool loop = LevelRun::Of(GetWorld()).infoMap.Loop;
     follower->Follow(pathName, speed, loop, rotation, [this, slot] {
       if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>())
         tweens->LocalMove(*gameObject, slot, {.duration = kSlotTime});
     });
-    LoadMap::isDone = true;
+    LevelRun::Of(GetWorld()).isDone = true;
     ExpireLater();
   }
 
@@ -150,21 +153,21 @@ class BasicMeteor : public Engine::Component {
 
  private:
   void Init(const InfoEnemy& cell) {
-    const int direction = LoadMap::infoMap.idThienThach;
+    const int direction = LevelRun::Of(GetWorld()).infoMap.idThienThach;
     Engine::Vector3 way = direction == 1   ? Engine::Vector3{0, -1, 0}
                           : direction == 2 ? Engine::Vector3{-3, -6.4f, 0}
                                            : Engine::Vector3{3, -6.4f, 0};
     arrow = way / way.Magnitude();
     if (goBody) goBody->SetActive(true);
     id = static_cast<int>(cell.Type);
-    speed = LoadMap::infoMap.Speed;
+    speed = LevelRun::Of(GetWorld()).infoMap.Speed;
     HP = static_cast<float>(cell.Health);
     CancelInvoke("Step");
     InvokeRepeating("Step", 0.0f, kMeteorStep, [this] { Step(); });
   }
 
   void Step() {
-    if (PlayingNow()) transform->localPosition += arrow * (0.1f * speed);
+    if (PlayingNow(GetWorld())) transform->localPosition += arrow * (0.1f * speed);
     if (transform->Position().y <= kMeteorOutY) Finish();
   }
 
@@ -173,7 +176,7 @@ class BasicMeteor : public Engine::Component {
     HP -= damage == kRocketDamage ? kRocketMeteorDamage : damage;
     if (HP > 0.0f) return;
     HP = 0.0f;
-    if (GamePlayManager::Instance) GamePlayManager::Instance->SetScore(id + 3);
+    if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetScore(id + 3);
     Finish();
   }
 
@@ -194,7 +197,7 @@ class BasicMeteor : public Engine::Component {
 // Runs on the game manager, so that it ends even when the boss is hidden meanwhile.
 Engine::Routine BossDeath(Engine::GameObject* boss) {
   co_await Engine::Wait(kBossDeathTime);
-  LoadMap::isDone = true;
+  LevelRun::Of(boss->GetWorld()).isDone = true;
   boss->SetActive(false);
 }
 
@@ -225,8 +228,9 @@ class BasicBoss : public Engine::Component {
     Health = std::max(Health - damage, 0.0f);
     if (Health > 0.0f) return;
     isDie = true;
-    if (GamePlay::Instance) GamePlay::Instance->DisableItemEnemy();
-    if (GamePlayManager::Instance) GamePlayManager::Instance->ChangeState(StateGame::NEXTLEVEL);
+    if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->DisableItemEnemy();
+    if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))
+      level->ChangeState(StateGame::NEXTLEVEL);
     GameManager::Instance(GetWorld()).StartRoutine(BossDeath(gameObject));
   }
 

@@ -58,7 +58,7 @@ TEST_F(ValidateLevelsTest, EachFaultIsOneLineNamingFileWaveAndCell) {
   const ToolRun run = RunValidator(copy);
   fs::remove_all(copy);
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("Maps/Map1.json: wave 1, cell 1: Health: must be a whole number, not string\n"),
+  EXPECT_NE(run.output.find("Maps/Map1.json: wave 1, cell 1: Health: expected an integer, found \"five\"\n"),
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("Maps/Map2.json: missing"), std::string::npos) << run.output;

@@ -144,11 +144,13 @@ struct BrokenCase {
 
 TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
   const BrokenCase cases[] = {
-      {R"({"voices": [{"wave": "sqare", "freq": 440, "length": 0.1}]})", "voices[0].wave"},
-      {R"({"voices": [{"wave": "square", "length": 0.1}]})", "voices[0].freq"},
+      {R"({"voices": [{"wave": "sqare", "freq": 440, "length": 0.1}]})",
+       "voices[0].wave: expected square, saw, triangle, sine or noise, found \"sqare\""},
+      {R"({"voices": [{"wave": "square", "length": 0.1}]})", "voices[0].freq: missing"},
       {R"({"voices": [{"wave": "sine", "freq": 440, "length": 0.1}, {"wave": "saw", "freq": 440, "length": -1}]})",
        "voices[1].length"},
-      {R"({"voices": [{"wave": "sine", "freq": 440, "length": "long"}]})", "voices[0].length"},
+      {R"({"voices": [{"wave": "sine", "freq": 440, "length": "long"}]})",
+       "voices[0].length: expected a number, found \"long\""},
       {R"({"voices": []})", "voices"},
       {R"({"length": 1})", "voices"},
       {R"({"instruments": {}, "patterns": {}, "tracks": []})", "tempo"},
@@ -160,7 +162,10 @@ TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
        "tracks[0].instrument"},
       {R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4"},
            "tracks": [{"instrument": "a", "patterns": ["p", "q"]}]})",
-       "tracks[0].patterns[1]"},
+       "tracks[0].patterns[1]: no pattern named \"q\""},
+      {R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4"},
+           "tracks": [{"instrument": "a", "patterns": ["p", 3]}]})",
+       "tracks[0].patterns[1]: expected a string, found 3"},
       {R"({"voices": [)", "voices[0]: line 1, column 13: malformed JSON"},
       {R"({"voices": [{"wave": "sine", "freq": 440, "length": 1, "freq": 220}]})",
        "voices[0].freq: appears twice"},
@@ -180,6 +185,25 @@ TEST_F(SynthTest, BrokenRecipeNamesTheFieldAndGivesSilence) {
     EXPECT_EQ(measured.seconds, clip.seconds);
     EXPECT_EQ(errors_.size(), 2u);
   }
+}
+
+TEST_F(SynthTest, UnknownFieldIsAWarningAtItsPlaceAndTheRestPlays) {
+  std::vector<std::string> warnings;
+  Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+    if (level == Engine::LogLevel::Warning) warnings.emplace_back(message);
+    if (level == Engine::LogLevel::Error) errors_.emplace_back(message);
+  });
+  const char* plain =
+      R"({"tempo": 120, "instruments": {"a": {"wave": "sine"}}, "patterns": {"p": "C4 - E4 ."},
+                          "tracks": [{"instrument": "a", "patterns": ["p"]}]})";
+  const char* misspelt = R"({"tempo": 120, "instruments": {"a": {"wave": "sine", "gaet": 0.5}},
+                             "patterns": {"p": "C4 - E4 ."}, "tracks": [{"instrument": "a", "patterns": ["p"], "volum": 2}]})";
+  const SoundClip expected = Synth::RenderText(plain, "plain.json");
+  const SoundClip clip = Synth::RenderText(misspelt, "misspelt.json");
+  EXPECT_EQ(clip.samples, expected.samples);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(warnings, (std::vector<std::string>{"misspelt.json: instruments.a.gaet: unknown field, ignored",
+                                                "misspelt.json: tracks[0].volum: unknown field, ignored"}));
 }
 
 TEST_F(SynthTest, MissingFileIsReported) {

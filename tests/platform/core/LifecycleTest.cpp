@@ -266,3 +266,26 @@ TEST(Lifecycle, ManyObjectsDestroyedInOneFrameEachGoOnceInOrder) {
   EXPECT_EQ(world.Find("chained"), nullptr);
   EXPECT_EQ(world.ObjectCount(), 2u);
 }
+
+// A system made on first use may be made from inside another system's hook: the world's own
+// pass over its systems goes on safely, and the new one takes part from then on.
+TEST(Systems, OneAddedInsideAHookJoinsWithoutBreakingThePass) {
+  struct Late : System {
+    int steps = 0;
+    void OnTweens(float, float) override { ++steps; }
+  };
+  struct Maker : System {
+    int made = 0;
+    void OnTweens(float, float) override {
+      for (int i = 0; i < 64 && made < 64; ++i, ++made) world->AddSystem<Late>();  // grows the list
+    }
+  };
+  World world;
+  Maker* maker = world.AddSystem<Maker>();
+  world.Frame();
+  world.Frame();
+  EXPECT_EQ(maker->made, 64);
+  Late* late = world.GetSystem<Late>();
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->steps, 2);  // the last one added ran in the frame it was made, and the next
+}

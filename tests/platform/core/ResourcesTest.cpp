@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <span>
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -134,6 +136,19 @@ class JsonReaderTest : public ::testing::Test {
     document_ = json::parse(text);
     return JsonReader(document_, "Maps/Map3.json", errors_);
   }
+  struct Case {
+    std::function<void()> read;
+    const char* message;
+  };
+  // Each read gives exactly its one error.
+  void ExpectEach(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      errors_.clear();
+      c.read();
+      ASSERT_EQ(errors_.size(), 1u) << c.message;
+      EXPECT_EQ(errors_[0], c.message);
+    }
+  }
   json document_;
   std::vector<std::string> errors_;
 };
@@ -164,10 +179,6 @@ TEST_F(JsonReaderTest, ErrorsNameTheFieldPathAndReturnTheFallback) {
   JsonReader r = Read(R"({"waves": [{}, {}, {"cells": [0, 1, 2, 3, 4, {"type": "big"}]}],
                           "health": 99999999999, "max": 18446744073709551615, "count": 2.5,
                           "speed": 1e39, "level": 40, "name": 7, "lives": "three", "boss": {}})");
-  struct Case {
-    std::function<void()> read;
-    const char* message;
-  };
   const Case cases[] = {
       {[&] { EXPECT_EQ(r.Array("waves")[2].Array("cells")[5].Int("type", -1), -1); },
        "Maps/Map3.json: waves[2].cells[5].type: expected an integer, found \"big\""},
@@ -228,6 +239,105 @@ TEST_F(JsonReaderTest, AnUnknownFieldIsAWarningAndTheRestIsRead) {
   EXPECT_EQ(report.warnings[0].path[1].index, 0);
   ASSERT_EQ(report.errors.size(), 1u);
   EXPECT_EQ(report.errors[0].Text(), "Maps/Map3.json: armor: missing");
+}
+
+TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
+  constexpr std::string_view kWaves[] = {"square", "saw", "sine"};
+  constexpr std::string_view kKinds[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8"};
+  JsonReader r = Read(R"({"three": 3, "threeDot": 3.0, "half": 3.5, "huge": 18446744073709551615,
+                          "low": -5000000000, "far": 1e30, "wave": "saw", "index": 2, "indexDot": 2.0,
+                          "at": [1, 2.5], "fine": 0.1, "cells": {"b": 1, "a": 2}})");
+  EXPECT_EQ(r.WholeIn("three", 0, 9), 3);
+  EXPECT_EQ(r.WholeIn("threeDot", 0, 9), 3);
+  EXPECT_EQ(r.OneOf("wave", kWaves), 1u);
+  EXPECT_EQ(r.OneOf("index", kWaves, 0, JsonReader::Indices::Accepted), 2u);
+  EXPECT_EQ(r.OneOf("indexDot", kWaves, 0, JsonReader::Indices::Accepted), 2u);
+  const JsonReader at = r.Member("at").AsArray(2);
+  ASSERT_TRUE(at.IsPresent());
+  EXPECT_EQ(at[0].AsWholeIn(0, 9), 1);
+  EXPECT_FLOAT_EQ(at[1].AsFloatIn(0.0f, 3.0f), 2.5f);
+  // A double keeps what a float would round away.
+  EXPECT_EQ(r.DoubleIn("fine", 0.0, 1.0), 0.1);
+  EXPECT_EQ(r.OptionalDoubleIn("gone", 0.0, 1.0, 0.25), 0.25);
+  EXPECT_EQ(r.Object("cells").Keys(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(errors_.empty()) << errors_[0];
+
+  const Case cases[] = {
+      {[&] { EXPECT_EQ(r.WholeIn("half", 0, 9, 7), 7); },
+       "Maps/Map3.json: half: expected an integer, found 3.5"},
+      {[&] { EXPECT_EQ(r.WholeIn("three", 4, 9, 7), 7); },
+       "Maps/Map3.json: three: expected an integer in 4..9, found 3"},
+      {[&] { r.WholeIn("huge", 0, 9); },
+       "Maps/Map3.json: huge: expected an integer in 0..9, found 18446744073709551615"},
+      {[&] { r.WholeIn("low", 0, 9); },
+       "Maps/Map3.json: low: expected an integer in 0..9, found -5000000000"},
+      {[&] { r.WholeIn("far", 0, 9); }, "Maps/Map3.json: far: expected an integer in 0..9, found 1e+30"},
+      {[&] { r.WholeIn("wave", 0, 9); }, "Maps/Map3.json: wave: expected an integer, found \"saw\""},
+      {[&] { r.WholeIn("gone", 0, 9); }, "Maps/Map3.json: gone: missing"},
+      {[&] { EXPECT_EQ(r.OneOf("three", kWaves, 1), 1u); },
+       "Maps/Map3.json: three: expected square, saw or sine, found 3"},
+      {[&] { r.OneOf("half", kWaves, 0, JsonReader::Indices::Accepted); },
+       "Maps/Map3.json: half: expected square, saw or sine, or an index in 0..2, found 3.5"},
+      {[&] { r.OneOf("wave", kKinds); },
+       "Maps/Map3.json: wave: expected one of k0 ... k8 (9 names), found \"saw\""},
+      {[&] { EXPECT_FALSE(r.Member("at").AsArray(3).IsPresent()); },
+       "Maps/Map3.json: at: expected 3 elements, found 2"},
+      {[&] { EXPECT_FALSE(r.Member("three").AsArray(3)[0].IsPresent()); },
+       "Maps/Map3.json: three: expected an array of 3 elements, found 3"},
+      {[&] { r.Member("at").AsArray(2)[1].AsWholeIn(0, 9); },
+       "Maps/Map3.json: at[1]: expected an integer, found 2.5"},
+      {[&] { EXPECT_EQ(r.DoubleIn("far", 0.0, 1.0, 0.5), 0.5); },
+       "Maps/Map3.json: far: expected a number in 0..1, found 1e+30"},
+      {[&] { r.OptionalDoubleIn("wave", 0.0, 1.0, 0.5); },
+       "Maps/Map3.json: wave: expected a number, found \"saw\""},
+      // A part of the wrong kind is reported once; reading inside it is silent.
+      {[&] {
+         const JsonReader cell = r.Member("three").AsObject();
+         EXPECT_EQ(cell.Int("health", 4), 4);
+         cell.Fields({});
+       },
+       "Maps/Map3.json: three: expected an object, found 3"},
+  };
+  ExpectEach(cases);
+}
+
+TEST_F(JsonReaderTest, OptionalBoundsAndPairsHaveTheSameRules) {
+  JsonReader r = Read(R"({"count": 7, "speed": 2.5, "size": [1, 2.5], "range": [3, 1], "flat": [2, 2],
+                          "short": [1], "word": "big", "deep": [1e39, 0], "dot": 3.0})");
+  EXPECT_EQ(r.OptionalIntIn("count", 0, 9, 1), 7);
+  EXPECT_EQ(r.OptionalIntIn("gone", 0, 9, 1), 1);
+  EXPECT_FLOAT_EQ(r.OptionalFloatIn("speed", 0.0f, 5.0f, 1.0f), 2.5f);
+  EXPECT_FLOAT_EQ(r.OptionalFloatIn("gone", 0.0f, 5.0f, 1.0f), 1.0f);
+  EXPECT_EQ(r.OptionalPair("size", {9, 9}), (Vector2{1.0f, 2.5f}));
+  EXPECT_EQ(r.OptionalPair("range", {9, 9}), (Vector2{3.0f, 1.0f}));  // a point
+  EXPECT_EQ(r.OptionalRange("flat", {9, 9}), (Vector2{2.0f, 2.0f}));
+  EXPECT_EQ(r.OptionalRange("gone", {4, 5}), (Vector2{4.0f, 5.0f}));
+  EXPECT_EQ(r.Member("size").AsPair({9, 9}, 0.0f, 3.0f), (Vector2{1.0f, 2.5f}));
+  EXPECT_TRUE(errors_.empty()) << errors_[0];
+
+  // On any fault the default comes back whole.
+  const Vector2 kDefault{9, 9};
+  const Case cases[] = {
+      {[&] { EXPECT_EQ(r.OptionalIntIn("count", 0, 5, 1), 1); },
+       "Maps/Map3.json: count: expected an integer in 0..5, found 7"},
+      {[&] { EXPECT_EQ(r.OptionalIntIn("dot", 0, 5, 1), 1); },
+       "Maps/Map3.json: dot: expected an integer, found 3.0"},
+      {[&] { EXPECT_FLOAT_EQ(r.OptionalFloatIn("speed", 0.0f, 2.0f, 1.0f), 1.0f); },
+       "Maps/Map3.json: speed: expected a number in 0..2, found 2.5"},
+      {[&] { EXPECT_FLOAT_EQ(r.OptionalFloatIn("word", 0.0f, 2.0f, 1.0f), 1.0f); },
+       "Maps/Map3.json: word: expected a number, found \"big\""},
+      {[&] { EXPECT_EQ(r.OptionalRange("range", kDefault), kDefault); },
+       "Maps/Map3.json: range: expected [low, high] with low not above high, found [3, 1]"},
+      {[&] { EXPECT_EQ(r.OptionalPair("short", kDefault), kDefault); },
+       "Maps/Map3.json: short: expected 2 elements, found 1"},
+      {[&] { EXPECT_EQ(r.OptionalPair("word", kDefault), kDefault); },
+       "Maps/Map3.json: word: expected an array of 2 elements, found \"big\""},
+      {[&] { EXPECT_EQ(r.OptionalPair("size", kDefault, 0.0f, 2.0f), kDefault); },
+       "Maps/Map3.json: size[1]: expected a number in 0..2, found 2.5"},
+      {[&] { EXPECT_EQ(r.OptionalPair("deep", kDefault), kDefault); },
+       "Maps/Map3.json: deep[0]: number out of range: 1e+39"},
+  };
+  ExpectEach(cases);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(PathLibraryTest, ProblemsNameTheFileAndThePath) {
       R"(paths.json: paths["Lonely"].points: needs two different points)",
       R"(paths.json: paths["Flat"].points: needs two different points)",
       R"(paths.json: paths["Pixels"].points[1]: lies far outside the play field)",
-      R"(paths.json: paths["Odd"].points[1]: expected [x, y])",
+      R"(paths.json: paths["Odd"].points[1]: expected 2 elements, found 1)",
       R"(paths.json: paths["Words"].points[1][1]: expected a number, found "two")",
       R"(paths.json: paths["Bent"].curved: expected true or false)",
       R"(paths.json: paths["Good"]: a second path of this name)",

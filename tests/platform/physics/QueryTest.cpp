@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -214,6 +215,117 @@ TEST_F(QueryTest, EveryQuerySeesCollidersWhereTheirTransformsAreNow) {
   auto hit = physics->Raycast({7.0f, -5.0f}, {0.0f, 1.0f});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, mover->GetComponent<Collider>());
+}
+
+// Between two queries, with no step between them, a collider is seen where any change of its
+// object or of an object above it puts it, and where nothing changed it stays found.
+TEST_F(QueryTest, QueriesSeeEveryChangeAboveAColliderAndItsLayer) {
+  GameObject* root = world.CreateObject("Root");
+  GameObject* arm = world.CreateObject("Arm", root);
+  GameObject* other = world.CreateObject("Other");
+  other->transform.localPosition = {-6.0f, -6.0f, 0.0f};
+  arm->transform.localPosition = {1.0f, 0.0f, 0.0f};
+  GameObject* tip = world.CreateObject("Tip", arm);
+  tip->transform.localPosition = {1.0f, 0.0f, 0.0f};
+  tip->layer = 1;
+  auto* collider = tip->AddComponent<Collider>(Circle(0.2f));
+  // More parents than the physics keeps frames for, so some share a place and push each other out.
+  std::vector<GameObject*> children;
+  for (int i = 0; i < 100; ++i) {
+    GameObject* parent = world.CreateObject("Parent");
+    parent->transform.localPosition = {20.0f + static_cast<float>(i % 10), static_cast<float>(i / 10), 0.0f};
+    GameObject* child = world.CreateObject("Child", parent);
+    child->AddComponent<Collider>(Circle(0.2f));
+    children.push_back(child);
+  }
+  Steps(world, 1);
+
+  auto seenAfter = [&](const char* what, auto change) {
+    const Vector3 before = tip->transform.Position();
+    change();
+    const Vector3 now = tip->transform.Position();
+    EXPECT_EQ(physics->OverlapPoint(now), collider) << what;
+    EXPECT_GT(Vector3::Distance(now, before), 0.5f) << what;
+    EXPECT_EQ(physics->OverlapPoint(before), nullptr) << what;
+    EXPECT_EQ(physics->OverlapPoint(now, LayerBit(0)), nullptr) << what;
+  };
+  seenAfter("the root moves", [&] { root->transform.localPosition = {5.0f, 0.0f, 0.0f}; });
+  seenAfter("the arm turns", [&] { arm->transform.localRotation = 90.0f; });
+  seenAfter("the root grows", [&] { root->transform.localScale = {2.0f, 2.0f, 1.0f}; });
+  seenAfter("the tip moves", [&] { tip->transform.localPosition = {0.5f, 1.0f, 0.0f}; });
+  seenAfter("the tip changes parent", [&] { tip->SetParent(other); });
+  seenAfter("the tip goes back", [&] { tip->SetParent(arm); });
+  GameObject* flag = Spawn(world, "Flag", {-10.0f, 0.0f}, Circle(0.2f), 1);
+  EXPECT_EQ(physics->OverlapPoint({-10.0f, 0.0f}, LayerBit(1)), flag->GetComponent<Collider>());
+  flag->layer = 2;
+  EXPECT_EQ(physics->OverlapPoint({-10.0f, 0.0f}, LayerBit(1)), nullptr);
+  EXPECT_EQ(physics->OverlapPoint({-10.0f, 0.0f}, LayerBit(2)), flag->GetComponent<Collider>());
+
+  for (GameObject* child : children) child->Parent()->transform.localPosition.y += 30.0f;
+  for (int i = 0; i < 100; i += 3)
+    children[static_cast<size_t>(i)]->Parent()->transform.localPosition.y -= 30.0f;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Vector3 at = children[i]->transform.Position();
+    EXPECT_EQ(physics->OverlapPoint(at), children[i]->GetComponent<Collider>()) << i;
+    EXPECT_EQ(physics->OverlapPoint(at + Vector3(0.0f, i % 3 == 0 ? 30.0f : -30.0f, 0.0f)), nullptr) << i;
+  }
+}
+
+// Box queries settle clear cases without Box2D's distance test; at and around the edge of every
+// side and corner, turned or not, they must answer exactly as that test does.
+TEST_F(QueryTest, OverlapBoxAnswersAsBox2DsExactTestAtEveryEdge) {
+  struct Shape {
+    ColliderDef def;
+    float degrees;  // of the collider's object
+  };
+  const Shape shapes[] = {
+      {Circle(0.1f), 0.0f}, {Circle(2e-4f), 0.0f}, {Box({0.3f, 0.2f}), 0.0f}, {Box({0.3f, 0.2f}), 20.0f}};
+  const Vector2 center{0.5f, -0.25f}, size{1.2f, 0.8f};
+  // From the edge inwards and outwards, past the margin the shortcut keeps (about 4e-4 here). Within
+  // Box2D's own tolerance of the edge (about 1e-6) the box scan before either test counts a shape
+  // as apart, so the answers are compared from 1e-5 on.
+  const float deltas[] = {1e-5f, 1e-4f, 3e-4f, 5e-4f, 1e-3f, 1e-2f};
+  b2PolygonShape query;
+  query.SetAsBox(0.5f * size.x, 0.5f * size.y);
+  query.m_radius = 0.0f;
+  std::vector<Collider*> found;
+  int cases = 0, agreed = 0;
+  for (const Shape& shape : shapes) {
+    GameObject* o = Spawn(world, "Probe", center, shape.def);
+    o->transform.localRotation = shape.degrees;
+    Steps(world, 1);
+    b2CircleShape circle;
+    circle.m_radius = shape.def.radius;
+    b2PolygonShape box;
+    box.SetAsBox(0.5f * shape.def.size.x, 0.5f * shape.def.size.y);
+    const b2Shape* own =
+        shape.def.shape == ColliderShape::Circle ? static_cast<const b2Shape*>(&circle) : &box;
+    for (float angle : {0.0f, 30.0f, 90.0f}) {
+      const b2Transform xfQuery({center.x, center.y}, b2Rot(angle * kDegToRad));
+      auto exact = [&](Vector2 at) {
+        const b2Transform xfOwn({at.x, at.y}, b2Rot(shape.degrees * kDegToRad));
+        return b2TestOverlap(&query, 0, own, 0, xfQuery, xfOwn);
+      };
+      for (int k = 0; k < 24; ++k) {
+        const Vector2 dir = Rotate({1.0f, 0.0f}, 15.0f * static_cast<float>(k));
+        float in = 0.0f, out = 5.0f;  // the edge along dir lies between
+        for (int i = 0; i < 60; ++i) {
+          const float mid = 0.5f * (in + out);
+          (exact(center + dir * mid) ? in : out) = mid;
+        }
+        for (float delta : deltas)
+          for (float t : {in - delta, out + delta}) {
+            const Vector2 at = center + dir * t;
+            o->transform.localPosition = at;
+            const bool overlaps = physics->OverlapBox(center, size, angle, kAllLayers, found) == 1;
+            ++cases;
+            agreed += overlaps == exact(at);
+          }
+      }
+    }
+    o->SetActive(false);
+  }
+  EXPECT_EQ(agreed, cases);
 }
 
 TEST_F(QueryTest, RayTiesGoToTheColliderRegisteredFirstWhateverItsSlot) {

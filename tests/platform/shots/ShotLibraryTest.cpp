@@ -68,11 +68,16 @@ TEST_F(ShotLibraryTest, BrokenFilesNameTheField) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"kind": "nway", "count": "five"})", ": count: expected a whole number, found \"five\""},
+      {R"({"kind": "nway", "count": "five"})", ": count: expected an integer, found \"five\""},
       {R"({"kind": "nway", "count": 0})", ": count: must be at least 1"},
       {R"({"kind": "fan"})", ": kind: expected nway, aimed, spiral, ring, random or sequence, found \"fan\""},
       {R"({"count": 3})", ": kind: missing"},
-      {R"({"kind": "random", "speedRange": [4]})", ": speedRange: expected [min, max], found [4]"},
+      {R"({"kind": "random", "speedRange": [4]})", ": speedRange: expected 2 elements, found 1"},
+      {R"({"kind": "random", "speedRange": [1, "fast"]})",
+       ": speedRange[1]: expected a number, found \"fast\""},
+      {R"({"kind": "nway", "count": 3.0})", ": count: expected an integer, found 3.0"},
+      {R"({"kind": "nway", "count": 5000})", ": count: expected an integer in -100000..1000, found 5000"},
+      {R"({"kind": "nway", "speed": 1e6})", ": speed: expected a number in -100000..100000, found 1000000.0"},
       {R"({"kind": "ring", "interval": 0})", ": interval: must be more than 0 seconds"},
       {R"({"kind": "sequence", "steps": [{"kind": "ring"}, {"kind": "ring", "count": -2}]})",
        ": steps[1].count: must be at least 1"},
@@ -83,7 +88,7 @@ TEST_F(ShotLibraryTest, BrokenFilesNameTheField) {
       {R"({"kind": "nway", "wait": 1})", ": wait: only a step of a sequence can wait"},
       {R"({"kind": "nway", "count": 3,})", ": line 1, column 29: malformed JSON: "},
       {R"({"kind": "nway", "count": 3, "count": 4})", ": count: appears twice"},
-      {R"([1, 2])", ": expected an object, found [1,2]"},
+      {R"([1, 2])", ": expected an object, found an array"},
   };
   for (const Case& c : cases) {
     std::string error = LoadError(c.text);

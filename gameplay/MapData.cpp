@@ -1,4 +1,4 @@
-#include "enemies/MapData.h"
+#include "gameplay/MapData.h"
 
 namespace Qelto {
 

@@ -3,9 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "enemies/TypeBonus.h"
-#include "enemies/TypeBoss.h"
-#include "enemies/TypeEnemy.h"
+#include "gameplay/TypeBoss.h"
+#include "gameplay/TypeEnemy.h"
 #include "platform/core/Vector.h"
 
 namespace Qelto {

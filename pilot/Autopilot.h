@@ -61,6 +61,7 @@ class Autopilot : public Engine::Component {
 
  private:
   static constexpr size_t kHorizons = 7;
+  static constexpr size_t kSenseRoom = 512;  // shots, pickups and birds it sees at once
 
   struct Threat {
     Engine::Vector2 position;
@@ -107,6 +108,8 @@ class Autopilot : public Engine::Component {
   void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
   Engine::Vector2 Goal(const PlayerController& ship, Engine::Vector2 at);
+  // The middle of the widest gap between the birds between the ship and `floor`.
+  float WidestGap(Engine::Vector2 ship, float floor);
   Engine::Vector2 Orbit(Engine::Vector2 ship);
   Engine::Vector2 ChooseTarget(const PlayerController& ship, Engine::Vector2 at);
   void NoteDeath(Engine::Vector2 at);
@@ -126,7 +129,9 @@ class Autopilot : public Engine::Component {
   std::vector<Engine::Vector2> pickups_;
   std::vector<Engine::Vector2> missiles_;  // homing missiles in flight near the ship
   std::vector<Prey> prey_;
+  std::vector<float> gapEdges_;  // the x of each bird in the way down, for WidestGap
   std::vector<Engine::Collider*> found_;
+  std::vector<Engine::UIButton*> buttons_;  // the menus' buttons, kept from look to look
   // Sorted by object, a flat map: a new object seen costs no allocation once it has grown.
   std::vector<std::pair<const Engine::GameObject*, Track>> tracks_;
   std::vector<Ignored> ignored_;  // prey it could not bring down: left alone for a while

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "enemies/MapData.h"
+#include "gameplay/MapData.h"
 
 namespace Qelto {
 namespace {

@@ -1,4 +1,4 @@
-#include "gameplay/Autopilot.h"
+#include "pilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -81,15 +82,14 @@ bool Under(const Engine::GameObject* o, const Engine::GameObject* ancestor) {
   return false;
 }
 
-// This world's in-level screen and ship. The class-wide Instance fields are not used: after an
-// earlier world of the same process they may still name its objects.
-GamePlayManager* Level() {
-  GameManager* game = GameManager::Registered();
+// This world's in-level screen and ship, as the game manager knows them.
+GamePlayManager* Level(Engine::World& world) {
+  GameManager* game = GameManager::Registered(world);
   return game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
 }
 
-PlayerController* Ship() {
-  GamePlayManager* level = Level();
+PlayerController* Ship(Engine::World& world) {
+  GamePlayManager* level = Level(world);
   return level ? dynamic_cast<PlayerController*>(level->ship) : nullptr;
 }
 
@@ -147,6 +147,17 @@ void Autopilot::Awake() {
   }
   rng_ = seed * 0x9E3779B97F4A7C15ull + 1;
   nextSlowMotion_ = GetWorld().UnscaledTime() + kFirstSlowMotion;
+  // What it looks at each frame, with room for a crowded field: sensing allocates nothing.
+  threats_.reserve(kSenseRoom);
+  near_.reserve(kSenseRoom);
+  pickups_.reserve(kSenseRoom);
+  missiles_.reserve(kSenseRoom);
+  prey_.reserve(kSenseRoom);
+  gapEdges_.reserve(kSenseRoom);
+  found_.reserve(kSenseRoom);
+  tracks_.reserve(kSenseRoom);
+  ignored_.reserve(kSenseRoom);
+  buttons_.reserve(kSenseRoom);
 }
 
 uint32_t Autopilot::Draw() {
@@ -175,13 +186,13 @@ Engine::Vector2 Autopilot::ButtonWorld(const Engine::UIButton& button) const {
 }
 
 void Autopilot::Count() {
-  int state = static_cast<int>(GamePlayManager::state);
-  if (state != lastState_ && GamePlayManager::state == StateGame::NEXTLEVEL) ++stats_.levelsWon;
+  int state = static_cast<int>(LevelRun::Of(GetWorld()).state);
+  if (state != lastState_ && LevelRun::Of(GetWorld()).state == StateGame::NEXTLEVEL) ++stats_.levelsWon;
   lastState_ = state;
-  if (GamePlayManager* g = Level()) {
+  if (GamePlayManager* g = Level(GetWorld())) {
     if (lastHealth_ >= 0 && g->health < lastHealth_) {
       ++stats_.deaths;
-      if (PlayerController* ship = Ship()) NoteDeath(Engine::Vector2(ship->transform->Position()));
+      if (PlayerController* ship = Ship(GetWorld())) NoteDeath(Engine::Vector2(ship->transform->Position()));
     }
     lastHealth_ = g->health;
   }
@@ -205,9 +216,9 @@ void Autopilot::NoteDeath(Engine::Vector2 at) {
 
 void Autopilot::Update() {
   Count();
-  PlayerController* ship = Ship();
-  bool playing = ship && GamePlayManager::state == StateGame::PLAY && ship->gameObject->ActiveInHierarchy() &&
-                 !ship->IsDie();
+  PlayerController* ship = Ship(GetWorld());
+  bool playing = ship && LevelRun::Of(GetWorld()).state == StateGame::PLAY &&
+                 ship->gameObject->ActiveInHierarchy() && !ship->IsDie();
   if (!playing) {
     if (holding_) LetGo();
     rocketStep_ = RocketStep::None;
@@ -239,7 +250,8 @@ void Autopilot::Update() {
   // offset gone stale the ship would sit against a side, deaf to the drag.
   offset_ = shipAt - pointer_;
 
-  const int rockets = Level() ? Level()->rocket : 0;
+  const GamePlayManager* level = Level(GetWorld());
+  const int rockets = level ? level->rocket : 0;
   int close = 0;
   for (const Threat* t : near_)
     if (Engine::Vector2::Distance(t->position, shipAt) < kNearRadius) ++close;
@@ -301,7 +313,7 @@ void Autopilot::LetGo() {
 bool Autopilot::StepRocket() {
   if (rocketStep_ == RocketStep::None) return false;
   const double now = GetWorld().UnscaledTime();
-  PlayerController* ship = Ship();
+  PlayerController* ship = Ship(GetWorld());
   Engine::UIButton* button = ship ? ship->btnRocket : nullptr;
   switch (rocketStep_) {
     case RocketStep::Released:
@@ -317,13 +329,17 @@ bool Autopilot::StepRocket() {
     case RocketStep::Pressed:
       if (now - stepTime_ < kRocketStepTime) return true;
       if (button) feed->Release(ButtonScreen(*button));
-      rocketsBefore_ = Level() ? Level()->rocket : 0;
+      if (const GamePlayManager* level = Level(GetWorld()))
+        rocketsBefore_ = level->rocket;
+      else
+        rocketsBefore_ = 0;
       rocketStep_ = RocketStep::Clicked;
       stepTime_ = now;
       return true;
     case RocketStep::Clicked:
       // Counted when the button's action has taken the rocket from the stock.
-      if (rocketsBefore_ > 0 && Level() && Level()->rocket < rocketsBefore_) {
+      if (const GamePlayManager* level = Level(GetWorld());
+          rocketsBefore_ > 0 && level && level->rocket < rocketsBefore_) {
         ++stats_.rockets;
         rocketsBefore_ = 0;
       }
@@ -340,7 +356,8 @@ void Autopilot::FlyMenus() {
   if (menuButtons.empty()) return;
   const double now = GetWorld().UnscaledTime();
   if (now - stepTime_ < kMenuWait) return;
-  std::vector<Engine::UIButton*> buttons;
+  std::vector<Engine::UIButton*>& buttons = buttons_;
+  buttons.clear();
   for (size_t i = 0; i < GetWorld().RootCount(); ++i) GetWorld().Root(i)->GetComponentsInChildren(buttons);
   for (const std::string& name : menuButtons)
     for (Engine::UIButton* b : buttons)
@@ -399,7 +416,7 @@ void Autopilot::Sense() {
   threats_.clear();
   pickups_.clear();
   prey_.clear();
-  GamePlayManager* level = Level();
+  GamePlayManager* level = Level(GetWorld());
   const Engine::GameObject* items = level && level->gamePlay ? level->gamePlay->trnItems : nullptr;
   // Everything that plays lives under the play field, the pickups' parent: a walk over its
   // switched-on objects is far cheaper than a physics query, which first brings every
@@ -561,6 +578,16 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
   }
   if (pickup) return *pickup;
 
+  // Rocks falling across the field: wait where the level's markers show it safe, as a player
+  // reading them would.
+  if (const Qelto::InfoMap& wave = LevelRun::Of(GetWorld()).infoMap;
+      wave.IsMeteorWave() && !wave.posSafe.empty()) {
+    const Engine::Vector3* safest = &wave.posSafe.front();
+    for (const Engine::Vector3& p : wave.posSafe)
+      if (std::fabs(p.x - ship.x) < std::fabs(safest->x - ship.x)) safest = &p;
+    return {safest->x, std::max(safest->y, pc.dMinY + 0.3f)};
+  }
+
   auto isIgnored = [this](const Engine::GameObject* o) {
     return std::any_of(ignored_.begin(), ignored_.end(), [o](const Ignored& i) { return i.object == o; });
   };
@@ -619,6 +646,8 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
         below.x = goLeft;
       else if (rightOpen)
         below.x = goRight;
+      else
+        below.x = WidestGap(ship, below.y);  // a flock from wall to wall: through its widest gap
     }
     return below;
   }
@@ -633,6 +662,21 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
     }
   }
   return {x, kHomeY};
+}
+
+float Autopilot::WidestGap(Engine::Vector2 ship, float floor) {
+  gapEdges_.clear();
+  for (const Prey& p : prey_)
+    if (p.position.y < ship.y + 0.5f && p.position.y > floor) gapEdges_.push_back(p.position.x);
+  std::sort(gapEdges_.begin(), gapEdges_.end());
+  float best = ship.x;
+  float widest = 0.0f;
+  for (size_t i = 1; i < gapEdges_.size(); ++i)
+    if (gapEdges_[i] - gapEdges_[i - 1] > widest) {
+      widest = gapEdges_[i] - gapEdges_[i - 1];
+      best = 0.5f * (gapEdges_[i] + gapEdges_[i - 1]);
+    }
+  return best;
 }
 
 // A homing missile is slower than the ship but turns at once: the way out is a wide circle

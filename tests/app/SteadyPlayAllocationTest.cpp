@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "bench/AllocationCounter.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/MemoryStore.h"
+
+// Steady real play makes no heap allocation: shipped levels under the autopilot, counted by
+// replacing operator new for this program. Fixed frame time and a seed: the same frames each run.
+namespace {
+
+std::string DataDir() {
+  const char* dir = std::getenv("NF_DATA_DIR");
+  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
+}
+
+// The level's first 20 s (loading, pools filling, the first waves) are left out; the next
+// minute is counted: wave starts, kills, drops, pickups, rockets, missiles and the weapons
+// changing. None of these runs reaches its boss wave or the end of its level.
+constexpr int kWarmFrames = 1200;
+constexpr int kCountedFrames = 3600;
+
+TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
+  Engine::Log::SetQuiet(true);
+  struct Case {
+    int level;
+    int seed;
+  };
+  for (const Case& c : {Case{10, 3}, Case{20, 3}, Case{5, 4}, Case{8, 1}, Case{15, 2}, Case{16, 1}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed);
+    std::string error;
+    auto options =
+        CommandLine::Parse({"--headless", "--autoplay", "--continues", "--level", std::to_string(c.level),
+                            "--seed", std::to_string(c.seed), "--set", "coin=1000000"},
+                           error);
+    ASSERT_TRUE(options) << error;
+    GameSession session(*options, DataDir(), std::make_unique<Engine::MemoryStore>());
+    Engine::World& world = session.GetWorld();
+    world.RunFrames(kWarmFrames);
+    long framesAllocating = 0;
+    const long start = g_allocations.load();
+    for (int i = 0; i < kCountedFrames; ++i) {
+      const long before = g_allocations.load();
+      world.Frame();
+      if (g_allocations.load() != before) ++framesAllocating;
+    }
+    EXPECT_EQ(g_allocations.load() - start, 0);
+    EXPECT_EQ(framesAllocating, 0);
+  }
+}
+
+}  // namespace
