@@ -31,7 +31,7 @@ class ClipLibrary {
   using Loader = std::function<std::optional<AudioClip>(std::string_view name, bool withSamples)>;
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
   // The names worth rendering ahead of time once a device needs samples; the loader renders
-  // them on another thread, so it must only read files. While only lengths are needed they are
+  // them on another thread, so it must touch nothing but files. While only lengths are needed they are
   // all read here, so that no frame parses a recipe.
   using Catalogue = std::function<std::vector<std::string>()>;
   void SetCatalogue(Catalogue catalogue);
