@@ -31,8 +31,8 @@ class ClipLibrary {
   using Loader = std::function<std::optional<AudioClip>(std::string_view name, bool withSamples)>;
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
   // The names worth rendering ahead of time once a device needs samples; the loader renders
-  // them on another thread, so it must touch nothing but files. While only lengths are needed they are
-  // all read here, so that no frame parses a recipe.
+  // them on another thread, so it must touch nothing but files. While only lengths are needed
+  // they are all read here, so that no frame parses a recipe.
   using Catalogue = std::function<std::vector<std::string>()>;
   void SetCatalogue(Catalogue catalogue);
   // Whether the device plays samples. Turning it on forgets the clips made without samples and
