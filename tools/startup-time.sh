@@ -1,8 +1,9 @@
 #!/bin/sh
 # Exec to first window present of the game against a minimal SDL window, timed in the same
 # run: both are ended right after their first SDL_RenderPresent by the first-present shim, run
-# in turn RUNS times each under a private Xvfb (software GL), and the medians and the median
-# of the pairwise ratios printed.
+# in turn RUNS times each on the display (Xvfb for software GL), and the medians and the median
+# of the pairwise ratios printed. The game's runs are second launches: the sounds it rendered
+# on the first are on disk.
 #   tools/startup-time.sh BUILD_DIR [RUNS] [-- GAME_OPTIONS...]
 set -eu
 build=${1:?usage: startup-time.sh BUILD_DIR [RUNS] [-- GAME_OPTIONS...]}
@@ -22,7 +23,9 @@ one() {  # prints the milliseconds of one run of the given command
   LD_PRELOAD=$shim "$@" >/dev/null 2>&1 || true
   echo $((($(now) - start) / 1000000))
 }
-LD_PRELOAD=$shim "$game" --save-dir "$save" "$@" >/dev/null 2>&1 || true  # warm the caches
+# Warm the caches: the system's file cache, and the game's own rendered sounds, which a run
+# ended at its first present would not have time to write.
+"$game" --save-dir "$save" --frames 240 --fps 60 "$@" >/dev/null 2>&1 || true
 LD_PRELOAD=$shim "$minimal" >/dev/null 2>&1 || true
 i=0
 : >"$save/times"

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
@@ -35,6 +36,10 @@ class AudioBackend {
   // Gets a clip ready to start at once (a device converts it to its own format), so that the
   // frame that first plays it does not pay for that.
   virtual void Prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
+  // Converts a clip to the device's own format; safe on any thread, so clips rendered ahead of
+  // time are converted on the worker and Prepare has nothing left to do on a frame. Empty: none.
+  using Converter = std::function<void(AudioClip&)>;
+  virtual Converter ClipConverter() const { return {}; }
   // Called once per frame with the real frame time (a device with its own clock ignores it).
   virtual void Advance(float /*realSeconds*/) {}
 };

@@ -29,7 +29,7 @@ void AudioSystem::SetListenerVolume(float volume) {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   for (AudioSource* source : sources_) source->Stop();
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
-  clips_.SetNeedsSamples(backend_->NeedsSamples());
+  clips_.SetNeedsSamples(backend_->NeedsSamples(), backend_->ClipConverter());
 }
 
 void AudioSystem::OnDraw() {

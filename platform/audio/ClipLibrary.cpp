@@ -22,6 +22,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::Find(std::string_view name) {
   }
   if (loader_ && !reported_.count(name)) {
     if (std::optional<AudioClip> made = loader_(name, needsSamples_)) {
+      if (needsSamples_ && convert_) convert_(*made);
       auto clip = std::make_shared<const AudioClip>(std::move(*made));
       clips_[std::string(name)] = clip;
       return clip;
@@ -40,7 +41,8 @@ void ClipLibrary::SetCatalogue(Catalogue catalogue) {
         clips_[name] = std::make_shared<const AudioClip>(std::move(*made));
 }
 
-void ClipLibrary::SetNeedsSamples(bool needsSamples) {
+void ClipLibrary::SetNeedsSamples(bool needsSamples, Converter convert) {
+  convert_ = std::move(convert);
   if (needsSamples == needsSamples_) return;
   needsSamples_ = needsSamples;
   prerenderer_.reset();
@@ -51,7 +53,11 @@ void ClipLibrary::SetNeedsSamples(bool needsSamples) {
   for (std::string& name : catalogue_())
     if (!Has(name)) names.push_back(std::move(name));
   prerenderer_ = std::make_unique<ClipPrerenderer>(
-      std::move(names), [loader = loader_](std::string_view name) { return loader(name, true); });
+      std::move(names), [loader = loader_, convert = convert_](std::string_view name) {
+        std::optional<AudioClip> clip = loader(name, true);
+        if (clip && convert) convert(*clip);
+        return clip;
+      });
 }
 
 void ClipLibrary::Collect(std::vector<std::string>& arrived) {

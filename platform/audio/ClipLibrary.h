@@ -31,13 +31,15 @@ class ClipLibrary {
   using Loader = std::function<std::optional<AudioClip>(std::string_view name, bool withSamples)>;
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
   // The names worth rendering ahead of time once a device needs samples; the loader renders
-  // them on another thread, so it must only read files. While only lengths are needed they are
-  // all read here, so that no frame parses a recipe.
+  // them on another thread, so it must touch nothing but files. While only lengths are needed
+  // they are all read here, so that no frame parses a recipe.
   using Catalogue = std::function<std::vector<std::string>()>;
   void SetCatalogue(Catalogue catalogue);
   // Whether the device plays samples. Turning it on forgets the clips made without samples and
-  // starts rendering the catalogue ahead of time, away from the frames.
-  void SetNeedsSamples(bool needsSamples);
+  // starts rendering the catalogue ahead of time, away from the frames, each clip then passed
+  // through `convert` (the device's format; thread-safe, may be empty).
+  using Converter = std::function<void(AudioClip&)>;
+  void SetNeedsSamples(bool needsSamples, Converter convert = {});
   // Whether the clip is still being rendered ahead of time.
   bool IsPending(std::string_view name) const { return prerenderer_ && prerenderer_->Pending(name); }
   // Between frames: takes in the clips rendered ahead of time, naming them in `arrived`.
@@ -55,6 +57,7 @@ class ClipLibrary {
   std::set<std::string, std::less<>> reported_;
   Loader loader_;
   Catalogue catalogue_;
+  Converter convert_;
   bool needsSamples_ = false;
   std::unique_ptr<ClipPrerenderer> prerenderer_;
   std::vector<ClipPrerenderer::Finished> finished_;

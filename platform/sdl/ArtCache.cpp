@@ -13,19 +13,14 @@
 namespace Engine {
 namespace {
 
-SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
-  return t;
-}
-
-SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
-  SDL_Texture* t = TextureOf(renderer, surface);
-  SDL_FreeSurface(surface);
   return t;
 }
 
@@ -88,37 +83,38 @@ ArtCache::Art& ArtCache::Lookup(const std::string& name) {
 void ArtCache::Release(Art& art) {
   if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
   if (art.fitted) SDL_DestroyTexture(art.fitted);
-  SDL_FreeSurface(art.pixels);
   art.texture = art.fitted = nullptr;
-  art.pixels = nullptr;
   art.fittedW = art.fittedH = 0;
   art.opaque = false;
 }
 
 SDL_Texture* ArtCache::Fitted(const std::string& name, int w, int h) {
   Art& art = Lookup(name);
-  if (!art.pixels || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
+  if (!art.opaque || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
   if (art.fitted && art.fittedW == w && art.fittedH == h) return art.fitted;
   if (art.fitted) SDL_DestroyTexture(art.fitted);
   art.fitted = nullptr;
-  SDL_Surface* source = art.pixels;
-  SDL_Surface* stretched = nullptr;
-  if (source->w != w || source->h != h) {
-    stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
-    if (!stretched || SDL_SoftStretchLinear(source, nullptr, stretched, nullptr) != 0) {
-      SDL_FreeSurface(stretched);
-      return nullptr;
-    }
-    source = stretched;
+  // Stretched once by the renderer itself, as it stretched the art every frame: the same
+  // pixels, and no stretching or uploading on the game thread.
+  SDL_Texture* fitted =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!fitted) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  bool drawn = SDL_SetRenderTarget(renderer_, fitted) == 0;
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
+  drawn = drawn && SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr) == 0;
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (!drawn) {
+    SDL_DestroyTexture(fitted);
+    return nullptr;
   }
-  art.fitted = TextureOf(renderer_, source);
-  SDL_FreeSurface(stretched);
-  if (!art.fitted) return nullptr;
-  SDL_SetTextureBlendMode(art.fitted, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(art.fitted, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(fitted, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(fitted, SDL_ScaleModeNearest);
+  art.fitted = fitted;
   art.fittedW = w;
   art.fittedH = h;
-  return art.fitted;
+  return fitted;
 }
 
 void ArtCache::RasterSize(const SvgHeader& header, float scale, int& w, int& h) {
@@ -147,11 +143,7 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
     SDL_RWclose(rw);
   }
   art.opaque = AllOpaque(sized);
-  art.texture = TextureOf(renderer_, sized);
-  if (art.opaque)
-    art.pixels = sized;
-  else
-    SDL_FreeSurface(sized);
+  art.texture = TextureFrom(renderer_, sized);
   ++rasterisations_;
   return art.texture ? std::string() : path + ": cannot be rasterised: " + SDL_GetError();
 }

@@ -21,7 +21,6 @@ class ArtCache {
     int naturalHeight = 1;
     float scale = 0.0f;
     bool opaque = false;  // every pixel fully opaque: drawn over a whole window, it hides what is under it
-    SDL_Surface* pixels = nullptr;  // opaque art only: kept to fit it to a window
     SDL_Texture* fitted = nullptr;  // the opaque art stretched to fittedW x fittedH pixels
     int fittedW = 0, fittedH = 0;
   };

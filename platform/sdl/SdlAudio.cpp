@@ -53,6 +53,14 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
   Converted c;
   c.clip = clip;
   size_t inBytes = clip->samples->size() * sizeof(int16_t);
+  if (!cvt.needed) {  // already the device's format (converted on the worker): played in place
+    auto* data = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples->data()));
+    c.chunk = Mix_QuickLoad_RAW(data, static_cast<Uint32>(inBytes));
+    if (!c.chunk) return nullptr;
+    Mix_Chunk* chunk = c.chunk;
+    chunks_.emplace(clip.get(), std::move(c));
+    return chunk;
+  }
   c.bytes.resize(inBytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
   std::memcpy(c.bytes.data(), clip->samples->data(), inBytes);
   cvt.buf = c.bytes.data();
@@ -64,6 +72,26 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
   Mix_Chunk* chunk = c.chunk;
   chunks_.emplace(clip.get(), std::move(c));
   return chunk;
+}
+
+AudioBackend::Converter SdlAudio::ClipConverter() const {
+  if (format_ != AUDIO_S16SYS) return {};  // the clips' samples are 16-bit: converted when prepared
+  return [channels = deviceChannels_, rate = frequency_](AudioClip& clip) {
+    if (!clip.HasSamples()) return;
+    SDL_AudioCVT cvt;
+    const int from = clip.channels == 2 ? 2 : 1;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(from), clip.sampleRate, AUDIO_S16SYS,
+                          static_cast<Uint8>(channels), rate) <= 0)
+      return;  // nothing to do, or left for Prepare to report
+    const size_t inBytes = clip.samples->size() * sizeof(int16_t);
+    std::vector<int16_t> out(clip.samples->size() * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(out.data(), clip.samples->data(), inBytes);
+    cvt.buf = reinterpret_cast<Uint8*>(out.data());
+    cvt.len = static_cast<int>(inBytes);
+    if (SDL_ConvertAudio(&cvt) != 0) return;
+    out.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
+    clip = AudioClip::FromSamples(std::move(clip.name), std::move(out), rate, channels);
+  };
 }
 
 int SdlAudio::MixVolume(float volume) {

@@ -26,6 +26,7 @@ class SdlAudio : public AudioBackend {
   bool IsVoicePlaying(VoiceId voice) const override;
   int ChannelCount() const override { return channels_; }
   void Prepare(const std::shared_ptr<const AudioClip>& clip) override { ChunkFor(clip); }
+  Converter ClipConverter() const override;
 
  private:
   SdlAudio(int frequency, Uint16 format, int channels);

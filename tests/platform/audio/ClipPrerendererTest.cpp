@@ -104,4 +104,43 @@ TEST_F(ClipPrerendererTest, AStoppedSourceStaysSilentWhenItsClipArrives) {
   EXPECT_FALSE(music->IsPlaying());
 }
 
+// A device that wants stereo, as the sound card opened in stereo does: it converts each clip
+// rendered ahead of time on the worker, so that getting it ready on a frame costs nothing.
+class StereoDevice : public SampleDevice {
+ public:
+  StereoDevice(std::vector<std::string>& prepared, std::vector<std::thread::id>& convertedOn)
+      : SampleDevice(prepared), convertedOn_(convertedOn) {}
+  Converter ClipConverter() const override {
+    return [&on = convertedOn_](AudioClip& clip) {
+      on.push_back(std::this_thread::get_id());
+      std::vector<int16_t> stereo;
+      for (int16_t s : *clip.samples) stereo.insert(stereo.end(), {s, s});
+      clip = AudioClip::FromSamples(clip.name, std::move(stereo), clip.sampleRate, 2);
+    };
+  }
+
+ private:
+  std::vector<std::thread::id>& convertedOn_;
+};
+
+TEST_F(ClipPrerendererTest, ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker) {
+  std::vector<std::thread::id> convertedOn;
+  audio = world.AddSystem<AudioSystem>();
+  audio->Clips().SetLoader([this](std::string_view n, bool s) { return loader.Load(n, s); });
+  audio->Clips().SetCatalogue([] { return std::vector<std::string>{"click", "music"}; });
+  audio->SetBackend(std::make_unique<StereoDevice>(prepared, convertedOn));
+  audio->Clips().WaitForPrerender();
+  world.RunFrames(1);
+  ASSERT_EQ(convertedOn.size(), 2u);
+  for (std::thread::id on : convertedOn) EXPECT_NE(on, std::this_thread::get_id());
+  for (const char* name : {"click", "music"}) {
+    auto clip = audio->Clips().Find(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->samples->size(), 8820u);
+    EXPECT_NEAR(clip->length, 0.1f, 1e-4f) << "the same sound, twice the samples";
+  }
+  EXPECT_EQ(prepared, (std::vector<std::string>{"click", "music"}));
+}
+
 }  // namespace
