@@ -16,14 +16,15 @@ namespace {
 constexpr char kMagic[8] = {'N', 'F', 'P', 'C', 'M', '1', 0, 0};
 constexpr size_t kHeader = sizeof(kMagic) + sizeof(uint64_t);
 
-// FNV-1a over the recipe and the rate it is rendered at: a changed recipe is a new entry.
+// FNV-1a over the recipe, the rate it is rendered at and the synthesiser's version: a changed
+// recipe, or a synthesiser that renders it differently, is a new entry.
 uint64_t Key(std::string_view recipe) {
   uint64_t h = 14695981039346656037ull;
   auto mix = [&h](std::string_view bytes) {
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
   };
   mix(recipe);
-  mix("|" + std::to_string(Synth::kSampleRate));
+  mix("|" + std::to_string(Synth::kSampleRate) + "|" + std::to_string(Synth::kRenderVersion));
   return h;
 }
 

@@ -21,6 +21,9 @@ struct SoundClip {
 class Synth {
  public:
   static constexpr int kSampleRate = 44100;
+  // Raised whenever a change to the synthesiser changes what a recipe renders to, so that sounds
+  // kept on disk by an earlier build are rendered again.
+  static constexpr int kRenderVersion = 1;
   static constexpr double kPeakDbfs = -1.0;
   static constexpr size_t kMaxRecipeBytes = 256u << 10;  // a larger recipe file is refused
 
