@@ -3,7 +3,6 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -163,7 +162,12 @@ template <class T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+// By memcpy, not std::bit_cast: the web build's standard library lacks it.
+uint32_t Bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 
 // Beside the entries, by slot and packed: what a look compares to tell whether the collider
 // needs a new pose, so that one that did not move costs a few reads of its object.
