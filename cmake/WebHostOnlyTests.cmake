@@ -18,10 +18,11 @@ set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
 # Catches the program's output by redirecting file descriptors, which node's streams ignore;
 # the web build's own replay check plays a native recording in WebAssembly instead.
 set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically PROPERTIES LABELS host-only)
-# They hold the clip renderer's worker thread at a gate; built without threads, the renderer
-# renders everything at once when it is made, so the gate would never open.
+# They hold the clip renderer's worker thread at a gate, or expect its work on another thread;
+# built without threads, the renderer renders everything at once on the one thread there is.
 set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt
-  ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives PROPERTIES LABELS host-only)
+  ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives
+  ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker PROPERTIES LABELS host-only)
 # Forked children, SIGKILL, another user's read-only folders and a file size limit.
 set_tests_properties(
   SaveFolderTest.ReadOnlyFolderLoadsTheSavesAndPlaysInMemory
