@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -14,14 +13,10 @@
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
 #include "shell/StoreKeys.h"
+#include "tests/support/ShippedData.h"
 
 // The autopilot on the shipped levels, where the difficulty report found it stuck or cornered.
 namespace {
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
-}
 
 // A level under the autopilot with both upgrade lines at their top, as the report plays it.
 std::unique_ptr<GameSession> FullyUpgraded(int level, uint64_t seed) {
@@ -32,7 +27,7 @@ std::unique_ptr<GameSession> FullyUpgraded(int level, uint64_t seed) {
   cl.seed = seed;
   cl.seedGiven = true;
   cl.settings = {{std::string(StoreKeys::kPower), 11}, {std::string(StoreKeys::kMaxPower), 10}};
-  return std::make_unique<GameSession>(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  return std::make_unique<GameSession>(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
 }
 
 // Won or lost; the pilot comes with the game scene, a few frames in.

@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/GameSession.h"
 #include "gameplay/GamePlayManager.h"
 #include "platform/store/MemoryStore.h"
-
-namespace {
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
-}
-
-}  // namespace
+#include "tests/support/ShippedData.h"
 
 // The egg boss's level, played by the autopilot with coins for continues and the upgrades
 // bought: the run ends in a boss kill, buying a continue after a loss when it needs one.
@@ -29,7 +20,7 @@ TEST(Continues, TheAutopilotPlaysABossLevelToTheBossKill) {
   cl.seedGiven = true;
   cl.settings = {{"coin", 1000000}, {"power", 10}, {"maxpower", 10}};
   cl.frames = 40000;
-  GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   session.RunHeadless();
   EXPECT_TRUE(session.Finish());
   EXPECT_NE(session.PilotSummary().find("level 3 won"), std::string::npos) << session.PilotSummary();

@@ -11,13 +11,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/store/MemoryStore.h"
 #include "shell/GameManager.h"
+#include "tests/support/ShippedData.h"
 
 namespace {
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
-}
 
 void PressKey(Engine::World& world, Engine::Key key) {
   auto* input = world.GetSystem<Engine::InputSystem>();
@@ -44,7 +40,7 @@ TEST(DevKeys, AnswerOnlyWithTheDevOption) {
     cl.level = 1;
     cl.dev = c.dev;
     cl.settings = {{"coin", 100}};
-    GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+    GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
     Engine::World& world = session.GetWorld();
     for (int i = 0; i < 600 && LevelRun::Of(world).state != StateGame::PLAY; ++i) world.Frame();
     ASSERT_EQ(LevelRun::Of(world).state, StateGame::PLAY);

@@ -13,15 +13,11 @@
 #include "platform/core/World.h"
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"
+#include "tests/support/ShippedData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
-}
 
 CommandLine Options(std::vector<std::string> args) {
   std::string error;
@@ -31,7 +27,7 @@ CommandLine Options(std::vector<std::string> args) {
 }
 
 uint64_t SeedOf(const CommandLine& cl) {
-  GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   return session.Seed();
 }
 
@@ -52,7 +48,7 @@ TEST(Launch, ARecordingKeepsTheSeedItWasPlayedWith) {
   CommandLine cl = Options({"--headless", "--autoplay", "--level", "1", "--frames", "900", "--record", path});
   uint64_t seed = 0;
   {
-    GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+    GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
     seed = session.Seed();
     EXPECT_NE(seed, 1u);
     session.RunHeadless();
@@ -61,7 +57,7 @@ TEST(Launch, ARecordingKeepsTheSeedItWasPlayedWith) {
   }
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = ReplayFromFile(path, DataDir());
+  const int status = ReplayFromFile(path, ShippedDataDir());
   const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   fs::remove(path);
   EXPECT_EQ(status, 0) << out;
@@ -80,7 +76,7 @@ TEST(Launch, AFolderWithoutTheGamesDataIsNamedWithWhatIsMissing) {
   EXPECT_NE(DataFolder::Problem((root / "absent").string()).find("is not a folder"), std::string::npos);
   EXPECT_NE(DataFolder::Problem((root / "GameConfig.json").string()).find("is not a folder"),
             std::string::npos);
-  EXPECT_EQ(DataFolder::Problem(DataDir()), "");
+  EXPECT_EQ(DataFolder::Problem(ShippedDataDir()), "");
   fs::remove_all(root);
 }
 

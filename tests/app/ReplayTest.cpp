@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"
+#include "tests/support/ShippedData.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ Engine::Replay Sample() {
   r.hashes = {{1, {0, ~0ull}}, {3, {5, 6}}, {10, {7, 8}}};
   r.frames = 10;
   return r;
-}
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
 }
 
 // The temporary folder is shared by every test run on the machine: each run names its own.
@@ -54,7 +50,7 @@ Engine::Replay RecordLevel(int level, uint64_t seed) {
   cl.settings = {{"power", 3}};
   cl.frames = 12000;  // a level ends well before: won, or lost at the first death
   cl.record = TempFile("level.rep");
-  GameSession session(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   session.RunHeadless();
   EXPECT_TRUE(session.Finish());
   EXPECT_TRUE(LevelRun::Of(session.GetWorld()).state == StateGame::NEXTLEVEL ||
@@ -72,7 +68,7 @@ std::string Replayed(const Engine::Replay& replay) {
   }
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  int status = ReplayFromFile(path, DataDir());
+  int status = ReplayFromFile(path, ShippedDataDir());
   std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   std::filesystem::remove(path);
   return std::to_string(status) + " " + out;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,15 +9,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
+#include "tests/support/ShippedData.h"
 
 // Steady real play makes no heap allocation: shipped levels under the autopilot, counted by
 // replacing operator new for this program. Fixed frame time and a seed: the same frames each run.
 namespace {
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
-}
 
 // The level's first 20 s (loading, pools filling, the first waves) are left out; the next
 // minute is counted: wave starts, kills, drops, pickups, rockets, missiles and the weapons
@@ -40,7 +35,7 @@ TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
                             "--seed", std::to_string(c.seed), "--set", "coin=1000000"},
                            error);
     ASSERT_TRUE(options) << error;
-    GameSession session(*options, DataDir(), std::make_unique<Engine::MemoryStore>());
+    GameSession session(*options, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
     Engine::World& world = session.GetWorld();
     world.RunFrames(kWarmFrames);
     long framesAllocating = 0;

@@ -19,15 +19,11 @@
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
 #include "shell/SoundManager.h"
+#include "tests/support/ShippedData.h"
 
 namespace {
 
 constexpr int kFrames = 1500;  // past the loading bar and well into the first waves
-
-std::string DataDir() {
-  const char* dir = std::getenv("NF_DATA_DIR");
-  return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
-}
 
 std::unique_ptr<GameSession> Session(int level, uint64_t seed) {
   CommandLine cl;
@@ -36,7 +32,7 @@ std::unique_ptr<GameSession> Session(int level, uint64_t seed) {
   cl.level = level;
   cl.seed = seed;
   cl.seedGiven = true;
-  return std::make_unique<GameSession>(cl, DataDir(), std::make_unique<Engine::MemoryStore>());
+  return std::make_unique<GameSession>(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
 }
 
 using Hashes = std::vector<std::vector<uint64_t>>;
