@@ -20,12 +20,7 @@ namespace {
 
 // A level under the autopilot with both upgrade lines at their top, as the report plays it.
 std::unique_ptr<GameSession> FullyUpgraded(int level, uint64_t seed) {
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
-  cl.level = level;
-  cl.seed = seed;
-  cl.seedGiven = true;
+  CommandLine cl = AutoplayOptions(level, seed);
   cl.settings = {{std::string(StoreKeys::kPower), 11}, {std::string(StoreKeys::kMaxPower), 10}};
   return std::make_unique<GameSession>(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
 }

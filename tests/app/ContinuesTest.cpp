@@ -11,13 +11,8 @@
 // The egg boss's level, played by the autopilot with coins for continues and the upgrades
 // bought: the run ends in a boss kill, buying a continue after a loss when it needs one.
 TEST(Continues, TheAutopilotPlaysABossLevelToTheBossKill) {
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
+  CommandLine cl = AutoplayOptions(3, 2);
   cl.continues = true;
-  cl.level = 3;
-  cl.seed = 2;
-  cl.seedGiven = true;
   cl.settings = {{"coin", 1000000}, {"power", 10}, {"maxpower", 10}};
   cl.frames = 40000;
   GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());

@@ -41,12 +41,7 @@ std::string TempFile(const std::string& name) {
 
 // Plays a level with the autopilot to its end, recording it.
 Engine::Replay RecordLevel(int level, uint64_t seed) {
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
-  cl.level = level;
-  cl.seed = seed;
-  cl.seedGiven = true;
+  CommandLine cl = AutoplayOptions(level, seed);
   cl.settings = {{"power", 3}};
   cl.frames = 12000;  // a level ends well before: won, or lost at the first death
   cl.record = TempFile("level.rep");

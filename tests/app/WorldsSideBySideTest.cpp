@@ -26,12 +26,7 @@ namespace {
 constexpr int kFrames = 1500;  // past the loading bar and well into the first waves
 
 std::unique_ptr<GameSession> Session(int level, uint64_t seed) {
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
-  cl.level = level;
-  cl.seed = seed;
-  cl.seedGiven = true;
+  CommandLine cl = AutoplayOptions(level, seed);
   return std::make_unique<GameSession>(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
 }
 

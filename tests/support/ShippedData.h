@@ -1,10 +1,24 @@
 #pragma once
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "app/CommandLine.h"
 
 // The game's own data folder, for tests that play the shipped levels: NF_DATA_DIR when set (the
 // web build's tests read a copy), else the source tree's.
 inline std::string ShippedDataDir() {
   const char* dir = std::getenv("NF_DATA_DIR");
   return dir ? dir : std::string(NF_SOURCE_DIR) + "/data";
+}
+
+// The options of a headless level played by the autopilot with a fixed seed.
+inline CommandLine AutoplayOptions(int level, uint64_t seed) {
+  CommandLine cl;
+  cl.headless = true;
+  cl.autoplay = true;
+  cl.level = level;
+  cl.seed = seed;
+  cl.seedGiven = true;
+  return cl;
 }
