@@ -116,7 +116,7 @@ void ArtPrefetch::Rasterise(std::unique_lock<std::mutex>& lock, bool large) {
     busy.clear();
     ready_.notify_all();
   }
-  // Stopped: what is left is not made.
+  // Done, or stopped: what is left of this worker's share is not made.
   std::erase_if(planned_, [&](const Planned& p) { return p.large == large; });
   ready_.notify_all();
 }

@@ -9,13 +9,13 @@
 
 namespace Engine {
 
-// Rasterises the art on a worker thread from start-up, at the scale the window is expected to
-// have, so that frames take the pixels instead of rasterising them on the game thread. The
-// large art (full-window backdrops, the slowest files, drawn by the first frame) comes first,
-// smallest first, and the first frame waits for it while the window opens; every other file
-// comes on a second worker, and a frame never waits for it: art asked for before the worker has it is
-// rasterised by the caller as before, and the worker skips it. Two workers, so that the small art is ready
-// early, for the first frames of play. Without threads it does nothing.
+// Rasterises the art on worker threads from start-up, at the scale the window is expected to
+// have, so that frames take the pixels instead of rasterising them on the game thread. One
+// worker makes the large art (full-window backdrops, the slowest files, drawn by the first
+// frame), smallest first, and the first frame waits for it while the window opens. The other
+// makes every other file, early enough for the first frames of play, and no frame waits for
+// it: art asked for before it is there is rasterised by the caller as before, and the worker
+// skips it. Without threads it does nothing.
 class ArtPrefetch {
  public:
   ArtPrefetch(std::string artDir, float expectedScale);
