@@ -69,9 +69,16 @@ SvgHeader SvgHeader::Read(const std::filesystem::path& file) {
     header.error = file.string() + ": cannot be read";
     return header;
   }
-  std::string text(kMaxBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  // In pieces, as large as the file: a buffer of the largest size allowed costs every read a
+  // megabyte cleared, more than the file's own parsing.
+  std::string text;
+  char piece[16384];
+  while (text.size() <= kMaxBytes) {
+    in.read(piece, sizeof piece);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    text.append(piece, static_cast<size_t>(got));
+  }
   return Parse(std::move(text), file.string());
 }
 

@@ -9,10 +9,13 @@
 
 namespace Engine {
 
-// Rasterises the large art (full-window backdrops, the slowest files to rasterise) on a worker
-// thread while the window opens, at the scale the window is expected to have, smallest first,
-// so that the first frame takes the pixels instead of rasterising them on the game thread.
-// Without threads it does nothing.
+// Rasterises the art on worker threads from start-up, at the scale the window is expected to
+// have, so that frames take the pixels instead of rasterising them on the game thread. One
+// worker makes the large art (full-window backdrops, the slowest files, drawn by the first
+// frame), smallest first, and the first frame waits for it while the window opens. The other
+// makes every other file, early enough for the first frames of play, and no frame waits for
+// it: art asked for before it is there is rasterised by the caller as before, and the worker
+// skips it. Without threads it does nothing.
 class ArtPrefetch {
  public:
   ArtPrefetch(std::string artDir, float expectedScale);
@@ -20,11 +23,14 @@ class ArtPrefetch {
   ArtPrefetch& operator=(const ArtPrefetch&) = delete;
   ~ArtPrefetch();
 
-  // The pixels of `name` rasterised at w x h, waiting for them if the worker is on its way;
-  // nullptr when that art is not prefetched at that size. The caller owns the surface.
+  // The pixels of `name` rasterised at w x h; nullptr when that art is not prefetched at that
+  // size, or (small art) not yet. Waits only for large art the worker is on its way to. The
+  // caller owns the surface.
   SDL_Surface* Take(const std::string& name, int w, int h);
+  // Blocks until the worker has nothing left to rasterise.
+  void WaitUntilDone();
 
-  // Art of at least this share of the canvas's area is prefetched.
+  // Art of at least this share of the canvas's area is large.
   static constexpr float kLargeShare = 0.25f;
 
  private:
@@ -33,15 +39,27 @@ class ArtPrefetch {
     int w = 0, h = 0;
     SDL_Surface* surface = nullptr;
   };
+  struct Planned {
+    std::string name;
+    std::string text;  // the file, for the rasteriser
+    int w = 0, h = 0;
+    bool large = false;
+  };
+  // Lists the art, then rasterises the large art.
   void Work(const std::string& artDir, float scale);
+  // Rasterises the planned art that is large or small as `large` says, in order.
+  void Rasterise(std::unique_lock<std::mutex>& lock, bool large);
 
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Entry> done_;
-  std::vector<std::string> planned_;  // names still to come
-  bool listed_ = false;               // planned_ is known
+  std::vector<Planned> planned_;  // still to come, in the worker's order
+  std::string busySmall_;         // the small art in its worker's hands
+  std::string busyLarge_;
+  bool busyGivenUp_ = false;  // busySmall_ was asked for meanwhile: the caller made it itself
+  bool listed_ = false;       // planned_ is known
   bool stop_ = false;
-  std::thread worker_;
+  std::thread largeWorker_, smallWorker_;
 };
 
 }  // namespace Engine

@@ -14,26 +14,33 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
 TextCache::~TextCache() {
   for (auto& [key, label] : labels_)
     if (label.texture) SDL_DestroyTexture(label.texture);
-  for (auto& [key, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+  if (font_) TTF_CloseFont(font_);
 }
 
 TTF_Font* TextCache::Font(int pixelSize, int outline) {
-  int key = pixelSize * 64 + outline;
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  if (!font && !reportedMissing_) {
-    reportedMissing_ = true;
-    Log::Error("font " + fontPath_ + " cannot be opened: " + TTF_GetError() + "; labels are not drawn");
+  if (!font_ && !fontTried_) {
+    fontTried_ = true;
+    font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    if (!font_) {
+      Log::Error("font " + fontPath_ + " cannot be opened: " + TTF_GetError() + "; labels are not drawn");
+      return nullptr;
+    }
+    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+    TTF_SetFontWrappedAlign(font_, TTF_WRAPPED_ALIGN_CENTER);
+    fontSize_ = pixelSize;
   }
-  if (font) {
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    TTF_SetFontOutline(font, outline);
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+  if (!font_) return nullptr;
+  // One face for every size and outline: a face's first glyph costs the hinter about 0.7 ms
+  // of set-up, a frame's budget spent again by every face opened, while resizing one is cheap.
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+    fontSize_ = pixelSize;
   }
-  fonts_[key] = font;
-  return font;
+  if (outline != fontOutline_) {
+    TTF_SetFontOutline(font_, outline);
+    fontOutline_ = outline;
+  }
+  return font_;
 }
 
 const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, int outlinePixels,

@@ -34,16 +34,19 @@ class TextCache {
   size_t Size() const { return labels_.size(); }
 
  private:
+  // The font set to that size and outline; nullptr when it cannot be opened.
   TTF_Font* Font(int pixelSize, int outline);
 
   SDL_Renderer* renderer_;
   std::string fontPath_;
   std::unordered_map<std::string, Label> labels_;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  bool fontTried_ = false;
+  int fontSize_ = 0;
+  int fontOutline_ = 0;
   std::string key_;
   uint64_t frame_ = 0;
   int renders_ = 0;
-  bool reportedMissing_ = false;
 };
 
 }  // namespace Engine

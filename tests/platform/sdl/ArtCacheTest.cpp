@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +132,33 @@ TEST_F(ArtCacheTest, TheDeclaredSizeOfEveryShippedPieceIsTheRasterisersOwn) {
     ++checked;
   }
   EXPECT_GT(checked, 100);
+}
+
+// Read whole up to the largest size any art may have, and refused past it.
+TEST_F(ArtCacheTest, AnArtFileIsReadWholeUpToItsLimitAndRefusedPastIt) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nf-art-limit-test";
+  std::filesystem::create_directories(dir);
+  const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\">";
+  const std::string tail = "<rect width=\"10\" height=\"20\" fill=\"#fff\"/></svg>";
+  const size_t cases[] = {200, SvgHeader::kMaxBytes, SvgHeader::kMaxBytes + 1, 3 * SvgHeader::kMaxBytes};
+  for (size_t bytes : cases) {
+    SCOPED_TRACE(bytes);
+    const std::filesystem::path file = dir / "sized.svg";
+    std::string text = head + std::string(bytes - head.size() - tail.size(), ' ') + tail;
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    SvgHeader header = SvgHeader::Read(file);
+    if (bytes <= SvgHeader::kMaxBytes) {
+      EXPECT_TRUE(header.error.empty()) << header.error;
+      EXPECT_EQ(header.text, text);
+      EXPECT_EQ(header.height, 20.0f);
+    } else {
+      EXPECT_NE(header.error.find("larger than"), std::string::npos) << header.error;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A backdrop is stretched once to the pixels it covers, so that drawing it needs neither

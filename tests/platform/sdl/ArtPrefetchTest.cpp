@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/render/SvgHeader.h"
 #include "platform/sdl/ArtCache.h"
 #include "platform/sdl/ArtPrefetch.h"
@@ -42,14 +45,13 @@ TEST(ArtPrefetchTest, TheShippedBackdropComesFromTheWorkerWithTheSamePixels) {
   ASSERT_NE(prefetched, nullptr);
   EXPECT_TRUE(SamePixels(prefetched, rasterised));
 
-  // Taken once: the cache owns it now, and small art is never prefetched.
+  // Taken once: the cache owns it now.
   SvgHeader header = SvgHeader::Read(kShippedArt + "/background.svg");
   int w = 0, h = 0;
   ArtCache::RasterSize(header, 1.0f, w, h);
   EXPECT_EQ(w, 540);
   EXPECT_EQ(h, 960);
   EXPECT_EQ(prefetch.Take("background", w, h), nullptr);
-  EXPECT_EQ(prefetch.Take("ship", 128, 128), nullptr);
   EXPECT_EQ(prefetch.Take("no such art", 10, 10), nullptr);
 }
 
@@ -67,6 +69,74 @@ TEST(ArtPrefetchTest, AWindowOfAnotherScaleRasterisesAsBefore) {
   SDL_Surface* map = prefetch.Take("map_bg", 540, 3190);
   EXPECT_NE(map, nullptr);
   SDL_FreeSurface(map);
+}
+
+TEST(ArtPrefetchTest, SpritesComeFromTheWorkerOnlyAtTheSizeTheyWereMadeAt) {
+  SoftwareTarget target(64, 64);
+  ArtPrefetch prefetch(kShippedArt, 1.0f);
+  prefetch.WaitUntilDone();
+  ArtCache fromWorker(target.Renderer(), kShippedArt), direct(target.Renderer(), kShippedArt);
+  fromWorker.SetPrefetch(&prefetch);
+  for (const char* name : {"ship", "coin", "hud_health", "bar_fill"}) {
+    SCOPED_TRACE(name);
+    int w = 0, h = 0;
+    ArtCache::RasterSize(SvgHeader::Read(kShippedArt + "/" + name + ".svg"), 1.0f, w, h);
+    EXPECT_EQ(prefetch.Take(name, w * 2, h * 2), nullptr);  // another scale's size
+    SDL_Texture* prefetched = fromWorker.Get(name).texture;
+    ASSERT_NE(prefetched, nullptr);
+    EXPECT_TRUE(SamePixels(prefetched, direct.Get(name).texture));
+    EXPECT_EQ(prefetch.Take(name, w, h), nullptr);  // the cache took them
+  }
+}
+
+// Asked for at once, ahead of the worker: nothing waits for small art, every piece has its
+// pixels, and what the caller made itself is not kept by the worker.
+TEST(ArtPrefetchTest, ArtAskedForBeforeTheWorkerHasItIsRasterisedByTheCaller) {
+  SoftwareTarget target(64, 64);
+  std::vector<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(kShippedArt))
+    if (file.path().extension() == ".svg") names.push_back(file.path().stem().string());
+  ASSERT_GT(names.size(), 20u);
+  ArtPrefetch prefetch(kShippedArt, 1.0f);
+  ArtCache art(target.Renderer(), kShippedArt);
+  art.SetPrefetch(&prefetch);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    SCOPED_TRACE(*it);
+    int w = 0, h = 0, tw = 0, th = 0;
+    ArtCache::RasterSize(SvgHeader::Read(kShippedArt + "/" + *it + ".svg"), 1.0f, w, h);
+    SDL_QueryTexture(art.Get(*it).texture, nullptr, nullptr, &tw, &th);
+    EXPECT_EQ(tw, w);
+    EXPECT_EQ(th, h);
+  }
+  prefetch.WaitUntilDone();
+  for (const std::string& name : names) {
+    int w = 0, h = 0;
+    ArtCache::RasterSize(SvgHeader::Read(kShippedArt + "/" + name + ".svg"), 1.0f, w, h);
+    EXPECT_EQ(prefetch.Take(name, w, h), nullptr) << name;
+  }
+}
+
+TEST(ArtPrefetchTest, MissingOrBrokenArtIsReportedAsWithoutTheWorker) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](LogLevel level, std::string_view message) {
+    if (level == LogLevel::Error) errors.emplace_back(message);
+  });
+  const std::string dir = TestDataDir() + "/art";
+  SoftwareTarget target(64, 64);
+  ArtPrefetch prefetch(dir, 1.0f);
+  prefetch.WaitUntilDone();
+  ArtCache fromWorker(target.Renderer(), dir), direct(target.Renderer(), dir);
+  fromWorker.SetPrefetch(&prefetch);
+  for (const char* name : {"no_such_art", "broken", "huge"}) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    SDL_Texture* prefetched = fromWorker.Get(name).texture;
+    SDL_Texture* rasterised = direct.Get(name).texture;
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], errors[1]);
+    EXPECT_TRUE(SamePixels(prefetched, rasterised));  // the magenta square
+  }
+  Log::SetSink({});
 }
 
 }  // namespace

@@ -159,3 +159,36 @@ TEST_F(TextCacheTest, AWrappedOutlineBreaksAtTheSameWordsAsItsFill) {
         EXPECT_EQ(stroke.width, fill.width + 2 * outline) << tip << " at " << width << ", " << outline;
       }
 }
+
+// Labels of many sizes and outlines share one font: each is the same as a label rendered by a
+// cache that never rendered another, whatever came before it.
+TEST(TextCache, ALabelIsTheSameWhateverSizesAndOutlinesCameBeforeIt) {
+  struct Case {
+    const char* text;
+    int size, outline, wrap;
+  };
+  const Case cases[] = {{"NEBULA", 82, 6, 0}, {"0", 31, 0, 0},         {"WAVE 1/7:", 40, 3, 0},
+                        {"0", 31, 2, 0},      {"Score: 12", 21, 0, 0}, {"TIPS FOR A LONG LINE", 17, 1, 90},
+                        {"NEBULA", 82, 0, 0}, {"3", 26, 2, 0}};
+  SoftwareTarget target(512, 256);
+  TextCache shared(target.Renderer(), DefaultFontPath());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.size) + " " + std::to_string(c.outline));
+    const TextCache::Label& label = shared.Get(c.text, c.size, c.outline, c.wrap);
+    TextCache fresh(target.Renderer(), DefaultFontPath());
+    const TextCache::Label& alone = fresh.Get(c.text, c.size, c.outline, c.wrap);
+    ASSERT_NE(label.texture, nullptr);
+    ASSERT_EQ(label.width, alone.width);
+    ASSERT_EQ(label.height, alone.height);
+    SoftwareTarget a(label.width, label.height), b(label.width, label.height);
+    SDL_RenderCopy(a.Renderer(), label.texture, nullptr, nullptr);
+    SDL_RenderCopy(b.Renderer(), alone.texture, nullptr, nullptr);
+    int different = 0;
+    for (int y = 0; y < label.height; ++y)
+      for (int x = 0; x < label.width; ++x) {
+        SDL_Color p = a.Pixel(x, y), q = b.Pixel(x, y);
+        different += p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a;
+      }
+    EXPECT_EQ(different, 0);
+  }
+}
