@@ -46,7 +46,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& dataDir, con
 }
 
 void SdlRenderer::WarmUp() {
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
   if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
     if (target) SDL_DestroyTexture(target);
     return;
@@ -59,10 +60,13 @@ void SdlRenderer::WarmUp() {
   Flush();
   Quad(art_.Disc(), c, white);
   Flush();
-  SDL_SetTextureScaleMode(art_.Disc(), SDL_ScaleModeNearest);
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(art_.Disc(), &mode);
+  SDL_SetTextureScaleMode(art_.Disc(),
+                          mode == SDL_ScaleModeNearest ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   Quad(art_.Disc(), c, white);
   Flush();
-  SDL_SetTextureScaleMode(art_.Disc(), SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(art_.Disc(), mode);
   SDL_RenderFlush(renderer_);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -144,7 +148,8 @@ std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list,
     const UiItem& candidate = list.Ui()[i];
     const UiImage& image = candidate.image;
     if (candidate.kind != UiItemKind::Image || candidate.clipped || image.sprite.empty() ||
-        image.fill != FillDirection::None || image.border > 0.0f || ToSdl(image.color).a != 255)
+        image.fill != FillDirection::None || image.border > 0.0f || ToSdl(image.color).a != 255 ||
+        !art_.Get(image.sprite).opaque)
       continue;
     const Rect r = camera.CanvasToScreen(image.rect);
     if (!CoversViewport(r)) continue;

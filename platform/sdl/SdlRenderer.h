@@ -42,6 +42,9 @@ class SdlRenderer : public RenderBackend {
   std::optional<Cover> OpaqueCover(const DrawList& list, const Camera& camera);
   static SDL_Rect WholePixels(const Rect& screen);
   bool CoversViewport(const Rect& screen) const;
+  // A software GL driver compiles a pipeline the first time each kind of drawing is used
+  // (untextured, textured, filtered or not), several milliseconds each: each is drawn once
+  // into a small texture here, so that no frame pays for it.
   void WarmUp();
   int TexturesMade() const { return art_.Rasterisations() + text_.Renders(); }
   void DrawWorldQuad(const WorldQuad& q, const Camera& camera);
