@@ -7,6 +7,9 @@
 namespace Engine {
 namespace {
 
+// Textures made a frame for drawings hidden under an opaque cover.
+constexpr int kHiddenTexturesPerFrame = 4;
+
 SDL_Color ToSdl(const Color& c) {
   auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
@@ -39,6 +42,35 @@ void ForEachWrap(float start, float length, Fn fn) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& dataDir, const std::string& fontPath)
     : renderer_(renderer), art_(renderer, dataDir + "/art"), text_(renderer, fontPath) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  WarmUp();
+}
+
+void SdlRenderer::WarmUp() {
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
+    if (target) SDL_DestroyTexture(target);
+    return;
+  }
+  const SDL_Rect clip{0, 0, 4, 4};
+  SetClip(&clip);
+  Corner c[4] = {{0, 0, 0, 0}, {4, 0, 1, 0}, {4, 4, 1, 1}, {0, 4, 0, 1}};
+  const SDL_Color white{255, 255, 255, 255};
+  Quad(nullptr, c, white);
+  Flush();
+  Quad(art_.Disc(), c, white);
+  Flush();
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(art_.Disc(), &mode);
+  SDL_SetTextureScaleMode(art_.Disc(),
+                          mode == SDL_ScaleModeNearest ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  Quad(art_.Disc(), c, white);
+  Flush();
+  SDL_SetTextureScaleMode(art_.Disc(), mode);
+  SDL_RenderFlush(renderer_);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_DestroyTexture(target);
 }
 
 void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
@@ -63,20 +95,8 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   }
 
   SetClip(&viewport_);
-  const void* covered = nullptr;  // the item the cover stands for
-  if (cover) {
-    const SDL_Rect& r = cover->screen;
-    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
-    const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
-    Corner c[4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
-    Quad(cover->texture, c, cover->tint);
-    covered = cover->item;
-  }
-  for (const WorldQuad& q : list.World())
-    if (&q != covered) DrawWorldQuad(q, camera);
   bool clipped = false;
-  for (const UiItem& item : list.Ui()) {
-    if (&item == covered) continue;
+  auto drawUi = [&](const UiItem& item) {
     if (item.clipped != clipped || item.clipped) {
       SDL_Rect r = item.clipped ? ToSdl(camera.CanvasToScreen(item.clip)) : viewport_;
       SDL_Rect c;
@@ -88,7 +108,29 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
       DrawImage(item.image, camera);
     else
       DrawText(item.text, camera);
-  }
+  };
+  auto drawCover = [&] {
+    if (clipped) SetClip(&viewport_);
+    clipped = false;
+    const SDL_Rect& r = cover->screen;
+    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+    const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+    Corner c[4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+    Quad(cover->texture, c, cover->tint);
+  };
+  // A cover in the UI hides the world and every UI item before it. They are drawn under it
+  // only to make their textures ahead, a few a frame, so that the frame it goes away (a
+  // loading screen's) does not make them all at once.
+  const size_t firstUi = cover && cover->uiIndex ? *cover->uiIndex + 1 : 0;
+  const int madeBefore = TexturesMade();
+  auto budgetLeft = [&] { return firstUi == 0 || TexturesMade() - madeBefore < kHiddenTexturesPerFrame; };
+  if (cover && firstUi == 0) drawCover();
+  for (size_t i = 0; i < list.World().Size() && budgetLeft(); ++i)
+    if (!cover || &list.World()[i] != cover->item) DrawWorldQuad(list.World()[i], camera);
+  for (size_t i = 0; i + 1 < firstUi && budgetLeft(); ++i) drawUi(list.Ui()[i]);
+  if (firstUi > 0) drawCover();
+  for (size_t i = firstUi; i < list.Ui().Size(); ++i)
+    if (!cover || &list.Ui()[i] != cover->item) drawUi(list.Ui()[i]);
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
@@ -97,9 +139,28 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
 std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list, const Camera& camera) {
   const std::string* sprite = nullptr;
   const void* item = nullptr;
+  std::optional<size_t> uiIndex;
   Rect screen{};
   Color tint;
-  if (list.World().Size() > 0) {
+  // The last opaque art over the whole viewport in the UI (a screen's backdrop) hides all
+  // drawn before it, the world included.
+  for (size_t i = list.Ui().Size(); i-- > 0;) {
+    const UiItem& candidate = list.Ui()[i];
+    const UiImage& image = candidate.image;
+    if (candidate.kind != UiItemKind::Image || candidate.clipped || image.sprite.empty() ||
+        image.fill != FillDirection::None || image.border > 0.0f || ToSdl(image.color).a != 255 ||
+        !art_.Get(image.sprite).opaque)
+      continue;
+    const Rect r = camera.CanvasToScreen(image.rect);
+    if (!CoversViewport(r)) continue;
+    screen = r;
+    sprite = &image.sprite;
+    item = &candidate;
+    uiIndex = i;
+    tint = image.color;
+    break;
+  }
+  if (!sprite && list.World().Size() > 0) {
     const WorldQuad& q = list.World()[0];
     if (q.shape != QuadShape::Sprite || ToSdl(q.color).a != 255 || q.rotation != 0.0f || q.flipX || q.flipY ||
         q.uvOffset.x != 0.0f || q.uvOffset.y != 0.0f || q.uvRepeat.x != 1.0f || q.uvRepeat.y != 1.0f)
@@ -110,29 +171,28 @@ std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list,
     sprite = &q.sprite;
     item = &q;
     tint = q.color;
-  } else if (list.Ui().Size() > 0) {
-    const UiItem& first = list.Ui()[0];
-    const UiImage& image = first.image;
-    if (first.kind != UiItemKind::Image || first.clipped || image.sprite.empty() ||
-        image.fill != FillDirection::None || image.border > 0.0f || ToSdl(image.color).a != 255)
-      return std::nullopt;
-    screen = camera.CanvasToScreen(image.rect);
-    sprite = &image.sprite;
-    item = &first;
-    tint = image.color;
+    if (!CoversViewport(screen)) return std::nullopt;
   }
   if (!sprite) return std::nullopt;
-  // Whole pixels, so that the fitted art lands one texel a pixel; a camera shake moves it by
-  // whole pixels.
+  const SDL_Rect pixels = WholePixels(screen);
+  SDL_Texture* fitted = art_.Fitted(*sprite, pixels.w, pixels.h);
+  if (!fitted) return std::nullopt;
+  return Cover{fitted, pixels, ToSdl(tint), item, uiIndex};
+}
+
+// Whole pixels, so that the fitted art lands one texel a pixel; a camera shake moves it by
+// whole pixels.
+SDL_Rect SdlRenderer::WholePixels(const Rect& screen) {
   const int x0 = static_cast<int>(std::lround(screen.x)), y0 = static_cast<int>(std::lround(screen.y));
   const int x1 = static_cast<int>(std::lround(screen.x + screen.width)),
             y1 = static_cast<int>(std::lround(screen.y + screen.height));
-  if (x0 > viewport_.x || y0 > viewport_.y || x1 < viewport_.x + viewport_.w ||
-      y1 < viewport_.y + viewport_.h)
-    return std::nullopt;
-  SDL_Texture* fitted = art_.Fitted(*sprite, x1 - x0, y1 - y0);
-  if (!fitted) return std::nullopt;
-  return Cover{fitted, {x0, y0, x1 - x0, y1 - y0}, ToSdl(tint), item};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SdlRenderer::CoversViewport(const Rect& screen) const {
+  const SDL_Rect r = WholePixels(screen);
+  return r.x <= viewport_.x && r.y <= viewport_.y && r.x + r.w >= viewport_.x + viewport_.w &&
+         r.y + r.h >= viewport_.y + viewport_.h;
 }
 
 void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {

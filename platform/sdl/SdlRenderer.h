@@ -29,15 +29,24 @@ class SdlRenderer : public RenderBackend {
   };
   // Sprites come in runs of the same art, so the last name looked up is kept.
   SDL_Texture* SpriteTexture(const std::string& name);
-  // The list's first drawing when it is opaque art hiding the whole viewport (a backdrop):
-  // nothing under it need be drawn, and it is drawn from its art fitted to its pixels.
+  // Opaque art hiding the whole viewport (a backdrop): the last such UI image, else the first
+  // world quad if it is one. Nothing under it need be drawn, and it is drawn from its art
+  // fitted to its pixels.
   struct Cover {
     SDL_Texture* texture;  // the art fitted to `screen`, unblended and unfiltered
     SDL_Rect screen;
     SDL_Color tint;
-    const void* item;  // the WorldQuad or UiItem it stands for
+    const void* item;               // the WorldQuad or UiItem it stands for
+    std::optional<size_t> uiIndex;  // a UiItem's place in the list: the world and all before it are hidden
   };
   std::optional<Cover> OpaqueCover(const DrawList& list, const Camera& camera);
+  static SDL_Rect WholePixels(const Rect& screen);
+  bool CoversViewport(const Rect& screen) const;
+  // A software GL driver compiles a pipeline the first time each kind of drawing is used
+  // (untextured, textured, filtered or not), several milliseconds each: each is drawn once
+  // into a small texture here, so that no frame pays for it.
+  void WarmUp();
+  int TexturesMade() const { return art_.Rasterisations() + text_.Renders(); }
   void DrawWorldQuad(const WorldQuad& q, const Camera& camera);
   void DrawImage(const UiImage& image, const Camera& camera);
   void DrawText(const UiText& text, const Camera& camera);

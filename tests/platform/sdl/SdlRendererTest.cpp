@@ -392,3 +392,46 @@ TEST(OpaqueBackdropTest, HidesOnlyWhatItCoversAndLooksTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opaque art over the whole viewport in the UI (a loading screen's backdrop) hides the world
+// and the UI before it, while what comes after it is still drawn; translucent or clipped
+// art hides nothing.
+TEST(OpaqueBackdropTest, AUiBackdropHidesWhatIsBeforeItAndNotWhatIsAfter) {
+  struct Case {
+    Uint8 alpha;
+    bool clipped;
+    bool hides;
+  };
+  for (const Case& c : {Case{255, false, true}, Case{128, false, false}, Case{255, true, false}}) {
+    SCOPED_TRACE("alpha " + std::to_string(c.alpha) + (c.clipped ? " clipped" : ""));
+    SoftwareTarget target(540, 960);
+    SdlRenderer renderer(target.Renderer(), TestDataDir(), DefaultFontPath());
+    DrawList list;
+    const Rect field = target.camera.WorldBounds();
+    list.Add(WorldQuad{.shape = QuadShape::Rect,
+                       .center = {field.x + field.width / 2, field.y + field.height / 2},
+                       .size = {field.width, field.height},
+                       .color = Color::Green()});
+    Color tint = Color::White();
+    tint.a = c.alpha / 255.0f;
+    if (c.clipped) list.PushClip({-2000, -2000, 4000, 4000});
+    list.Add(UiImage{.sprite = "halves", .rect = {-2000, -2000, 4000, 4000}, .color = tint});
+    if (c.clipped) list.PopClip();
+    list.Add(UiImage{.rect = {100, 200, 80, 40}, .color = Color::Yellow()});
+    renderer.Present(list, target.camera);
+    const SDL_Color corner = target.Pixel(5, 5);
+    if (c.hides) {
+      EXPECT_TRUE(HasColor(corner, kRed));
+    } else if (!c.clipped) {
+      EXPECT_GT(corner.g, 60);  // the world shows through
+    }
+    const Rect over = target.camera.CanvasToScreen(Rect{100, 200, 80, 40});
+    EXPECT_TRUE(HasColor(
+        target.Pixel(static_cast<int>(over.x + over.width / 2), static_cast<int>(over.y + over.height / 2)),
+        kYellow));
+  }
+}
+
+}  // namespace
