@@ -38,13 +38,14 @@ std::filesystem::path ClipCache::EntryPath(std::string_view name, std::string_vi
 
 std::optional<std::vector<int16_t>> ClipCache::Read(std::string_view name, std::string_view recipe) const {
   if (folder_.empty()) return std::nullopt;
-  std::ifstream in(EntryPath(name, recipe), std::ios::binary);
+  const std::filesystem::path path = EntryPath(name, recipe);
+  std::ifstream in(path, std::ios::binary);
   char header[kHeader];
   if (!in.read(header, kHeader) || std::memcmp(header, kMagic, sizeof kMagic) != 0) return std::nullopt;
   uint64_t count = 0;
   std::memcpy(&count, header + sizeof kMagic, sizeof count);
   std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(EntryPath(name, recipe), error);
+  const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || count == 0 || size != kHeader + count * sizeof(int16_t)) return std::nullopt;
   std::vector<int16_t> samples(count);
   if (!in.read(reinterpret_cast<char*>(samples.data()),
