@@ -11,7 +11,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Runtime.h"
-#include "tests/support/TempName.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -20,19 +20,10 @@ namespace {
 
 class ClipCacheTest : public ::testing::Test {
  protected:
-  ~ClipCacheTest() override {
-    std::error_code error;
-    fs::remove_all(folder, error);
-  }
-  std::vector<fs::path> Entries() const {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      found.push_back(it->path());
-    return found;
-  }
+  std::vector<fs::path> Entries() const { return temp.Files(); }
 
-  fs::path folder = fs::temp_directory_path() / UniqueTempName("nf-clip-cache");
+  TempFolder temp{"nf-clip-cache"};
+  const fs::path& folder = temp.path;
   ClipCache cache{folder};
   const std::vector<int16_t> samples{1, -2, 300, -32000, 7};
 };

@@ -9,7 +9,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Runtime.h"
-#include "tests/support/TempName.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -18,19 +18,14 @@ namespace {
 
 class SoundCacheTest : public ::testing::Test {
  protected:
-  ~SoundCacheTest() override {
-    std::error_code error;
-    fs::remove_all(folder, error);
-  }
   std::vector<fs::file_time_type> Entries() const {
     std::vector<fs::file_time_type> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      found.push_back(fs::last_write_time(it->path()));
+    for (const fs::path& file : temp.Files()) found.push_back(fs::last_write_time(file));
     return found;
   }
 
-  fs::path folder = fs::temp_directory_path() / UniqueTempName("nf-sound-cache");
+  TempFolder temp{"nf-sound-cache"};
+  const fs::path& folder = temp.path;
 };
 
 // A device that plays samples, as a sound card does.
