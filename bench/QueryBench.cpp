@@ -122,6 +122,12 @@ struct Shapes {
     __builtin_memcpy(&y[i], &py, sizeof py);
   }
   static void Load(const std::vector<float>& v, int i, Lanes& l) { __builtin_memcpy(&l, &v[i], sizeof l); }
+  // Moves the lanes from `i` on as a frame does, then loads their y, half-size and x.
+  void Step(int i, Lanes& py, Lanes& h, Lanes& px) {
+    Move(i, py);
+    Load(half, i, h);
+    Load(x, i, px);
+  }
 
   int padded;
   std::vector<float> x, y, half, step;
@@ -137,9 +143,7 @@ void BM_BruteForceBoxScan(benchmark::State& state) {
     int count = 0;
     for (int i = 0; i < shapes.padded; i += kLanes) {
       Lanes py, h, dx;
-      shapes.Move(i, py);
-      Shapes::Load(shapes.half, i, h);
-      Shapes::Load(shapes.x, i, dx);
+      shapes.Step(i, py, h, dx);
       dx -= qx;
       Lanes dy = py - qy;
       dx = dx < 0 ? -dx : dx;
@@ -168,9 +172,7 @@ void BM_BruteForceRayScan(benchmark::State& state) {
     int nearest = -1;
     for (int i = 0; i < shapes.padded; i += kLanes) {
       Lanes py, h, dx;
-      shapes.Move(i, py);
-      Shapes::Load(shapes.half, i, h);
-      Shapes::Load(shapes.x, i, dx);
+      shapes.Step(i, py, h, dx);
       dx -= kRayX;
       dx = dx < 0 ? -dx : dx;
       const Lanes above = py - kRayY;  // of the shape's centre over the ray's start
