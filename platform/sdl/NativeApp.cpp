@@ -19,6 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/ArtPrefetch.h"
+#include "platform/sdl/GlyphWarmer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -146,6 +147,8 @@ class FrameLoop {
     audio_ = world.GetSystem<AudioSystem>();
     drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
     drawer_->Art().SetPrefetch(prefetch_.get());
+    warmer_ = std::make_unique<GlyphWarmer>(DefaultFontPath());
+    drawer_->Text().SetWarmer(warmer_.get());
     if (render_) {
       render_->SetBackend(drawer_.get());
       UpdateWindowSize(window, renderer, render_->GetCamera());
@@ -165,6 +168,8 @@ class FrameLoop {
     if (render_) render_->SetBackend(nullptr);
     if (audio_) audio_->SetBackend(nullptr);
     if (services_) services_->SetUrlOpener(nullptr);
+    drawer_->Text().SetWarmer(nullptr);
+    warmer_.reset();  // its worker stops before the font's other face closes
     drawer_.reset();
   }
 
@@ -177,7 +182,12 @@ class FrameLoop {
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
     float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last_) / frequency));
     last_ = now;
+    // The first picture shows every label, and so does a screenshot; other frames leave a
+    // label in glyphs not yet made to the warmer for a frame or two.
+    const bool last = options_.frames > 0 && frame_ + 1 >= options_.frames;
+    drawer_->Text().SetWaitForGlyphs(firstFrame_ || (last && !options_.screenshot.empty()));
     world_.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
+    firstFrame_ = false;
     lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (input_ && input_->QuitRequested()) running_ = false;
     if (services_ && services_->QuitRequested()) running_ = false;
@@ -272,8 +282,10 @@ class FrameLoop {
   Services* services_ = nullptr;
   std::unique_ptr<ArtPrefetch> prefetch_;
   std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<GlyphWarmer> warmer_;
   Uint64 last_ = 0;
   int frame_ = 0;
+  bool firstFrame_ = true;
   bool fullscreen_ = false;
   bool running_ = true;
   bool screenshotFailed_ = false;
