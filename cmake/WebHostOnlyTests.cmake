@@ -46,5 +46,6 @@ set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAft
 set_tests_properties(
   GlyphWarmer.ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtOnce
   GlyphWarmer.TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor
+  GlyphWarmer.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)

@@ -42,6 +42,15 @@ void GlyphWarmer::Request(int pixelSize, int outline, const std::vector<char32_t
   wake_.notify_one();
 }
 
+void GlyphWarmer::Forget(int face) {
+  std::lock_guard lock(mutex_);
+  const auto ofFace = [face](uint64_t key) { return static_cast<int>(key >> 32) == face; };
+  std::erase_if(made_, ofFace);
+  std::erase_if(urgentAsked_, ofFace);
+  filled_.erase(face);
+  std::erase_if(finished_, [face](const Finished& f) { return f.face == face; });
+}
+
 void GlyphWarmer::TakeFinished(std::vector<Finished>& out) {
   std::lock_guard lock(mutex_);
   for (Finished& f : finished_) out.push_back(std::move(f));

@@ -258,7 +258,11 @@ void TextCache::EndFrame(uint64_t maxAge) {
     }
   }
   // A face not drawn for the label age has no label left.
-  std::erase_if(faces_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > maxAge; });
+  std::erase_if(faces_, [&](const auto& entry) {
+    const bool unused = frame_ - entry.second.lastUsed > maxAge;
+    if (unused && warmer_) warmer_->Forget(entry.first);
+    return unused;
+  });
 }
 
 }  // namespace Engine

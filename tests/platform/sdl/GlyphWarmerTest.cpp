@@ -66,6 +66,28 @@ TEST(GlyphWarmer, TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor) {
   EXPECT_EQ(cache.GlyphRenders(), 0);
 }
 
+// A size left undrawn long enough is let go, labels and glyphs; back on screen (the next
+// level's loading screen), it is warmed again rather than made in the frame.
+TEST(GlyphWarmer, AFaceLetGoAndAskedForAgainIsWarmedAgain) {
+  SoftwareTarget target(400, 120);
+  GlyphWarmer warmer(DefaultFontPath());
+  TextCache cache(target.Renderer(), DefaultFontPath());
+  cache.SetWarmer(&warmer);
+  auto settle = [&] {
+    warmer.WaitUntilIdle();
+    cache.EndFrame(2);
+  };
+  EXPECT_TRUE(cache.Get("LOADING", 55, 4).pending);
+  settle();
+  EXPECT_FALSE(cache.Get("LOADING", 55, 4).pending);
+  for (int frame = 0; frame < 4; ++frame) settle();
+  EXPECT_EQ(cache.Size(), 0u);
+  EXPECT_TRUE(cache.Get("LOADING", 55, 4).pending);
+  settle();
+  EXPECT_FALSE(cache.Get("LOADING", 55, 4).pending);
+  EXPECT_EQ(cache.GlyphRenders(), 0);
+}
+
 TEST(GlyphWarmer, AFrameThatMustShowEveryLabelMakesItsGlyphsItself) {
   SoftwareTarget target(400, 120);
   GlyphWarmer warmer(DefaultFontPath());
