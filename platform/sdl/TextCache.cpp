@@ -60,6 +60,11 @@ TTF_Font* TextCache::Font(int pixelSize, int outline) {
     }
     TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
     fontSize_ = pixelSize;
+    // Labels are laid out as the font lays out a string: shaped by HarfBuzz, these glyphs sit
+    // side by side; without it (the web build's library) pairs are kerned from the font's table.
+    int major = 0, minor = 0, patch = 0;
+    TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+    kerns_ = major == 0 && minor == 0 && patch == 0;
   }
   if (!font_) return nullptr;
   // One face for every size and outline: a face's first glyph costs the hinter about 0.7 ms
@@ -88,9 +93,11 @@ const Glyph& TextCache::GlyphOf(Face& face, uint32_t codepoint, int pixelSize, i
 
 TextCache::Line TextCache::LayOutLine(std::u32string_view text, Face& face, int pixelSize, int outline) {
   Line line;
-  // No kerning: the font's own string layout (shaped) puts these glyphs side by side too.
   int pen64 = 0, left = 0;
+  char32_t previous = 0;
   for (char32_t c : text) {
+    if (kerns_ && previous != 0) pen64 += 64 * TTF_GetFontKerningSizeGlyphs32(font_, previous, c);
+    previous = c;
     const Glyph& glyph = GlyphOf(face, c, pixelSize, outline);
     const int x = (pen64 + 32) / 64 - glyph.originX;
     line.glyphs.push_back({&glyph, x});

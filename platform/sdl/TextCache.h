@@ -89,6 +89,7 @@ class TextCache {
   bool fontTried_ = false;
   int fontSize_ = 0;
   int fontOutline_ = 0;
+  bool kerns_ = false;
   std::string key_;
   std::vector<uint32_t> pixels_;
   std::vector<char32_t> missing_;
