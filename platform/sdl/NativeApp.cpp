@@ -296,6 +296,13 @@ class FrameLoop {
 int NativeApp::Run(World& world, const NativeOptions& options) {
   // The window opens at the canvas's size: one art unit a pixel.
   auto prefetch = std::make_unique<ArtPrefetch>(options.dataDir + "/art", 1.0f);
+#ifndef __EMSCRIPTEN__
+  // Mesa's software rasteriser wakes a thread per core every frame, and with many cores
+  // waking them costs the game thread more than they save (a sixth of its time in play).
+  // Four still draw a 1080x1920 window at over 80 frames a second (two: about 50). Other
+  // drivers ignore this; a value set outside wins.
+  setenv("LP_NUM_THREADS", "4", 0);
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // one stream: touches stay touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
