@@ -29,6 +29,11 @@ std::string EncodeUtf8(char32_t c) {
 
 }  // namespace
 
+std::mutex& FontFaceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 Glyph RasteriseGlyph(TTF_Font* font, char32_t codepoint) {
   Glyph glyph;
   int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;

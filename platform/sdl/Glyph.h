@@ -2,6 +2,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Engine {
@@ -19,6 +20,10 @@ struct Glyph {
 
 // The glyph of `codepoint` in `font` at its present size and outline.
 Glyph RasteriseGlyph(TTF_Font* font, char32_t codepoint);
+
+// Held while a font is opened or closed: the font library's faces may each be used by one
+// thread, but are made and unmade one at a time.
+std::mutex& FontFaceMutex();
 
 // A size and an outline in one number, the key of a set of glyphs.
 inline int FaceKey(int pixelSize, int outline) { return pixelSize * 64 + outline; }

@@ -7,12 +7,24 @@ GlyphWarmer::GlyphWarmer(const std::string& fontPath) {
   (void)fontPath;
 #else
   if (!TTF_WasInit()) TTF_Init();
-  constexpr int kFirstSize = 16;
-  font_ = TTF_OpenFont(fontPath.c_str(), kFirstSize);
-  if (!font_) return;  // the labels' own cache reports a missing font
-  TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
-  fontSize_ = kFirstSize;
-  worker_ = std::thread([this] { Work(); });
+  running_ = true;
+  worker_ = std::thread([this, fontPath] {
+    constexpr int kFirstSize = 16;
+    {
+      std::lock_guard faces(FontFaceMutex());
+      font_ = TTF_OpenFont(fontPath.c_str(), kFirstSize);
+    }
+    if (!font_) {  // the labels' own cache reports a missing font
+      running_ = false;
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      idle_.notify_all();
+      return;
+    }
+    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+    fontSize_ = kFirstSize;
+    Work();
+  });
 #endif
 }
 
@@ -23,11 +35,12 @@ GlyphWarmer::~GlyphWarmer() {
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
+  std::lock_guard faces(FontFaceMutex());
   if (font_) TTF_CloseFont(font_);
 }
 
 void GlyphWarmer::Request(int pixelSize, int outline, const std::vector<char32_t>& codepoints) {
-  if (!font_) return;
+  if (!running_) return;
   const int face = FaceKey(pixelSize, outline);
   {
     std::lock_guard lock(mutex_);

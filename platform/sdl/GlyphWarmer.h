@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,14 +27,15 @@ class GlyphWarmer {
     Glyph glyph;
   };
 
-  // Opens the font on the calling thread: faces are opened one thread at a time.
+  // The worker opens a face of the font of its own.
   explicit GlyphWarmer(const std::string& fontPath);
   GlyphWarmer(const GlyphWarmer&) = delete;
   GlyphWarmer& operator=(const GlyphWarmer&) = delete;
   ~GlyphWarmer();
 
-  // Whether glyphs are made here; when not, asking does nothing.
-  bool Available() const { return font_ != nullptr; }
+  // Whether glyphs are made here (false without threads, or once the font fails to open);
+  // when not, asking does nothing.
+  bool Available() const { return running_; }
   // Asks for these glyphs at that size and outline, ahead of those asked for to fill a face.
   void Request(int pixelSize, int outline, const std::vector<char32_t>& codepoints);
   // The glyphs of that face are no longer kept by the asker: asked for again, they are made
@@ -66,7 +68,8 @@ class GlyphWarmer {
   std::vector<Finished> finished_;
   bool busy_ = false;
   bool stop_ = false;
-  TTF_Font* font_ = nullptr;
+  std::atomic<bool> running_ = false;
+  TTF_Font* font_ = nullptr;  // the worker's
   int fontSize_ = 0;
   int fontOutline_ = 0;
   std::thread worker_;

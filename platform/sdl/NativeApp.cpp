@@ -147,8 +147,6 @@ class FrameLoop {
     audio_ = world.GetSystem<AudioSystem>();
     drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
     drawer_->Art().SetPrefetch(prefetch_.get());
-    warmer_ = std::make_unique<GlyphWarmer>(DefaultFontPath());
-    drawer_->Text().SetWarmer(warmer_.get());
     if (render_) {
       render_->SetBackend(drawer_.get());
       UpdateWindowSize(window, renderer, render_->GetCamera());
@@ -169,7 +167,7 @@ class FrameLoop {
     if (audio_) audio_->SetBackend(nullptr);
     if (services_) services_->SetUrlOpener(nullptr);
     drawer_->Text().SetWarmer(nullptr);
-    warmer_.reset();  // its worker stops before the font's other face closes
+    warmer_.reset();  // its worker stops before the labels' font closes
     drawer_.reset();
   }
 
@@ -182,12 +180,17 @@ class FrameLoop {
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
     float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last_) / frequency));
     last_ = now;
-    // The first picture shows every label, and so does a screenshot; other frames leave a
-    // label in glyphs not yet made to the warmer for a frame or two.
+    // A screenshot shows every label; other frames leave a label in glyphs not yet made to the
+    // warmer for a frame or two.
     const bool last = options_.frames > 0 && frame_ + 1 >= options_.frames;
-    drawer_->Text().SetWaitForGlyphs(firstFrame_ || (last && !options_.screenshot.empty()));
+    drawer_->Text().SetWaitForGlyphs(last && !options_.screenshot.empty());
     world_.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
-    firstFrame_ = false;
+    // The first picture makes its labels itself, sooner than a worker still opening its font
+    // (in the way of the window's first present); the warmer starts after it.
+    if (!warmer_) {
+      warmer_ = std::make_unique<GlyphWarmer>(DefaultFontPath());
+      drawer_->Text().SetWarmer(warmer_.get());
+    }
     lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (input_ && input_->QuitRequested()) running_ = false;
     if (services_ && services_->QuitRequested()) running_ = false;
@@ -285,7 +288,6 @@ class FrameLoop {
   std::unique_ptr<GlyphWarmer> warmer_;
   Uint64 last_ = 0;
   int frame_ = 0;
-  bool firstFrame_ = true;
   bool fullscreen_ = false;
   bool running_ = true;
   bool screenshotFailed_ = false;

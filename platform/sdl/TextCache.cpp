@@ -47,13 +47,17 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
 TextCache::~TextCache() {
   for (auto& [key, label] : labels_)
     if (label.texture) SDL_DestroyTexture(label.texture);
+  std::lock_guard faces(FontFaceMutex());
   if (font_) TTF_CloseFont(font_);
 }
 
 TTF_Font* TextCache::Font(int pixelSize, int outline) {
   if (!font_ && !fontTried_) {
     fontTried_ = true;
-    font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    {
+      std::lock_guard faces(FontFaceMutex());
+      font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    }
     if (!font_) {
       Log::Error("font " + fontPath_ + " cannot be opened: " + TTF_GetError() + "; labels are not drawn");
       return nullptr;

@@ -136,6 +136,7 @@ TEST(GlyphWarmer, ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutlin
 TEST(GlyphWarmer, AWarmerWithoutItsFontLeavesLabelsToBeMadeAtOnce) {
   SoftwareTarget target(400, 120);
   GlyphWarmer warmer("/nonexistent/Font.ttf");
+  warmer.WaitUntilIdle();
   EXPECT_FALSE(warmer.Available());
   TextCache cache(target.Renderer(), DefaultFontPath());
   cache.SetWarmer(&warmer);
