@@ -8,6 +8,7 @@ GlyphWarmer::GlyphWarmer(const std::string& fontPath) {
 #else
   if (!TTF_WasInit()) TTF_Init();
   running_ = true;
+  busy_ = true;  // opening the font: idle only once it is open, or has failed to
   worker_ = std::thread([this, fontPath] {
     constexpr int kFirstSize = 16;
     {
@@ -18,6 +19,7 @@ GlyphWarmer::GlyphWarmer(const std::string& fontPath) {
       running_ = false;
       std::lock_guard lock(mutex_);
       stop_ = true;
+      busy_ = false;
       idle_.notify_all();
       return;
     }
