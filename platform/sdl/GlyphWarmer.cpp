@@ -1,5 +1,7 @@
 #include "platform/sdl/GlyphWarmer.h"
 
+#include <SDL.h>
+
 namespace Engine {
 
 GlyphWarmer::GlyphWarmer(const std::string& fontPath) {
@@ -10,22 +12,8 @@ GlyphWarmer::GlyphWarmer(const std::string& fontPath) {
   running_ = true;
   busy_ = true;  // opening the font: idle only once it is open, or has failed to
   worker_ = std::thread([this, fontPath] {
-    constexpr int kFirstSize = 16;
-    {
-      std::lock_guard faces(FontFaceMutex());
-      font_ = TTF_OpenFont(fontPath.c_str(), kFirstSize);
-    }
-    if (!font_) {  // the labels' own cache reports a missing font
-      running_ = false;
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-      busy_ = false;
-      idle_.notify_all();
-      return;
-    }
-    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
-    fontSize_ = kFirstSize;
-    Work();
+    Work(fontPath);
+    SDL_TLSCleanup();  // SDL's error text for this thread, which SDL did not start
   });
 #endif
 }
@@ -77,7 +65,23 @@ void GlyphWarmer::WaitUntilIdle() {
   idle_.wait(lock, [&] { return stop_ || (!busy_ && urgent_.empty() && fill_.empty()); });
 }
 
-void GlyphWarmer::Work() {
+void GlyphWarmer::Work(const std::string& fontPath) {
+  constexpr int kFirstSize = 16;
+  {
+    std::lock_guard faces(FontFaceMutex());
+    font_ = TTF_OpenFont(fontPath.c_str(), kFirstSize);
+  }
+  if (!font_) {  // the labels' own cache reports a missing font
+    running_ = false;
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    busy_ = false;
+    idle_.notify_all();
+    return;
+  }
+  TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+  fontSize_ = kFirstSize;
+
   std::unique_lock lock(mutex_);
   while (true) {
     busy_ = false;

@@ -55,7 +55,8 @@ class GlyphWarmer {
   static uint64_t Key(int face, char32_t codepoint) {
     return (static_cast<uint64_t>(face) << 32) | codepoint;
   }
-  void Work();
+  // Opens the font, then makes what is asked for until stopped.
+  void Work(const std::string& fontPath);
 
   std::mutex mutex_;
   std::condition_variable wake_;
