@@ -117,12 +117,23 @@ void LoadMap::Init() {
   InitBonus();
 }
 
-bool LoadMap::LoadDataMap() {
-  LevelRun& run = Run();
+void LoadMap::Prepare() {
+  const int idMap = GameManager::Instance(GetWorld()).level;
+  readAhead_ = ReadAhead{idMap, ReadLevel(idMap)};
+}
+
+std::optional<Qelto::MapData> LoadMap::ReadLevel(int idMap) {
+  std::optional<ReadAhead> ahead = std::exchange(readAhead_, std::nullopt);
+  if (ahead && ahead->idMap == idMap) return std::move(ahead->data);
   Engine::PathLibrary* paths = GetWorld().GetSystem<Engine::PathLibrary>();
   Qelto::PathExists pathExists;
   if (paths) pathExists = [paths](const std::string& name) { return paths->Has(name); };
-  data = Qelto::MapParser::Load(run.idMap, pathExists);
+  return Qelto::MapParser::Load(idMap, pathExists);
+}
+
+bool LoadMap::LoadDataMap() {
+  LevelRun& run = Run();
+  data = ReadLevel(run.idMap);
   if (!data) {
     FailLevel(Qelto::MapResourcePath(run.idMap) + ": level " + std::to_string(run.idMap) +
               " could not be loaded (see the errors above); back to the level map");

@@ -92,6 +92,8 @@ class LoadMap : public Engine::Component, public WaveLoader {
 
   // Starts the level numbered GameManager::level.
   void Init() override;
+  // Reads the file of the level numbered GameManager::level, for the next Init to take.
+  void Prepare() override;
   // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
   // routine of the loader stopped.
   void ResetData() override;
@@ -122,6 +124,8 @@ class LoadMap : public Engine::Component, public WaveLoader {
 
  private:
   bool LoadDataMap();
+  // Level idMap's file, checked: the one read ahead if it is of that level, else read now.
+  std::optional<Qelto::MapData> ReadLevel(int idMap);
   void LoadWave();
   // Makes `wave` the current one (infoMap), keeping the storage of the grid's rows.
   void TakeWave(Qelto::InfoMap& wave);
@@ -151,6 +155,11 @@ class LoadMap : public Engine::Component, public WaveLoader {
     TypeBullet weapon;
   };
   std::vector<Carrier> carriers_;
+  struct ReadAhead {
+    int idMap;
+    std::optional<Qelto::MapData> data;  // none: the file could not be played (already logged)
+  };
+  std::optional<ReadAhead> readAhead_;
   std::vector<Qelto::GroupEnemy> spareRows_;  // rows of an earlier, larger wave
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
