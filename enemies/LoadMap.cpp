@@ -297,6 +297,7 @@ Engine::Routine LoadMap::LoadMap1() {
   }
   InitBonus(run.infoMap.Count);
   run.width = run.infoMap.Width;
+  if (run.currentWave == run.countWave) StartRoutine(ReadNextLevelAhead());
 
   co_await Engine::Wait(kBannerTime);
 
@@ -329,6 +330,16 @@ Engine::Routine LoadMap::LoadMap1() {
     }
   }
   CheckWave();
+}
+
+// Endless mode goes on to the next level the frame the last wave is over: its file is read in
+// the quiet of the last wave's banner instead.
+Engine::Routine LoadMap::ReadNextLevelAhead() {
+  co_await Engine::Wait(kBannerTime / 2);
+  const int next = Run().idMap + 1;
+  const GamePlayManager* level = GamePlayManager::Instance(GetWorld());
+  if (GameManager::Instance(GetWorld()).isEndless && level && next <= level->LevelCount())
+    readAhead_ = ReadAhead{next, ReadLevel(next)};
 }
 
 const std::string* LoadMap::TemplateOf(const std::vector<std::string>& templates, int index,

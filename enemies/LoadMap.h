@@ -140,6 +140,7 @@ class LoadMap : public Engine::Component, public WaveLoader {
   void FailLevel(const std::string& reason);
   void WaveStarted();
   Engine::Routine LoadMap1();
+  Engine::Routine ReadNextLevelAhead();
   Engine::Routine FormationCell(Qelto::InfoEnemy cell, int counter, int typeSort, float time,
                                 Engine::Vector2 posStart);
   Engine::Routine PathCell(Engine::GameObject* enemy, Qelto::InfoEnemy cell, std::string pathName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,35 @@ TEST(LoadMapPlay, EndlessModeChainsTheNextLevelInPlace) {
   }
   EXPECT_EQ(LevelRun::Of(game.world()).idMap, 2);
   ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 3.0f));
+}
+
+// Endless mode reads the next level's file during the last wave's banner, so that the frame the
+// level changes does not; past the last level nothing is read.
+TEST(LoadMapPlay, EndlessModeReadsTheNextLevelDuringTheLastWavesBanner) {
+  testsupport::LogCapture log;
+  Game game({{1, File(Level({Wave(1), Wave(1)}))}, {2, File(Level({Wave(2), Wave(1)}))}});
+  game.manager().levelCount = 2;
+  std::filesystem::remove(game.dataDir / "Maps" / "Map3.json");  // reading past the last level would say so
+  game.Enter(1, true);
+  game.world().RunForGameTime(2.2f);
+  game.KillAll();
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == 2; }, 3.0f));
+  game.world().RunForGameTime(LoadMap::kBannerTime / 2 + 0.1f);
+  std::ofstream(game.dataDir / "Maps" / "Map2.json") << File(Level({Wave(1)}));
+  ASSERT_TRUE(game.RunUntil([&] { return !Game::Active(game.levelContainer()).empty(); }, 3.0f));
+  game.world().RunForGameTime(0.3f);
+  game.KillAll();
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).idMap == 2; }, 3.0f));
+  EXPECT_EQ(LevelRun::Of(game.world()).countWave, 2) << "level 2 as it was read during the banner";
+
+  for (int wave = 1; wave <= 2; ++wave) {
+    ASSERT_TRUE(game.RunUntil([&] { return !Game::Active(game.levelContainer()).empty(); }, 3.0f));
+    game.world().RunForGameTime(0.3f);
+    game.KillAll();
+    ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == wave + 1; }, 2.0f));
+  }
+  ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 3.0f));
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
 TEST(LoadMapPlay, EndlessModeGoesOnAfterABossOnlyOnceItsWaveIsOver) {
