@@ -117,8 +117,10 @@ void LoadMap::Init() {
   InitBonus();
 }
 
-void LoadMap::Prepare() {
-  const int idMap = GameManager::Instance(GetWorld()).level;
+void LoadMap::Prepare() { ReadAheadOf(GameManager::Instance(GetWorld()).level); }
+
+void LoadMap::ReadAheadOf(int idMap) {
+  readAhead_.reset();  // read now, not taken from a level left earlier
   readAhead_ = ReadAhead{idMap, ReadLevel(idMap)};
 }
 
@@ -338,8 +340,7 @@ Engine::Routine LoadMap::ReadNextLevelAhead() {
   co_await Engine::Wait(kBannerTime / 2);
   const int next = Run().idMap + 1;
   const GamePlayManager* level = GamePlayManager::Instance(GetWorld());
-  if (GameManager::Instance(GetWorld()).isEndless && level && next <= level->LevelCount())
-    readAhead_ = ReadAhead{next, ReadLevel(next)};
+  if (GameManager::Instance(GetWorld()).isEndless && level && next <= level->LevelCount()) ReadAheadOf(next);
 }
 
 const std::string* LoadMap::TemplateOf(const std::vector<std::string>& templates, int index,
@@ -604,6 +605,7 @@ void LoadMap::NextMap() {
 }
 
 void LoadMap::ResetData() {
+  readAhead_.reset();
   GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   if (!manager) return;
   manager->SetBullet(-manager->bullet);
