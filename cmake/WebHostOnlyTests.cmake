@@ -42,3 +42,10 @@ set_tests_properties(ArtPrefetchTest.AWindowOfAnotherScaleRasterisesAsBefore PRO
 # Counts operator new against the native standard library's in-place buffers (std::function,
 # std::any, short strings); the web build's libc++ sizes them otherwise and is not measured.
 set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart PROPERTIES LABELS host-only)
+# Glyphs are made on a worker thread; the web build has none and makes every label at once.
+set_tests_properties(
+  GlyphWarmer.ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtOnce
+  GlyphWarmer.TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor
+  GlyphWarmer.AFaceLetGoAndAskedForAgainIsWarmedAgain
+  GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
+  PROPERTIES LABELS host-only)

@@ -19,6 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/ArtPrefetch.h"
+#include "platform/sdl/GlyphWarmer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -165,6 +166,8 @@ class FrameLoop {
     if (render_) render_->SetBackend(nullptr);
     if (audio_) audio_->SetBackend(nullptr);
     if (services_) services_->SetUrlOpener(nullptr);
+    drawer_->Text().SetWarmer(nullptr);
+    warmer_.reset();  // its worker stops before the labels' font closes
     drawer_.reset();
   }
 
@@ -177,7 +180,17 @@ class FrameLoop {
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
     float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last_) / frequency));
     last_ = now;
+    // A screenshot shows every label; other frames leave a label in glyphs not yet made to the
+    // warmer for a frame or two.
+    const bool last = options_.frames > 0 && frame_ + 1 >= options_.frames;
+    drawer_->Text().SetWaitForGlyphs(last && !options_.screenshot.empty());
     world_.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
+    // The first picture makes its labels itself, sooner than a worker still opening its font
+    // (in the way of the window's first present); the warmer starts after it.
+    if (!warmer_) {
+      warmer_ = std::make_unique<GlyphWarmer>(DefaultFontPath());
+      drawer_->Text().SetWarmer(warmer_.get());
+    }
     lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (input_ && input_->QuitRequested()) running_ = false;
     if (services_ && services_->QuitRequested()) running_ = false;
@@ -272,6 +285,7 @@ class FrameLoop {
   Services* services_ = nullptr;
   std::unique_ptr<ArtPrefetch> prefetch_;
   std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<GlyphWarmer> warmer_;
   Uint64 last_ = 0;
   int frame_ = 0;
   bool fullscreen_ = false;
@@ -284,6 +298,13 @@ class FrameLoop {
 int NativeApp::Run(World& world, const NativeOptions& options) {
   // The window opens at the canvas's size: one art unit a pixel.
   auto prefetch = std::make_unique<ArtPrefetch>(options.dataDir + "/art", 1.0f);
+#ifndef __EMSCRIPTEN__
+  // Mesa's software rasteriser wakes a thread per core every frame, and with many cores
+  // waking them costs the game thread more than they save (a sixth of its time in play).
+  // Four still draw a 1080x1920 window at over 80 frames a second (two: about 50). Other
+  // drivers ignore this; a value set outside wins.
+  setenv("LP_NUM_THREADS", "4", 0);
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // one stream: touches stay touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

@@ -357,7 +357,9 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
   Rect box = camera.CanvasToScreen(text.rect);
   int wrapWidth = text.wrap ? std::max(1, static_cast<int>(box.width)) : 0;
   const TextCache::Label& label = text_.Get(text.text, size, 0, wrapWidth);
-  if (!label.texture) return;
+  const TextCache::Label* stroke = outline > 0 ? &text_.Get(text.text, size, outline, wrapWidth) : nullptr;
+  // A label shows with its outline or not at all, while either waits for its glyphs.
+  if (!label.texture || (stroke && stroke->pending)) return;
   // Shrink to fit a label larger than its box, as a phone game does with long numbers.
   float scale = label.width > box.width && box.width > 0 ? box.width / label.width : 1.0f;
   if (text.wrap && label.height * scale > box.height && box.height > 0) scale = box.height / label.height;
@@ -371,17 +373,16 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
     y = std::round(y);
   }
   FilterIfScaled(label.texture, scale);
-  if (outline > 0) {
-    const TextCache::Label& stroke = text_.Get(text.text, size, outline, wrapWidth);
-    FilterIfScaled(stroke.texture, scale);
-    if (stroke.texture) {
+  if (stroke) {
+    FilterIfScaled(stroke->texture, scale);
+    if (stroke->texture) {
       float o = outline * scale;
-      float sw = stroke.width * scale, sh = stroke.height * scale;
+      float sw = stroke->width * scale, sh = stroke->height * scale;
       Corner c[4] = {{x - o, y - o, 0, 0},
                      {x - o + sw, y - o, 1, 0},
                      {x - o + sw, y - o + sh, 1, 1},
                      {x - o, y - o + sh, 0, 1}};
-      Quad(stroke.texture, c, ToSdl(text.outlineColor.WithAlpha(text.outlineColor.a * text.color.a)));
+      Quad(stroke->texture, c, ToSdl(text.outlineColor.WithAlpha(text.outlineColor.a * text.color.a)));
     }
   }
   Corner c[4] = {{x, y, 0, 0}, {x + w, y, 1, 0}, {x + w, y + h, 1, 1}, {x, y + h, 0, 1}};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -191,4 +193,74 @@ TEST(TextCache, ALabelIsTheSameWhateverSizesAndOutlinesCameBeforeIt) {
       }
     EXPECT_EQ(different, 0);
   }
+}
+
+// A label is put together from glyphs kept one by one: it must look as the font engine draws
+// the whole string, the same size and the same coverage, give or take the rounding of where a
+// glyph starts, and broken into the same lines.
+TEST(TextCache, ALabelPutTogetherFromGlyphsLooksAsTheFontDrawsTheWholeString) {
+  struct Case {
+    const char* text;
+    int size, outline, wrap;
+  };
+  const Case cases[] = {{"NEBULA", 82, 6, 0},
+                        {"Score: 3", 26, 0, 0},
+                        {"Score: 3", 26, 2, 0},
+                        {"WAVE 1/7:", 44, 3, 0},
+                        {"MORE GAMES", 22, 2, 0},
+                        {"jump, quick fox", 30, 0, 0},
+                        {"Map: 10", 21, 2, 0},
+                        {"Tips:HALF A FINISHED LEVEL'S SCORE BECOMES COINS.", 22, 0, 480},
+                        {"Tips:HALF A FINISHED LEVEL'S SCORE BECOMES COINS.", 22, 2, 480}};
+  if (!TTF_WasInit()) TTF_Init();
+  TTF_Font* font = TTF_OpenFont(DefaultFontPath().c_str(), 20);
+  ASSERT_NE(font, nullptr);
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.size) + " " + std::to_string(c.outline));
+    TTF_SetFontSize(font, c.size);
+    TTF_SetFontOutline(font, c.outline);
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* drawn = c.wrap > 0
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, c.text, white, c.wrap + 2 * c.outline)
+                             : TTF_RenderUTF8_Blended(font, c.text, white);
+    ASSERT_NE(drawn, nullptr);
+    SDL_Surface* whole = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(drawn);
+    ASSERT_NE(whole, nullptr);
+    auto theirs = [&](int x, int y) -> int {
+      if (x < 0 || y < 0 || x >= whole->w || y >= whole->h) return 0;
+      return static_cast<const Uint8*>(whole->pixels)[y * whole->pitch + x * 4 + 3];
+    };
+    SoftwareTarget ours(whole->w + 4, whole->h);
+    TextCache cache(ours.Renderer(), DefaultFontPath());
+    const TextCache::Label& label = cache.Get(c.text, c.size, c.outline, c.wrap);
+    ASSERT_NE(label.texture, nullptr);
+    EXPECT_NEAR(label.width, whole->w, 2);
+    EXPECT_EQ(label.height, whole->h);
+    SDL_Rect at{0, 0, label.width, label.height};
+    SDL_RenderCopy(ours.Renderer(), label.texture, nullptr, &at);
+    // Coverage compared over a pixel either way along the row: glyphs may start a pixel apart.
+    // A wrapped line is centred without the space it broke at, where the font centres it with
+    // that space: there each row's coverage is compared as a whole.
+    long total = 0, off = 0;
+    for (int y = 0; y < ours.Height(); ++y) {
+      long rowOurs = 0, rowTheirs = 0;
+      for (int x = 0; x < ours.Width(); ++x) {
+        const int a = ours.Pixel(x, y).a;
+        int nearest = 255;
+        for (int dx = -1; dx <= 1; ++dx) nearest = std::min(nearest, std::abs(a - theirs(x + dx, y)));
+        total += theirs(x, y);
+        off += c.wrap > 0 ? 0 : nearest;
+        rowOurs += a;
+        rowTheirs += theirs(x, y);
+      }
+      if (c.wrap > 0) off += std::abs(rowOurs - rowTheirs);
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_LT(static_cast<double>(off), 0.05 * static_cast<double>(total));
+    SDL_FreeSurface(whole);
+  }
+  TTF_CloseFont(font);
 }
