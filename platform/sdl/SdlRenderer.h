@@ -39,6 +39,7 @@ class SdlRenderer : public RenderBackend {
     const void* item;               // the WorldQuad or UiItem it stands for
     std::optional<size_t> uiIndex;  // a UiItem's place in the list: the world and all before it are hidden
   };
+  // The same with its art fitted to its whole pixels.
   struct Cover {
     SDL_Texture* texture;  // the art fitted to `screen`, unblended and unfiltered
     SDL_Rect screen;
@@ -48,6 +49,7 @@ class SdlRenderer : public RenderBackend {
   };
   std::optional<Cover> OpaqueCover(const DrawList& list, const Camera& camera);
   std::optional<CoverArt> UiCoverArt(const DrawList& list, const Camera& camera);
+  // The world's own backdrop, hidden or not under a UI cover.
   std::optional<CoverArt> WorldCoverArt(const DrawList& list, const Camera& camera);
   std::optional<Cover> Fit(const CoverArt& art);
   static SDL_Rect WholePixels(const Rect& screen);
