@@ -117,12 +117,25 @@ void LoadMap::Init() {
   InitBonus();
 }
 
-bool LoadMap::LoadDataMap() {
-  LevelRun& run = Run();
+void LoadMap::Prepare() { ReadAheadOf(GameManager::Instance(GetWorld()).level); }
+
+void LoadMap::ReadAheadOf(int idMap) {
+  readAhead_.reset();  // read now, not taken from a level left earlier
+  readAhead_ = ReadAhead{idMap, ReadLevel(idMap)};
+}
+
+std::optional<Qelto::MapData> LoadMap::ReadLevel(int idMap) {
+  std::optional<ReadAhead> ahead = std::exchange(readAhead_, std::nullopt);
+  if (ahead && ahead->idMap == idMap) return std::move(ahead->data);
   Engine::PathLibrary* paths = GetWorld().GetSystem<Engine::PathLibrary>();
   Qelto::PathExists pathExists;
   if (paths) pathExists = [paths](const std::string& name) { return paths->Has(name); };
-  data = Qelto::MapParser::Load(run.idMap, pathExists);
+  return Qelto::MapParser::Load(idMap, pathExists);
+}
+
+bool LoadMap::LoadDataMap() {
+  LevelRun& run = Run();
+  data = ReadLevel(run.idMap);
   if (!data) {
     FailLevel(Qelto::MapResourcePath(run.idMap) + ": level " + std::to_string(run.idMap) +
               " could not be loaded (see the errors above); back to the level map");
@@ -286,6 +299,7 @@ Engine::Routine LoadMap::LoadMap1() {
   }
   InitBonus(run.infoMap.Count);
   run.width = run.infoMap.Width;
+  if (run.currentWave == run.countWave) StartRoutine(ReadNextLevelAhead());
 
   co_await Engine::Wait(kBannerTime);
 
@@ -318,6 +332,15 @@ Engine::Routine LoadMap::LoadMap1() {
     }
   }
   CheckWave();
+}
+
+// Endless mode goes on to the next level the frame the last wave is over: its file is read in
+// the quiet of the last wave's banner instead.
+Engine::Routine LoadMap::ReadNextLevelAhead() {
+  co_await Engine::Wait(kBannerTime / 2);
+  const int next = Run().idMap + 1;
+  const GamePlayManager* level = GamePlayManager::Instance(GetWorld());
+  if (GameManager::Instance(GetWorld()).isEndless && level && next <= level->LevelCount()) ReadAheadOf(next);
 }
 
 const std::string* LoadMap::TemplateOf(const std::vector<std::string>& templates, int index,
@@ -582,6 +605,7 @@ void LoadMap::NextMap() {
 }
 
 void LoadMap::ResetData() {
+  readAhead_.reset();
   GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   if (!manager) return;
   manager->SetBullet(-manager->bullet);

@@ -92,6 +92,8 @@ class LoadMap : public Engine::Component, public WaveLoader {
 
   // Starts the level numbered GameManager::level.
   void Init() override;
+  // Reads the file of the level numbered GameManager::level, for the next Init to take.
+  void Prepare() override;
   // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
   // routine of the loader stopped.
   void ResetData() override;
@@ -122,6 +124,10 @@ class LoadMap : public Engine::Component, public WaveLoader {
 
  private:
   bool LoadDataMap();
+  // Level idMap's file, checked: the one read ahead if it is of that level, else read now.
+  std::optional<Qelto::MapData> ReadLevel(int idMap);
+  // Reads level idMap's file now, for ReadLevel to take.
+  void ReadAheadOf(int idMap);
   void LoadWave();
   // Makes `wave` the current one (infoMap), keeping the storage of the grid's rows.
   void TakeWave(Qelto::InfoMap& wave);
@@ -136,6 +142,7 @@ class LoadMap : public Engine::Component, public WaveLoader {
   void FailLevel(const std::string& reason);
   void WaveStarted();
   Engine::Routine LoadMap1();
+  Engine::Routine ReadNextLevelAhead();
   Engine::Routine FormationCell(Qelto::InfoEnemy cell, int counter, int typeSort, float time,
                                 Engine::Vector2 posStart);
   Engine::Routine PathCell(Engine::GameObject* enemy, Qelto::InfoEnemy cell, std::string pathName);
@@ -151,6 +158,11 @@ class LoadMap : public Engine::Component, public WaveLoader {
     TypeBullet weapon;
   };
   std::vector<Carrier> carriers_;
+  struct ReadAhead {
+    int idMap;
+    std::optional<Qelto::MapData> data;  // none: the file could not be played (already logged)
+  };
+  std::optional<ReadAhead> readAhead_;
   std::vector<Qelto::GroupEnemy> spareRows_;  // rows of an earlier, larger wave
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;

@@ -6,5 +6,8 @@ class LevelLoader {
  public:
   virtual ~LevelLoader() = default;
   virtual void Init() = 0;
+  // Called on a quiet frame of the loading screen, before Init: reads ahead what Init needs
+  // without changing play (the level file), so that the frame play begins stays short.
+  virtual void Prepare() {}
   virtual void ResetData() = 0;
 };

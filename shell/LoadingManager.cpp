@@ -123,12 +123,18 @@ Engine::Routine LoadingManager::Progress() {
   float height = imgProgress ? imgProgress->size.y : 0.0f;
   // The bar grows from its left end, which stays where it is.
   float left = imgProgress ? imgProgress->transform->localPosition.x - imgProgress->size.x / 2 : 0.0f;
+  bool prepared = false;
   while (value < maxDx) {
     value = std::min(value + kStep, maxDx);
     co_await Engine::Wait(GetWorld().DeltaTime() / speed);
     if (imgProgress) {
       imgProgress->size = {value, height};
       imgProgress->transform->localPosition.x = left + value / 2;
+    }
+    // Halfway, long after the screen's first frames have made its labels.
+    if (!prepared && value >= maxDx / 2) {
+      prepared = true;
+      if (loadMap) loadMap->Prepare();
     }
   }
   if (onLoadingFinished) onLoadingFinished();

@@ -13,7 +13,8 @@ class UIText;
 class LevelLoader;
 
 // The screen over the level while it is entered: a random tip and a bar that fills by 2.0
-// per frame (it measures no work), then the level loader builds the level.
+// per frame (it measures no work); halfway the level loader reads ahead, and once the bar is
+// full it builds the level.
 class LoadingManager : public Engine::Component {
  public:
   static constexpr float kStep = 2.0f;

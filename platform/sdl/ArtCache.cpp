@@ -82,39 +82,65 @@ ArtCache::Art& ArtCache::Lookup(const std::string& name) {
 
 void ArtCache::Release(Art& art) {
   if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
-  if (art.fitted) SDL_DestroyTexture(art.fitted);
-  art.texture = art.fitted = nullptr;
-  art.fittedW = art.fittedH = 0;
+  for (Art::Fit& fit : art.fits)
+    if (fit.texture) SDL_DestroyTexture(fit.texture);
+  art.texture = nullptr;
+  art.fits = {};
   art.opaque = false;
 }
 
 SDL_Texture* ArtCache::Fitted(const std::string& name, int w, int h) {
   Art& art = Lookup(name);
+  Art::Fit* fit = FitOf(art, w, h);
+  if (!fit || (!fit->drawn && !Draw(art, *fit))) return nullptr;
+  return fit->texture;
+}
+
+bool ArtCache::FitAhead(const std::string& name, int w, int h) {
+  Art& art = Lookup(name);
+  const bool made = art.opaque && std::any_of(art.fits.begin(), art.fits.end(), [&](const Art::Fit& fit) {
+                      return fit.texture && fit.w == w && fit.h == h;
+                    });
+  Art::Fit* fit = FitOf(art, w, h);
+  if (!fit || !made) return fit == nullptr;
+  return fit->drawn || Draw(art, *fit);
+}
+
+ArtCache::Art::Fit* ArtCache::FitOf(Art& art, int w, int h) {
   if (!art.opaque || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
-  if (art.fitted && art.fittedW == w && art.fittedH == h) return art.fitted;
-  if (art.fitted) SDL_DestroyTexture(art.fitted);
-  art.fitted = nullptr;
-  // Stretched once by the renderer itself, as it stretched the art every frame: the same
-  // pixels, and no stretching or uploading on the game thread.
-  SDL_Texture* fitted =
+  std::array<Art::Fit, 2>& fits = art.fits;
+  if (fits[1].texture && fits[1].w == w && fits[1].h == h) std::swap(fits[0], fits[1]);
+  if (fits[0].texture && fits[0].w == w && fits[0].h == h) return &fits[0];
+  if (fits[1].texture) SDL_DestroyTexture(fits[1].texture);
+  fits[1] = fits[0];
+  fits[0] = {};
+  SDL_Texture* texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!fitted) return nullptr;
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  ++fitSteps_;
+  fits[0] = {texture, w, h, false};
+  return &fits[0];
+}
+
+// Stretched once by the renderer itself, as it stretched the art every frame: the same pixels,
+// and no stretching or uploading on the game thread.
+bool ArtCache::Draw(Art& art, Art::Fit& fit) {
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  bool drawn = SDL_SetRenderTarget(renderer_, fitted) == 0;
+  bool drawn = SDL_SetRenderTarget(renderer_, fit.texture) == 0;
   SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
   drawn = drawn && SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr) == 0;
   SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, previous);
+  ++fitSteps_;
   if (!drawn) {
-    SDL_DestroyTexture(fitted);
-    return nullptr;
+    SDL_DestroyTexture(fit.texture);
+    fit = {};
+    return false;
   }
-  SDL_SetTextureBlendMode(fitted, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(fitted, SDL_ScaleModeNearest);
-  art.fitted = fitted;
-  art.fittedW = w;
-  art.fittedH = h;
-  return fitted;
+  fit.drawn = true;
+  return true;
 }
 
 void ArtCache::RasterSize(const SvgHeader& header, float scale, int& w, int& h) {

@@ -9,6 +9,9 @@ namespace {
 
 // Textures made a frame for drawings hidden under an opaque cover.
 constexpr int kHiddenTexturesPerFrame = 4;
+// Frames in a row that make nothing under a cover before the world's backdrop is fitted under
+// it: the first frames of a loading screen make its own labels and those hidden under it.
+constexpr int kQuietFramesBeforeBackdrop = 10;
 
 SDL_Color ToSdl(const Color& c) {
   auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -132,18 +135,27 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   for (size_t i = firstUi; i < list.Ui().Size(); ++i)
     if (!cover || &list.Ui()[i] != cover->item) drawUi(list.Ui()[i]);
   Flush();
+  // The world's own backdrop is fitted under the cover too, once the frames under it have gone
+  // quiet, so that the frame the cover goes away does not fit it.
+  quietFramesUnderCover_ = firstUi > 0 && TexturesMade() == madeBefore ? quietFramesUnderCover_ + 1 : 0;
+  if (quietFramesUnderCover_ >= kQuietFramesBeforeBackdrop)
+    if (std::optional<CoverArt> backdrop = WorldCoverArt(list, camera)) {
+      const SDL_Rect pixels = WholePixels(backdrop->screen);
+      art_.FitAhead(*backdrop->sprite, pixels.w, pixels.h);
+    }
   SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
 }
 
 std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list, const Camera& camera) {
-  const std::string* sprite = nullptr;
-  const void* item = nullptr;
-  std::optional<size_t> uiIndex;
-  Rect screen{};
-  Color tint;
-  // The last opaque art over the whole viewport in the UI (a screen's backdrop) hides all
-  // drawn before it, the world included.
+  std::optional<CoverArt> art = UiCoverArt(list, camera);
+  if (!art) art = WorldCoverArt(list, camera);
+  return art ? Fit(*art) : std::nullopt;
+}
+
+// The last opaque art over the whole viewport in the UI (a screen's backdrop) hides all drawn
+// before it, the world included.
+std::optional<SdlRenderer::CoverArt> SdlRenderer::UiCoverArt(const DrawList& list, const Camera& camera) {
   for (size_t i = list.Ui().Size(); i-- > 0;) {
     const UiItem& candidate = list.Ui()[i];
     const UiImage& image = candidate.image;
@@ -152,32 +164,29 @@ std::optional<SdlRenderer::Cover> SdlRenderer::OpaqueCover(const DrawList& list,
         !art_.Get(image.sprite).opaque)
       continue;
     const Rect r = camera.CanvasToScreen(image.rect);
-    if (!CoversViewport(r)) continue;
-    screen = r;
-    sprite = &image.sprite;
-    item = &candidate;
-    uiIndex = i;
-    tint = image.color;
-    break;
+    if (CoversViewport(r)) return CoverArt{&image.sprite, r, image.color, &candidate, i};
   }
-  if (!sprite && list.World().Size() > 0) {
-    const WorldQuad& q = list.World()[0];
-    if (q.shape != QuadShape::Sprite || ToSdl(q.color).a != 255 || q.rotation != 0.0f || q.flipX || q.flipY ||
-        q.uvOffset.x != 0.0f || q.uvOffset.y != 0.0f || q.uvRepeat.x != 1.0f || q.uvRepeat.y != 1.0f)
-      return std::nullopt;
-    Vector2 a = camera.WorldToScreen(q.center - q.size * 0.5f),
-            b = camera.WorldToScreen(q.center + q.size * 0.5f);
-    screen = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-    sprite = &q.sprite;
-    item = &q;
-    tint = q.color;
-    if (!CoversViewport(screen)) return std::nullopt;
-  }
-  if (!sprite) return std::nullopt;
-  const SDL_Rect pixels = WholePixels(screen);
-  SDL_Texture* fitted = art_.Fitted(*sprite, pixels.w, pixels.h);
+  return std::nullopt;
+}
+
+std::optional<SdlRenderer::CoverArt> SdlRenderer::WorldCoverArt(const DrawList& list, const Camera& camera) {
+  if (list.World().Size() == 0) return std::nullopt;
+  const WorldQuad& q = list.World()[0];
+  if (q.shape != QuadShape::Sprite || ToSdl(q.color).a != 255 || q.rotation != 0.0f || q.flipX || q.flipY ||
+      q.uvOffset.x != 0.0f || q.uvOffset.y != 0.0f || q.uvRepeat.x != 1.0f || q.uvRepeat.y != 1.0f)
+    return std::nullopt;
+  Vector2 a = camera.WorldToScreen(q.center - q.size * 0.5f),
+          b = camera.WorldToScreen(q.center + q.size * 0.5f);
+  const Rect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  if (!CoversViewport(screen)) return std::nullopt;
+  return CoverArt{&q.sprite, screen, q.color, &q, std::nullopt};
+}
+
+std::optional<SdlRenderer::Cover> SdlRenderer::Fit(const CoverArt& art) {
+  const SDL_Rect pixels = WholePixels(art.screen);
+  SDL_Texture* fitted = art_.Fitted(*art.sprite, pixels.w, pixels.h);
   if (!fitted) return std::nullopt;
-  return Cover{fitted, pixels, ToSdl(tint), item, uiIndex};
+  return Cover{fitted, pixels, ToSdl(art.tint), art.item, art.uiIndex};
 }
 
 // Whole pixels, so that the fitted art lands one texel a pixel; a camera shake moves it by

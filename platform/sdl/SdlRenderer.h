@@ -32,21 +32,33 @@ class SdlRenderer : public RenderBackend {
   // Opaque art hiding the whole viewport (a backdrop): the last such UI image, else the first
   // world quad if it is one. Nothing under it need be drawn, and it is drawn from its art
   // fitted to its pixels.
+  struct CoverArt {
+    const std::string* sprite;
+    Rect screen;
+    Color tint;
+    const void* item;               // the WorldQuad or UiItem it stands for
+    std::optional<size_t> uiIndex;  // a UiItem's place in the list: the world and all before it are hidden
+  };
+  // The same with its art fitted to its whole pixels.
   struct Cover {
     SDL_Texture* texture;  // the art fitted to `screen`, unblended and unfiltered
     SDL_Rect screen;
     SDL_Color tint;
-    const void* item;               // the WorldQuad or UiItem it stands for
-    std::optional<size_t> uiIndex;  // a UiItem's place in the list: the world and all before it are hidden
+    const void* item;
+    std::optional<size_t> uiIndex;
   };
   std::optional<Cover> OpaqueCover(const DrawList& list, const Camera& camera);
+  std::optional<CoverArt> UiCoverArt(const DrawList& list, const Camera& camera);
+  // The world's own backdrop, hidden or not under a UI cover.
+  std::optional<CoverArt> WorldCoverArt(const DrawList& list, const Camera& camera);
+  std::optional<Cover> Fit(const CoverArt& art);
   static SDL_Rect WholePixels(const Rect& screen);
   bool CoversViewport(const Rect& screen) const;
   // A software GL driver compiles a pipeline the first time each kind of drawing is used
   // (untextured, textured, filtered or not), several milliseconds each: each is drawn once
   // into a small texture here, so that no frame pays for it.
   void WarmUp();
-  int TexturesMade() const { return art_.Rasterisations() + text_.Renders(); }
+  int TexturesMade() const { return art_.Rasterisations() + art_.FitSteps() + text_.Renders(); }
   void DrawWorldQuad(const WorldQuad& q, const Camera& camera);
   void DrawImage(const UiImage& image, const Camera& camera);
   void DrawText(const UiText& text, const Camera& camera);
@@ -69,6 +81,7 @@ class SdlRenderer : public RenderBackend {
   SDL_Texture* lastSpriteTexture_ = nullptr;
   SDL_Rect viewport_{};
   int geometryCalls_ = 0;
+  int quietFramesUnderCover_ = 0;
 };
 
 }  // namespace Engine

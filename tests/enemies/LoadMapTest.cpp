@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/paths/PathLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
+#include "shell/LoadingManager.h"
 #include "shell/MessageNames.h"
 #include "tests/gameplay/LevelFixture.h"
 #include "tests/support/LogCapture.h"
@@ -143,6 +147,35 @@ TEST(LoadMapPlay, EndlessModeChainsTheNextLevelInPlace) {
   ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 3.0f));
 }
 
+// Endless mode reads the next level's file during the last wave's banner, so that the frame the
+// level changes does not; past the last level nothing is read.
+TEST(LoadMapPlay, EndlessModeReadsTheNextLevelDuringTheLastWavesBanner) {
+  testsupport::LogCapture log;
+  Game game({{1, File(Level({Wave(1), Wave(1)}))}, {2, File(Level({Wave(2), Wave(1)}))}});
+  game.manager().levelCount = 2;
+  std::filesystem::remove(game.dataDir / "Maps" / "Map3.json");  // reading past the last level would say so
+  game.Enter(1, true);
+  game.world().RunForGameTime(2.2f);
+  game.KillAll();
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == 2; }, 3.0f));
+  game.world().RunForGameTime(LoadMap::kBannerTime / 2 + 0.1f);
+  std::ofstream(game.dataDir / "Maps" / "Map2.json") << File(Level({Wave(1)}));
+  ASSERT_TRUE(game.RunUntil([&] { return !Game::Active(game.levelContainer()).empty(); }, 3.0f));
+  game.world().RunForGameTime(0.3f);
+  game.KillAll();
+  ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).idMap == 2; }, 3.0f));
+  EXPECT_EQ(LevelRun::Of(game.world()).countWave, 2) << "level 2 as it was read during the banner";
+
+  for (int wave = 1; wave <= 2; ++wave) {
+    ASSERT_TRUE(game.RunUntil([&] { return !Game::Active(game.levelContainer()).empty(); }, 3.0f));
+    game.world().RunForGameTime(0.3f);
+    game.KillAll();
+    ASSERT_TRUE(game.RunUntil([&] { return LevelRun::Of(game.world()).currentWave == wave + 1; }, 2.0f));
+  }
+  ASSERT_TRUE(game.RunUntil([&] { return Shown(game.manager().panelComplete); }, 3.0f));
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
 TEST(LoadMapPlay, EndlessModeGoesOnAfterABossOnlyOnceItsWaveIsOver) {
   Game game({{1, File(Level({Wave(1), Wave(0)}, true))}, {2, File(Level({Wave(2), Wave(1)}))}});
   game.manager().levelCount = 2;
@@ -199,6 +232,46 @@ TEST(LoadMapPlay, ALevelThatCannotBeLoadedIsReportedAndLeadsBackToTheMap) {
     // And the next level plays.
     game.Enter(1);
     EXPECT_EQ(GameManager::Instance(game.world()).scene, c.level == 1 ? Scene::SELECTLEVEL : Scene::GAMEPLAY);
+  }
+}
+
+// The level file is read and checked halfway through the loading bar, and the frame play
+// begins takes what was read then: a file changed afterwards does not count, a fault found then
+// is reported once, and a level changed since is read anew.
+TEST(LoadMapPlay, TheLevelFileIsReadHalfwayThroughTheLoadingBar) {
+  struct Case {
+    const char* name;
+    std::string atHalfway;  // level 1's file until halfway
+    std::string afterwards;
+    int level;  // the level entered once halfway is past
+    int waves;  // 0: back to the map
+  };
+  const std::string three = File(Level({Wave(1), Wave(1), Wave(1)}));
+  const std::string one = File(Level({Wave(1)}));
+  const std::string malformed = "{\"lsInfo\": [ oops";
+  for (const Case& c :
+       {Case{"changed afterwards", three, one, 1, 3}, Case{"faulty then", malformed, three, 1, 0},
+        Case{"another level since", three, one, 2, 2}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::LogCapture log;
+    Game game({{1, c.atHalfway}, {2, File(Level({Wave(1), Wave(1)}))}});
+    game.game->level = 1;
+    game.game->ChangeState(Scene::GAMEPLAY);
+    LoadingManager& bar = *game.game->loadManager;
+    ASSERT_TRUE(game.RunUntil([&] { return bar.value > bar.maxDx / 2 + LoadingManager::kStep; }, 5.0f));
+    std::ofstream(game.dataDir / "Maps" / "Map1.json") << c.afterwards;
+    game.game->level = c.level;
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Loading(); }, 5.0f));
+    if (c.waves > 0) {
+      EXPECT_EQ(LevelRun::Of(game.world()).state, StateGame::PLAY);
+      EXPECT_EQ(LevelRun::Of(game.world()).countWave, c.waves);
+      EXPECT_TRUE(log.errors.empty());
+    } else {
+      EXPECT_EQ(GameManager::Instance(game.world()).scene, Scene::SELECTLEVEL);
+      EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                              [](const std::string& e) { return e.find("Maps/Map1.json:") == 0; }),
+                1);
+    }
   }
 }
 

@@ -56,6 +56,7 @@ struct Loading : ::testing::Test {
 
 }  // namespace
 
+// Halfway the loader reads ahead, once; when the bar is full it builds the level.
 TEST_F(Loading, TheBarGrowsTwoUnitsAFrameThenTheLoaderRuns) {
   Make("Drag the ship.\n");
   Engine::World& w = game.world();
@@ -72,7 +73,13 @@ TEST_F(Loading, TheBarGrowsTwoUnitsAFrameThenTheLoaderRuns) {
   w.RunFrames(100);
   EXPECT_FLOAT_EQ(bar->size.x, 202.0f);
   EXPECT_FLOAT_EQ(loading->value, 204.0f);  // the next step is taken before its wait
-  w.RunFrames(158);
+  EXPECT_EQ(loader->prepares, 0);
+  w.RunFrames(28);
+  EXPECT_EQ(loader->prepares, 0);
+  w.Frame();  // the bar at 260 of 520
+  EXPECT_EQ(loader->prepares, 1);
+  EXPECT_EQ(loader->initsBeforePrepare, 0);
+  w.RunFrames(129);
   EXPECT_EQ(loader->inits, 0);
   EXPECT_TRUE(loading->gameObject->ActiveSelf());
   w.Frame();  // frame 260
@@ -82,6 +89,7 @@ TEST_F(Loading, TheBarGrowsTwoUnitsAFrameThenTheLoaderRuns) {
   EXPECT_FALSE(loading->gameObject->ActiveSelf());
   w.RunFrames(10);
   EXPECT_EQ(loader->inits, 1);
+  EXPECT_EQ(loader->prepares, 1);
 }
 
 TEST_F(Loading, TheLastStepClampsToTheFullWidth) {

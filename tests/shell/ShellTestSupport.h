@@ -69,8 +69,14 @@ inline void Tap(Engine::World& world, const Engine::GameObject& object) {
 class FakeLoader : public Engine::Component, public LevelLoader {
  public:
   void Init() override { ++inits; }
+  void Prepare() override {
+    ++prepares;
+    initsBeforePrepare = inits;
+  }
   void ResetData() override { ++resets; }
   int inits = 0;
+  int prepares = 0;
+  int initsBeforePrepare = -1;
   int resets = 0;
 };
 

@@ -188,6 +188,40 @@ TEST_F(ArtCacheTest, OpaqueArtIsFittedOnceToExactPixelsUnblendedAndUnfiltered) {
   EXPECT_EQ(art.Fitted("halves", 0, 50), nullptr);
 }
 
+// A loading screen's backdrop and the world's backdrop under it share art at two sizes: both
+// stay fitted, the world's is made ahead a step a call (the texture, then its drawing), and
+// Fitted then takes it as it is. A third size replaces the one used longest ago.
+TEST_F(ArtCacheTest, TwoSizesStayFittedAndOneIsFittedAheadInTwoSteps) {
+  ASSERT_NE(art.Fitted("halves", 100, 50), nullptr);
+  const int steps = art.FitSteps();
+  EXPECT_FALSE(art.FitAhead("halves", 120, 60));
+  EXPECT_EQ(art.FitSteps(), steps + 1) << "the texture only";
+  EXPECT_TRUE(art.FitAhead("halves", 120, 60));
+  EXPECT_EQ(art.FitSteps(), steps + 2) << "then the drawing";
+  EXPECT_TRUE(art.FitAhead("halves", 120, 60));
+  SDL_Texture* ahead = art.Fitted("halves", 120, 60);
+  ASSERT_NE(ahead, nullptr);
+  EXPECT_EQ(TextureSize(ahead).x, 120);
+  EXPECT_TRUE(HasColor(Sample(ahead, 0.1f, 0.5f), kRed));
+  EXPECT_TRUE(HasColor(Sample(ahead, 0.9f, 0.5f), kBlue));
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_NE(art.Fitted("halves", 100, 50), nullptr);
+    EXPECT_NE(art.Fitted("halves", 120, 60), nullptr);
+  }
+  EXPECT_EQ(art.FitSteps(), steps + 2) << "the two sizes take turns without fitting again";
+
+  EXPECT_NE(art.Fitted("halves", 64, 64), nullptr);
+  const int third = art.FitSteps();
+  EXPECT_NE(art.Fitted("halves", 120, 60), nullptr);
+  EXPECT_EQ(art.FitSteps(), third) << "the last used before the third size is kept";
+  EXPECT_NE(art.Fitted("halves", 100, 50), nullptr);
+  EXPECT_EQ(art.FitSteps(), third + 2) << "the one used longest ago was replaced";
+
+  EXPECT_TRUE(art.FitAhead("no_such_art", 100, 50)) << "art that cannot be fitted has nothing to wait for";
+  EXPECT_TRUE(art.FitAhead("halves", 0, 50));
+  EXPECT_EQ(art.FitSteps(), third + 2);
+}
+
 TEST_F(ArtCacheTest, RoundPlainShapesHaveTheirOwnWhiteTexture) {
   SDL_SetRenderDrawColor(target.Renderer(), 0, 0, 0, 255);
   SDL_RenderClear(target.Renderer());

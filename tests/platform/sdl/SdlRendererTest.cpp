@@ -435,3 +435,45 @@ TEST(OpaqueBackdropTest, AUiBackdropHidesWhatIsBeforeItAndNotWhatIsAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under a loading screen's backdrop, the world's own backdrop (the same art at another size)
+// is fitted ahead once the frames under it have gone quiet: the frame the screen goes away
+// fits nothing, and draws what a renderer that never showed the screen draws.
+TEST(OpaqueBackdropTest, TheWorldsBackdropIsFittedAheadUnderAUiBackdrop) {
+  SoftwareTarget target(540, 960);
+  SdlRenderer renderer(target.Renderer(), TestDataDir(), DefaultFontPath());
+  const Rect field = target.camera.WorldBounds();
+  const Vector2 centre{field.x + field.width / 2, field.y + field.height / 2};
+  DrawList world;
+  world.Add(
+      WorldQuad{.sprite = "quarters", .center = centre, .size = {field.width * 1.2f, field.height * 1.1f}});
+  world.Add(WorldQuad{.sprite = "halves", .center = centre, .size = {1, 1}, .rotation = 30});
+  DrawList loading;
+  loading.Add(
+      WorldQuad{.sprite = "quarters", .center = centre, .size = {field.width * 1.2f, field.height * 1.1f}});
+  loading.Add(WorldQuad{.sprite = "halves", .center = centre, .size = {1, 1}, .rotation = 30});
+  loading.Add(UiImage{.sprite = "quarters", .rect = {-400, -600, 800, 1200}});
+
+  for (int frame = 0; frame < 14; ++frame) renderer.Present(loading, target.camera);
+  const int steps = renderer.Art().FitSteps();
+  renderer.Present(world, target.camera);
+  EXPECT_EQ(renderer.Art().FitSteps(), steps) << "fitted under the loading screen";
+  renderer.Present(loading, target.camera);
+  EXPECT_EQ(renderer.Art().FitSteps(), steps) << "and the screen's own size is still fitted";
+
+  renderer.Present(world, target.camera);
+  SoftwareTarget fresh(540, 960);
+  SdlRenderer direct(fresh.Renderer(), TestDataDir(), DefaultFontPath());
+  direct.Present(world, fresh.camera);
+  int differing = 0;
+  for (int y = 0; y < 960; y += 7)
+    for (int x = 0; x < 540; x += 7) {
+      const SDL_Color a = target.Pixel(x, y), b = fresh.Pixel(x, y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
