@@ -159,7 +159,8 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, i
   outlinePixels = std::clamp(outlinePixels, 0, 32);
   key_.assign(text);
   key_ += '\x1f';
-  key_ += std::to_string(pixelSize * 64 + outlinePixels);
+  const int faceKey = FaceKey(pixelSize, outlinePixels);
+  key_ += std::to_string(faceKey);
   if (wrapWidth > 0) {
     key_ += '\x1f';
     key_ += std::to_string(wrapWidth);
@@ -167,7 +168,6 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, i
   auto [it, inserted] = labels_.try_emplace(key_);
   Label& label = it->second;
   label.lastUsed = frame_;
-  const int faceKey = FaceKey(pixelSize, outlinePixels);
   if (!inserted && !label.pending) {
     // Its glyphs are kept as long as a label of their face is drawn, ready for the next one.
     if (auto f = faces_.find(faceKey); f != faces_.end()) f->second.lastUsed = frame_;
