@@ -98,11 +98,10 @@ SDL_Texture* ArtCache::Fitted(const std::string& name, int w, int h) {
 
 bool ArtCache::FitAhead(const std::string& name, int w, int h) {
   Art& art = Lookup(name);
-  const bool made = art.opaque && std::any_of(art.fits.begin(), art.fits.end(), [&](const Art::Fit& fit) {
-                      return fit.texture && fit.w == w && fit.h == h;
-                    });
+  const int stepsBefore = fitSteps_;
   Art::Fit* fit = FitOf(art, w, h);
-  if (!fit || !made) return fit == nullptr;
+  if (!fit) return true;
+  if (fitSteps_ != stepsBefore) return false;  // its texture was this call's step
   return fit->drawn || Draw(art, *fit);
 }
 
