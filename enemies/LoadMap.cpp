@@ -119,14 +119,15 @@ void LoadMap::Init() {
 
 void LoadMap::Prepare() { ReadAheadOf(GameManager::Instance(GetWorld()).level); }
 
-void LoadMap::ReadAheadOf(int idMap) {
-  readAhead_.reset();  // read now, not taken from a level left earlier
-  readAhead_ = ReadAhead{idMap, ReadLevel(idMap)};
-}
+void LoadMap::ReadAheadOf(int idMap) { readAhead_ = ReadAhead{idMap, ReadLevelFile(idMap)}; }
 
 std::optional<Qelto::MapData> LoadMap::ReadLevel(int idMap) {
   std::optional<ReadAhead> ahead = std::exchange(readAhead_, std::nullopt);
   if (ahead && ahead->idMap == idMap) return std::move(ahead->data);
+  return ReadLevelFile(idMap);
+}
+
+std::optional<Qelto::MapData> LoadMap::ReadLevelFile(int idMap) {
   Engine::PathLibrary* paths = GetWorld().GetSystem<Engine::PathLibrary>();
   Qelto::PathExists pathExists;
   if (paths) pathExists = [paths](const std::string& name) { return paths->Has(name); };

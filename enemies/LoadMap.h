@@ -126,6 +126,8 @@ class LoadMap : public Engine::Component, public WaveLoader {
   bool LoadDataMap();
   // Level idMap's file, checked: the one read ahead if it is of that level, else read now.
   std::optional<Qelto::MapData> ReadLevel(int idMap);
+  // Level idMap's file read and checked now.
+  std::optional<Qelto::MapData> ReadLevelFile(int idMap);
   // Reads level idMap's file now, for ReadLevel to take.
   void ReadAheadOf(int idMap);
   void LoadWave();
