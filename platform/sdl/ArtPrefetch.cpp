@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SvgHeader.h"
 #include "platform/sdl/ArtCache.h"
+#include "platform/sdl/SdlThreads.h"
 
 namespace Engine {
 
@@ -18,6 +19,7 @@ ArtPrefetch::ArtPrefetch(std::string artDir, float expectedScale) {
   (void)expectedScale;
   listed_ = true;
 #else
+  PrepareSdlForThreads();
   largeWorker_ = std::thread([this, dir = std::move(artDir), expectedScale] { Work(dir, expectedScale); });
   smallWorker_ = std::thread([this] {
     std::unique_lock lock(mutex_);

@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/SdlThreads.h"
+
 namespace Engine {
 
 GlyphWarmer::GlyphWarmer(const std::string& fontPath) {
 #ifdef __EMSCRIPTEN__
   (void)fontPath;
 #else
+  PrepareSdlForThreads();
   if (!TTF_WasInit()) TTF_Init();
   running_ = true;
   busy_ = true;  // opening the font: idle only once it is open, or has failed to
