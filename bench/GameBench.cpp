@@ -9,7 +9,10 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "bench/AllocationCounter.h"
+#include "enemies/MapParser.h"
+#include "gameplay/MapData.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
 
@@ -44,6 +47,23 @@ void BM_RealLevelFrame(benchmark::State& state) {
   state.counters["frames_allocating"] = static_cast<double>(framesWithAllocations);
 }
 BENCHMARK(BM_RealLevelFrame)->Arg(10)->Arg(20)->Iterations(kCountedFrames)->Unit(benchmark::kMicrosecond);
+
+// A level file from its text to a checked level, as the loading screen does it halfway through.
+void BM_ReadLevel(benchmark::State& state) {
+  Engine::Log::SetQuiet(true);
+  Engine::Resources::SetDataDir(NF_SOURCE_DATA_DIR);
+  const int level = static_cast<int>(state.range(0));
+  Engine::Loaded<std::string> text = Engine::Resources::LoadText(Qelto::MapResourcePath(level));
+  if (!text) {
+    state.SkipWithError("the level file could not be read");
+    return;
+  }
+  for (auto _ : state) {
+    Qelto::MapParseResult result = Qelto::MapParser::Parse(*text, text.file);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_ReadLevel)->Arg(10)->Arg(20)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
