@@ -241,6 +241,45 @@ TEST_F(JsonReaderTest, AnUnknownFieldIsAWarningAndTheRestIsRead) {
   EXPECT_EQ(report.errors[0].Text(), "Maps/Map3.json: armor: missing");
 }
 
+// A reader is a value: it keeps its place after the readers and the names it was made from are
+// gone, and a label stays the whole place of the parts read under it.
+TEST_F(JsonReaderTest, AReaderKeepsItsPlaceAfterWhatItCameFromIsGone) {
+  document_ = json::parse(R"({"waves": [{}, {}, {"cells": [0, 1, 2, 3, 4, {"type": "big"}]}]})");
+  JsonReport report;
+  const auto name = [](const char* a, const char* b) { return std::string(a) + b; };
+  const JsonReader cell = JsonReader(document_, name("Maps/", "Map3.json"), report)
+                              .Array(name("wav", "es"))[2]
+                              .Array(name("cel", "ls"))[5];
+  const JsonReader labelled = JsonReader(document_, "Maps/Map3.json", report)
+                                  .Array("waves")[2]
+                                  .Labelled(name("waves[\"", "Swoop\"]"))
+                                  .Array("cells")[5];
+  const JsonReader barrel = cell.OptionalObject(name("gu", "n")).OptionalArray(name("barr", "els"))[1];
+  EXPECT_EQ(JsonPathText(cell.Path()), "waves[2].cells[5]");
+  EXPECT_EQ(JsonPathText(labelled.Path()), "waves[\"Swoop\"].cells[5]");
+  EXPECT_EQ(cell.File(), "Maps/Map3.json");
+
+  EXPECT_EQ(cell.Int(name("ty", "pe"), -1), -1);
+  labelled.Int("type");
+  labelled.OptionalPair("type", {0, 0});
+  barrel.Error("no barrel");
+  labelled.Fields({});
+  const std::vector<std::string> expected = {
+      "Maps/Map3.json: waves[2].cells[5].type: expected an integer, found \"big\"",
+      "Maps/Map3.json: waves[\"Swoop\"].cells[5].type: expected an integer, found \"big\"",
+      "Maps/Map3.json: waves[\"Swoop\"].cells[5].type: expected an array of 2 elements, found \"big\"",
+      "Maps/Map3.json: waves[2].cells[5].gun.barrels[1]: no barrel",
+  };
+  std::vector<std::string> texts;
+  for (const JsonProblem& error : report.errors) texts.push_back(error.Text());
+  EXPECT_EQ(texts, expected);
+  ASSERT_EQ(report.errors.size(), expected.size());
+  EXPECT_EQ(report.errors[1].path.size(), 4u);  // the label is one step
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings[0].Text(),
+            "Maps/Map3.json: waves[\"Swoop\"].cells[5].type: unknown field, ignored");
+}
+
 TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
   constexpr std::string_view kWaves[] = {"square", "saw", "sine"};
   constexpr std::string_view kKinds[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8"};
