@@ -68,7 +68,6 @@ class DocumentBuilder {
  public:
   explicit DocumentBuilder(std::string_view text) : text_(text) {}
 
-  json root;
   std::optional<std::pair<JsonPath, std::string>> failure;
 
   bool null() { return Put(nullptr); }
@@ -78,15 +77,18 @@ class DocumentBuilder {
   bool number_float(json::number_float_t value, const json::string_t&) { return Put(value); }
   bool string(json::string_t& value) { return Put(std::move(value)); }
   bool binary(json::binary_t&) { return Fail("binary values are not allowed"); }
-  bool start_object(std::size_t) { return Open(json::object()); }
+  bool start_object(std::size_t) { return Open(json::value_t::object); }
   bool key(json::string_t& name) {
+    // The member is made at once, its value null until it is read, so the name is looked up once.
     Frame& top = frames_.back();
-    top.key = name;
-    if (top.node->contains(name)) return Fail("appears twice");
+    auto [member, added] = top.node->get_ref<json::object_t&>().try_emplace(name);
+    top.key = &member->first;
+    if (!added) return Fail("appears twice");
+    top.member = &member->second;
     return true;
   }
   bool end_object() { return Close(); }
-  bool start_array(std::size_t) { return Open(json::array()); }
+  bool start_array(std::size_t) { return Open(json::value_t::array); }
   bool end_array() { return Close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
     std::string words = LibraryWords(error.what());
@@ -108,38 +110,44 @@ class DocumentBuilder {
                 ": malformed JSON: " + words);
   }
 
+  // The document as far as it was read: a member whose value was never begun is left out.
+  json TakeRoot() {
+    if (!frames_.empty() && frames_.back().member) frames_.back().node->erase(*frames_.back().key);
+    return std::move(root_);
+  }
+
  private:
   struct Frame {
     json* node;
-    std::string key;
+    const std::string* key = nullptr;  // the member being read, in an object
+    json* member = nullptr;            // its value, until that is begun
   };
 
+  // Where the next value goes: the member just named, or a new last element.
   json* Slot() {
-    if (frames_.empty()) return &root;
+    if (frames_.empty()) return &root_;
     Frame& top = frames_.back();
-    if (top.node->is_object()) return &(*top.node)[top.key];
+    if (json* member = std::exchange(top.member, nullptr)) return member;
     top.node->push_back(nullptr);
     return &top.node->back();
   }
-  // Once a member's value is complete, a later fault no longer lies in that member.
-  void MemberDone() {
-    if (!frames_.empty() && frames_.back().node->is_object()) frames_.back().key.clear();
-  }
-  bool Put(json value) {
-    *Slot() = std::move(value);
-    MemberDone();
+  template <class Value>
+  bool Put(Value&& value) {
+    *Slot() = std::forward<Value>(value);
+    // Once a member's value is complete, a later fault no longer lies in that member.
+    if (!frames_.empty()) frames_.back().key = nullptr;
     return true;
   }
-  bool Open(json value) {
+  bool Open(json::value_t kind) {
     if (frames_.size() >= ParsedJson::kMaxDepth) return Fail("nested too deeply");
     json* slot = Slot();
-    *slot = std::move(value);
-    frames_.push_back({slot, {}});
+    *slot = kind;
+    frames_.push_back({slot});
     return true;
   }
   bool Close() {
     frames_.pop_back();
-    MemberDone();
+    if (!frames_.empty()) frames_.back().key = nullptr;
     return true;
   }
   bool Fail(std::string problem) {
@@ -148,7 +156,7 @@ class DocumentBuilder {
       const Frame& frame = frames_[i];
       const bool top = i + 1 == frames_.size();
       if (frame.node->is_object()) {
-        if (!frame.key.empty()) path.push_back({frame.key, -1});
+        if (frame.key && !frame.key->empty()) path.push_back({*frame.key, -1});
       } else {
         // The element being read is the next one for the innermost array, the last one otherwise.
         const long size = static_cast<long>(frame.node->size());
@@ -160,6 +168,7 @@ class DocumentBuilder {
   }
 
   std::string_view text_;
+  json root_;
   std::vector<Frame> frames_;
 };
 
@@ -217,7 +226,7 @@ ParsedJson ParseJson(std::string_view text, std::string file) {
   } catch (const std::exception& error) {
     parsed.problem = JsonProblem{std::move(file), {}, "malformed JSON: " + LibraryWords(error.what())};
   }
-  parsed.document = std::move(builder.root);
+  parsed.document = builder.TakeRoot();
   return parsed;
 }
 
