@@ -137,6 +137,7 @@ std::optional<Qelto::MapData> LoadMap::ReadLevelFile(int idMap) {
 bool LoadMap::LoadDataMap() {
   LevelRun& run = Run();
   data = ReadLevel(run.idMap);
+  dataMap_ = run.idMap;
   if (!data) {
     FailLevel(Qelto::MapResourcePath(run.idMap) + ": level " + std::to_string(run.idMap) +
               " could not be loaded (see the errors above); back to the level map");
@@ -603,6 +604,13 @@ void LoadMap::NextMap() {
   ++run.idMap;
   run.currentWave = 1;
   LoadDataMap();
+}
+
+void LoadMap::Restart() {
+  ResetData();
+  const int idMap = GameManager::Instance(GetWorld()).level;
+  if (data && dataMap_ == idMap) readAhead_ = ReadAhead{idMap, data};
+  Init();
 }
 
 void LoadMap::ResetData() {

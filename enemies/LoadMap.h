@@ -80,6 +80,7 @@ class LoadMap : public Engine::Component, public WaveLoader {
   // container itself.
   Engine::GameObject* trnBoss = nullptr;
   std::optional<Qelto::MapData> data;
+  int dataMap_ = 0;  // the level `data` was read from
   std::vector<Engine::Vector3> Grid;
   float disMove = 0.5f;                 // sway distance, world units
   Engine::GameObject* trnBg = nullptr;  // parent of the background pieces
@@ -97,6 +98,8 @@ class LoadMap : public Engine::Component, public WaveLoader {
   // Clears the level: weapon back to Bullet1 level 1, Disable posted, counters reset, every
   // routine of the loader stopped.
   void ResetData() override;
+  // Without reading the level's file again when it is the level in play.
+  void Restart() override;
   // Endless mode: once the level's last wave is over, goes straight on to level idMap + 1.
   void NextMap() override;
   // (Re)starts the wave-end watcher; at most one runs.

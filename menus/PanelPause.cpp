@@ -68,10 +68,7 @@ void PanelPause::OnDestroy() {
 void PanelPause::RestartLevel(Engine::Component& panel) {
   Qelto::Extensions::Hide(panel);
   GameManager& manager = GameManager::Instance(panel.GetWorld());
-  if (manager.loadManager && manager.loadManager->loadMap) {
-    manager.loadManager->loadMap->ResetData();
-    manager.loadManager->loadMap->Init();
-  }
+  if (manager.loadManager && manager.loadManager->loadMap) manager.loadManager->loadMap->Restart();
   GamePlayManager* level = GamePlayManager::Instance(panel.GetWorld());
   if (level && level->ship) level->ship->OnInit();
 }

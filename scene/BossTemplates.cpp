@@ -35,6 +35,7 @@ constexpr std::string_view kFile = "Bosses";
 constexpr int kBossOrder = 3;
 constexpr int kBarOrder = 6;
 constexpr int kExplosionOrder = 7;
+constexpr int kMostDrops = 1000;  // pickups a boss scatters at its death
 constexpr int kBulletOrder = 9;
 constexpr float kBarHeight = 0.16f;
 constexpr float kBarGap = 0.12f;  // between the top of the art and the bar
@@ -128,9 +129,18 @@ void ReadSettings(const Engine::JsonReader& r, BossSettings& s) {
 
   if (Engine::JsonReader drops = r.OptionalObject("drops"); drops.IsPresent()) {
     drops.Fields({"count", "kinds", "scatter"});
-    const Engine::Vector2 count = drops.OptionalPair("count", {float(s.dropMin), float(s.dropMax)});
-    s.dropMin = static_cast<int>(count.x);
-    s.dropMax = static_cast<int>(count.y);
+    // Whole pickups, [low, high): a count of 2.5 or a reversed range is an error, not rounded.
+    if (Engine::JsonReader count = drops.OptionalMember("count"); count.IsPresent()) {
+      const Engine::JsonReader pair = count.AsArray(2);
+      const int low = pair[0].AsWholeIn(0, kMostDrops, -1), high = pair[1].AsWholeIn(0, kMostDrops, -1);
+      if (low > high && high >= 0)
+        count.Error("expected [low, high] with low not above high, found [" + std::to_string(low) + ", " +
+                    std::to_string(high) + "]");
+      else if (low >= 0 && high >= 0) {
+        s.dropMin = low;
+        s.dropMax = high;
+      }
+    }
     if (Engine::JsonReader kinds = drops.OptionalArray("kinds"); kinds.IsPresent()) {
       // A boss with a misspelt pickup still plays: that name drops nothing, and the log says so.
       s.dropKinds.clear();

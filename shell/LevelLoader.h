@@ -10,4 +10,9 @@ class LevelLoader {
   // without changing play (the level file), so that the frame play begins stays short.
   virtual void Prepare() {}
   virtual void ResetData() = 0;
+  // The same level again from its start, at once (a panel's restart button).
+  virtual void Restart() {
+    ResetData();
+    Init();
+  }
 };

@@ -82,64 +82,80 @@ ArtCache::Art& ArtCache::Lookup(const std::string& name) {
 
 void ArtCache::Release(Art& art) {
   if (art.texture && art.texture != missing_) SDL_DestroyTexture(art.texture);
-  for (Art::Fit& fit : art.fits)
-    if (fit.texture) SDL_DestroyTexture(fit.texture);
+  for (Art::Fit& fit : art.fits) Destroy(fit);
   art.texture = nullptr;
   art.fits = {};
   art.opaque = false;
 }
 
-SDL_Texture* ArtCache::Fitted(const std::string& name, int w, int h) {
+const ArtCache::Art::Fit* ArtCache::Fitted(const std::string& name, int w, int h) {
   Art& art = Lookup(name);
   Art::Fit* fit = FitOf(art, w, h);
-  if (!fit || (!fit->drawn && !Draw(art, *fit))) return nullptr;
-  return fit->texture;
+  if (!fit) return nullptr;
+  while (!fit->Ready())
+    if (!Step(art, *fit)) return nullptr;
+  return fit;
 }
 
 bool ArtCache::FitAhead(const std::string& name, int w, int h) {
   Art& art = Lookup(name);
-  const int stepsBefore = fitSteps_;
   Art::Fit* fit = FitOf(art, w, h);
-  if (!fit) return true;
-  if (fitSteps_ != stepsBefore) return false;  // its texture was this call's step
-  return fit->drawn || Draw(art, *fit);
+  if (!fit || fit->Ready()) return true;
+  return !Step(art, *fit) || fit->Ready();
 }
 
 ArtCache::Art::Fit* ArtCache::FitOf(Art& art, int w, int h) {
   if (!art.opaque || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
   std::array<Art::Fit, 2>& fits = art.fits;
-  if (fits[1].texture && fits[1].w == w && fits[1].h == h) std::swap(fits[0], fits[1]);
-  if (fits[0].texture && fits[0].w == w && fits[0].h == h) return &fits[0];
-  if (fits[1].texture) SDL_DestroyTexture(fits[1].texture);
+  if (fits[1].count > 0 && fits[1].w == w && fits[1].h == h) std::swap(fits[0], fits[1]);
+  if (fits[0].count > 0 && fits[0].w == w && fits[0].h == h) return &fits[0];
+  Destroy(fits[1]);
   fits[1] = fits[0];
   fits[0] = {};
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  ++fitSteps_;
-  fits[0] = {texture, w, h, false};
+  const long bytes = 4L * w * h;
+  fits[0].w = w;
+  fits[0].h = h;
+  fits[0].count = static_cast<int>(
+      std::clamp((bytes + Art::kStripBytes - 1) / Art::kStripBytes, 1L, long{Art::kMaxStrips}));
   return &fits[0];
 }
 
-// Stretched once by the renderer itself, as it stretched the art every frame: the same pixels,
-// and no stretching or uploading on the game thread.
-bool ArtCache::Draw(Art& art, Art::Fit& fit) {
+// Each strip is drawn by the renderer itself, as it stretched the art every frame, as the same
+// rows of one stretch over the whole fit: the same pixels, and no seams.
+bool ArtCache::Step(Art& art, Art::Fit& fit) {
+  ++fitSteps_;
+  const int stripH = fit.StripHeight();
+  if (fit.drawn == fit.made) {
+    const int rows = std::min(stripH, fit.h - fit.made * stripH);
+    SDL_Texture* strip =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fit.w, rows);
+    if (!strip) {
+      Destroy(fit);
+      return false;
+    }
+    SDL_SetTextureBlendMode(strip, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(strip, SDL_ScaleModeNearest);
+    fit.strips[static_cast<size_t>(fit.made++)] = strip;
+    return true;
+  }
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  bool drawn = SDL_SetRenderTarget(renderer_, fit.texture) == 0;
+  bool drawn = SDL_SetRenderTarget(renderer_, fit.strips[static_cast<size_t>(fit.drawn)]) == 0;
   SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
-  drawn = drawn && SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr) == 0;
+  const SDL_Rect whole{0, -fit.drawn * stripH, fit.w, fit.h};
+  drawn = drawn && SDL_RenderCopy(renderer_, art.texture, nullptr, &whole) == 0;
   SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, previous);
-  ++fitSteps_;
   if (!drawn) {
-    SDL_DestroyTexture(fit.texture);
-    fit = {};
+    Destroy(fit);
     return false;
   }
-  fit.drawn = true;
+  ++fit.drawn;
   return true;
+}
+
+void ArtCache::Destroy(Art::Fit& fit) {
+  for (int i = 0; i < fit.made; ++i) SDL_DestroyTexture(fit.strips[static_cast<size_t>(i)]);
+  fit = {};
 }
 
 void ArtCache::RasterSize(const SvgHeader& header, float scale, int& w, int& h) {

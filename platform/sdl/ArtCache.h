@@ -23,11 +23,19 @@ class ArtCache {
     float scale = 0.0f;
     bool opaque = false;  // every pixel fully opaque: drawn over a whole window, it hides what is under it
     // The opaque art stretched to whole-window sizes, the last used first: a screen's backdrop
-    // and the world's may share art at different sizes.
+    // and the world's may share art at different sizes. A fit is a column of strips, each its
+    // own texture, because a software renderer clears a new texture's memory as it makes it
+    // (about 2 ms for a whole window): made ahead a strip a frame, no frame pays for it all.
+    static constexpr int kMaxStrips = 8;
+    static constexpr int kStripBytes = 512 * 1024;
     struct Fit {
-      SDL_Texture* texture = nullptr;
+      std::array<SDL_Texture*, kMaxStrips> strips{};
       int w = 0, h = 0;
-      bool drawn = false;
+      int count = 0;  // strips, top to bottom, each StripHeight() rows but the last
+      int made = 0;   // strips whose texture exists
+      int drawn = 0;  // strips drawn into
+      int StripHeight() const { return (h + count - 1) / count; }
+      bool Ready() const { return count > 0 && drawn == count; }
     };
     std::array<Fit, 2> fits;
   };
@@ -42,10 +50,9 @@ class ArtCache {
   // Opaque art stretched once to exactly w x h pixels, for a backdrop drawn one texel a pixel:
   // a software renderer then neither filters nor blends it, the most expensive pixels of a
   // frame. The last two sizes of each art are kept; nullptr for art that is not opaque.
-  SDL_Texture* Fitted(const std::string& name, int w, int h);
-  // The same made ahead a step a call, the texture then the drawing into it, each a few
-  // milliseconds under a software renderer: true once it is ready, or when the art cannot be
-  // fitted.
+  const Art::Fit* Fitted(const std::string& name, int w, int h);
+  // The same made ahead a step a call, a strip's texture or the drawing into it: true once it
+  // is ready, or when the art cannot be fitted.
   bool FitAhead(const std::string& name, int w, int h);
   // A white soft disc for round plain shapes (square ones are drawn untextured).
   SDL_Texture* Disc() const { return disc_; }
@@ -62,10 +69,13 @@ class ArtCache {
   // Empty on success, else what is wrong with the art, naming its file.
   std::string Load(const std::string& name, Art& art);
   Art& Lookup(const std::string& name);
-  // The art's fit of that size, first in its list; made undrawn if it has none (nullptr: the
-  // art cannot be fitted at that size).
+  // The art's fit of that size, first in its list; begun with nothing made if it has none
+  // (nullptr: the art cannot be fitted at that size).
   Art::Fit* FitOf(Art& art, int w, int h);
-  bool Draw(Art& art, Art::Fit& fit);
+  // Makes the next strip's texture or draws into the last one made; false (and the fit
+  // undone) when the renderer refuses.
+  bool Step(Art& art, Art::Fit& fit);
+  static void Destroy(Art::Fit& fit);
   void Release(Art& art);
 
   SDL_Renderer* renderer_;

@@ -116,10 +116,14 @@ void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
     if (clipped) SetClip(&viewport_);
     clipped = false;
     const SDL_Rect& r = cover->screen;
-    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
-    const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
-    Corner c[4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
-    Quad(cover->texture, c, cover->tint);
+    const ArtCache::Art::Fit& fit = *cover->fit;
+    const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.w);
+    for (int i = 0; i < fit.count; ++i) {
+      const float top = static_cast<float>(r.y + i * fit.StripHeight());
+      const float bottom = static_cast<float>(r.y + std::min(r.h, (i + 1) * fit.StripHeight()));
+      Corner c[4] = {{x0, top, 0, 0}, {x1, top, 1, 0}, {x1, bottom, 1, 1}, {x0, bottom, 0, 1}};
+      Quad(fit.strips[static_cast<size_t>(i)], c, cover->tint);
+    }
   };
   // A cover in the UI hides the world and every UI item before it. They are drawn under it
   // only to make their textures ahead, a few a frame, so that the frame it goes away (a
@@ -184,7 +188,7 @@ std::optional<SdlRenderer::CoverArt> SdlRenderer::WorldCoverArt(const DrawList& 
 
 std::optional<SdlRenderer::Cover> SdlRenderer::Fit(const CoverArt& art) {
   const SDL_Rect pixels = WholePixels(art.screen);
-  SDL_Texture* fitted = art_.Fitted(*art.sprite, pixels.w, pixels.h);
+  const ArtCache::Art::Fit* fitted = art_.Fitted(*art.sprite, pixels.w, pixels.h);
   if (!fitted) return std::nullopt;
   return Cover{fitted, pixels, ToSdl(art.tint), art.item, art.uiIndex};
 }

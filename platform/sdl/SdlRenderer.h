@@ -41,7 +41,7 @@ class SdlRenderer : public RenderBackend {
   };
   // The same with its art fitted to its whole pixels.
   struct Cover {
-    SDL_Texture* texture;  // the art fitted to `screen`, unblended and unfiltered
+    const ArtCache::Art::Fit* fit;  // the art fitted to `screen`, unblended and unfiltered
     SDL_Rect screen;
     SDL_Color tint;
     const void* item;

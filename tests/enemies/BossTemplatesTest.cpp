@@ -118,6 +118,10 @@ TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
       {"hit box negative", {{"hitBox", {2, -1}}}, "bosses[0].hitBox"},
       {"shot style", {{"shots", "laser"}}, "bosses[0].shots"},
       {"trait of the wrong type", {{"keys", "yes"}}, "bosses[0].keys"},
+      {"part of a pickup", {{"drops", {{"count", {2.5, 4}}}}}, "bosses[0].drops.count[0]"},
+      {"negative drops", {{"drops", {{"count", {-3, 4}}}}}, "bosses[0].drops.count[0]"},
+      {"reversed drops", {{"drops", {{"count", {9, 4}}}}}, "bosses[0].drops.count"},
+      {"drops not a pair", {{"drops", {{"count", 6}}}}, "bosses[0].drops.count"},
   };
   Engine::Log::SetQuiet(true);
   for (const BadCase& c : cases) {

@@ -364,6 +364,29 @@ TEST(LoadMapPlay, RestartingThreeTimesLeavesOneSway) {
   EXPECT_EQ(tweens->Kill(game.levelContainer()), 1u);
 }
 
+// A restart plays the level as it was read when it began, without reading its file again on
+// the frame of the click; a restart of another level (endless mode's first one) reads that.
+TEST(LoadMapPlay, RestartTakesTheLevelInPlayAndReadsOnlyAnother) {
+  Game game({{1, File(Level({Wave(3), Wave(2)}))}, {2, File(Level({Wave(1)}))}});
+  game.Enter(1, true);
+  game.world().RunForGameTime(2.5f);
+  const auto file = game.dataDir / "Maps" / "Map1.json";
+  std::ofstream(file) << File(Level({Wave(1)}));
+  game.loader().Restart();
+  LevelRun& run = LevelRun::Of(game.world());
+  EXPECT_EQ(run.countWave, 2) << "the level as it began";
+  game.world().RunForGameTime(2.5f);
+  EXPECT_EQ(Game::Active(game.levelContainer()).size(), 3u);
+
+  std::ofstream(file) << File(Level({Wave(2), Wave(2), Wave(2)}));
+  run.currentWave = run.countWave + 1;
+  game.loader().NextMap();
+  ASSERT_EQ(run.idMap, 2);
+  game.loader().Restart();
+  EXPECT_EQ(run.idMap, 1);
+  EXPECT_EQ(run.countWave, 3) << "level 1 read from its file, not level 2 taken";
+}
+
 TEST(LoadMapPlay, TheContainerSwaysFromSideToSide) {
   Game game({{1, File(Level({Wave(1)}))}});
   game.Enter(1);

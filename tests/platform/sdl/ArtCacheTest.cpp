@@ -164,9 +164,11 @@ TEST_F(ArtCacheTest, AnArtFileIsReadWholeUpToItsLimitAndRefusedPastIt) {
 // A backdrop is stretched once to the pixels it covers, so that drawing it needs neither
 // filtering nor blending; art that is not opaque is never fitted.
 TEST_F(ArtCacheTest, OpaqueArtIsFittedOnceToExactPixelsUnblendedAndUnfiltered) {
-  SDL_Texture* fitted = art.Fitted("halves", 100, 50);
-  ASSERT_NE(fitted, nullptr);
-  EXPECT_EQ(art.Fitted("halves", 100, 50), fitted);
+  const ArtCache::Art::Fit* fit = art.Fitted("halves", 100, 50);
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(art.Fitted("halves", 100, 50), fit);
+  ASSERT_EQ(fit->count, 1) << "a small fit is one texture";
+  SDL_Texture* fitted = fit->strips[0];
   EXPECT_EQ(TextureSize(fitted).x, 100);
   EXPECT_EQ(TextureSize(fitted).y, 50);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -177,7 +179,9 @@ TEST_F(ArtCacheTest, OpaqueArtIsFittedOnceToExactPixelsUnblendedAndUnfiltered) {
   EXPECT_EQ(filter, SDL_ScaleModeNearest);
   EXPECT_TRUE(HasColor(Sample(fitted, 0.1f, 0.5f), kRed));
   EXPECT_TRUE(HasColor(Sample(fitted, 0.9f, 0.5f), kBlue));
-  EXPECT_EQ(TextureSize(art.Fitted("halves", 64, 64)).x, 64) << "a new size fits it again";
+  const ArtCache::Art::Fit* other = art.Fitted("halves", 64, 64);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(TextureSize(other->strips[0]).x, 64) << "a new size fits it again";
   EXPECT_EQ(art.Rasterisations(), 1) << "fitting reuses the rasterised pixels";
   art.Get("halves");
   SDL_GetTextureBlendMode(art.Get("halves").texture, &blend);
@@ -199,8 +203,9 @@ TEST_F(ArtCacheTest, TwoSizesStayFittedAndOneIsFittedAheadInTwoSteps) {
   EXPECT_TRUE(art.FitAhead("halves", 120, 60));
   EXPECT_EQ(art.FitSteps(), steps + 2) << "then the drawing";
   EXPECT_TRUE(art.FitAhead("halves", 120, 60));
-  SDL_Texture* ahead = art.Fitted("halves", 120, 60);
-  ASSERT_NE(ahead, nullptr);
+  const ArtCache::Art::Fit* fit = art.Fitted("halves", 120, 60);
+  ASSERT_NE(fit, nullptr);
+  SDL_Texture* ahead = fit->strips[0];
   EXPECT_EQ(TextureSize(ahead).x, 120);
   EXPECT_TRUE(HasColor(Sample(ahead, 0.1f, 0.5f), kRed));
   EXPECT_TRUE(HasColor(Sample(ahead, 0.9f, 0.5f), kBlue));
@@ -220,6 +225,51 @@ TEST_F(ArtCacheTest, TwoSizesStayFittedAndOneIsFittedAheadInTwoSteps) {
   EXPECT_TRUE(art.FitAhead("no_such_art", 100, 50)) << "art that cannot be fitted has nothing to wait for";
   EXPECT_TRUE(art.FitAhead("halves", 0, 50));
   EXPECT_EQ(art.FitSteps(), third + 2);
+}
+
+// A fit of a whole window is a column of strips, made ahead a texture or a drawing a call, so
+// that no call clears a whole window's memory; together they hold the pixels of one stretch.
+TEST_F(ArtCacheTest, ALargeFitIsAColumnOfStripsThatHoldOneStretch) {
+  constexpr int kW = 301, kH = 901;  // three strips: 301, 301 and 299 rows
+  const int steps = art.FitSteps();
+  int calls = 1;
+  while (!art.FitAhead("quarters", kW, kH)) ++calls;
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(art.FitSteps(), steps + 6);
+  const ArtCache::Art::Fit* fit = art.Fitted("quarters", kW, kH);
+  ASSERT_NE(fit, nullptr);
+  ASSERT_EQ(fit->count, 3);
+  EXPECT_EQ(art.FitSteps(), steps + 6) << "taken as made ahead";
+
+  SDL_Renderer* renderer = target.Renderer();
+  auto rowsOf = [&](SDL_Texture* texture, int rows) {
+    std::vector<Uint32> pixels(static_cast<size_t>(kW * rows));
+    SDL_SetRenderTarget(renderer, texture);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4);
+    SDL_SetRenderTarget(renderer, nullptr);
+    return pixels;
+  };
+  SDL_Texture* whole =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+  SDL_Texture* source = art.Get("quarters").texture;
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(renderer, whole);
+  SDL_RenderCopy(renderer, source, nullptr, nullptr);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  const std::vector<Uint32> expected = rowsOf(whole, kH);
+  SDL_DestroyTexture(whole);
+
+  int row = 0, differing = 0;
+  for (int i = 0; i < fit->count; ++i) {
+    const int rows = TextureSize(fit->strips[static_cast<size_t>(i)]).y;
+    EXPECT_EQ(TextureSize(fit->strips[static_cast<size_t>(i)]).x, kW);
+    const std::vector<Uint32> got = rowsOf(fit->strips[static_cast<size_t>(i)], rows);
+    for (size_t p = 0; p < got.size(); ++p)
+      differing += got[p] != expected[static_cast<size_t>(row * kW) + p];
+    row += rows;
+  }
+  EXPECT_EQ(row, kH);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ArtCacheTest, RoundPlainShapesHaveTheirOwnWhiteTexture) {

@@ -456,7 +456,8 @@ TEST(OpaqueBackdropTest, TheWorldsBackdropIsFittedAheadUnderAUiBackdrop) {
   loading.Add(WorldQuad{.sprite = "halves", .center = centre, .size = {1, 1}, .rotation = 30});
   loading.Add(UiImage{.sprite = "quarters", .rect = {-400, -600, 800, 1200}});
 
-  for (int frame = 0; frame < 14; ++frame) renderer.Present(loading, target.camera);
+  // Ten quiet frames, then a strip's texture or its drawing a frame: six strips here.
+  for (int frame = 0; frame < 30; ++frame) renderer.Present(loading, target.camera);
   const int steps = renderer.Art().FitSteps();
   renderer.Present(world, target.camera);
   EXPECT_EQ(renderer.Art().FitSteps(), steps) << "fitted under the loading screen";
