@@ -261,6 +261,7 @@ struct JsonReader::Value {
   const std::string* key = nullptr;  // the member's name as the document holds it, when found
   long index = -1;
 
+  // An element of this value, whose own place ends in no index.
   Value Element(size_t at) const {
     const bool inside = node && node->is_array() && at < node->size();
     return {.owner = owner,
@@ -422,18 +423,15 @@ struct JsonReader::Value {
 };
 
 JsonReader::JsonReader(const json& document, std::string file, std::vector<std::string>& errors)
-    : node_(&document) {
-  auto top = std::make_shared<Top>();
-  top->file = std::move(file);
-  top->sink = {&errors, nullptr};
-  top_ = top.get();
-  step_ = std::move(top);
-}
+    : JsonReader(document, std::move(file), Sink{&errors, nullptr}) {}
 
-JsonReader::JsonReader(const json& document, std::string file, JsonReport& report) : node_(&document) {
+JsonReader::JsonReader(const json& document, std::string file, JsonReport& report)
+    : JsonReader(document, std::move(file), Sink{nullptr, &report}) {}
+
+JsonReader::JsonReader(const json& document, std::string file, Sink sink) : node_(&document) {
   auto top = std::make_shared<Top>();
   top->file = std::move(file);
-  top->sink = {nullptr, &report};
+  top->sink = sink;
   top_ = top.get();
   step_ = std::move(top);
 }

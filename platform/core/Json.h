@@ -166,6 +166,7 @@ class JsonReader {
   struct Step;
   struct Top;
   struct Value;
+  JsonReader(const nlohmann::json& document, std::string file, Sink sink);
   JsonReader(const nlohmann::json* node, std::shared_ptr<const Step> step, const Top* top);
   enum class Need { Required, Optional };
   // The field as a value, absent when missing (with an error when required or not an object).
