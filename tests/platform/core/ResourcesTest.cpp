@@ -105,6 +105,36 @@ TEST_F(ResourcesTest, MalformedJsonNamesFileLineAndColumn) {
   EXPECT_EQ(logged_.size(), 5u);
 }
 
+// What a broken file yields is the document as far as it was read: a member whose value never
+// began is not in it, and a key given twice keeps its first value.
+TEST(ParseJsonTest, ABrokenFileKeepsWhatWasReadBeforeTheFault) {
+  // Nested one level too deep: the innermost object's member is cut off.
+  std::string deep;
+  std::string kept = "{}";
+  for (int i = 0; i < 33; ++i) deep += "{\"k\": ";
+  for (int i = 0; i < 31; ++i) kept = "{\"k\":" + kept + "}";
+  struct Case {
+    std::string text;
+    std::string document;
+    std::string problem;  // how the message begins
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "b": tru)", R"({"a":1})", "x.json: b: line 1, column 18: malformed JSON"},
+      {R"({"a": {"b": 1, "c": )", R"({"a":{"b":1}})", "x.json: a.c: line 1, column 21: malformed JSON"},
+      {R"({"a": [1, {"b": )", R"({"a":[1,{}]})", "x.json: a[1].b: line 1, column 17: malformed JSON"},
+      {R"({"a": {"c": 2, "c": 3}})", R"({"a":{"c":2}})", "x.json: a.c: appears twice"},
+      {deep, kept,
+       "x.json: k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k: nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedJson parsed = ParseJson(c.text, "x.json");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.document.dump(), c.document);
+    EXPECT_EQ(parsed.problem->Text().rfind(c.problem, 0), 0u) << parsed.problem->Text();
+  }
+}
+
 TEST_F(ResourcesTest, PathsLeavingTheDataFolderAreRefused) {
   std::ofstream(root_ / "secret.json") << "{}";
   for (const char* resource : {"../secret", "Maps/../../secret", "/etc/passwd", "", "Maps/.."}) {
