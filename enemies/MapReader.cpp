@@ -120,6 +120,7 @@ GroupEnemy ReadGroup(const Engine::JsonReader& value) {
   const Engine::JsonReader r = value.AsObject();
   r.Fields(kGroupFields);
   const Engine::JsonReader cells = r.Array("listEnemy");
+  group.listEnemy.reserve(cells.Size());
   for (size_t i = 0; i < cells.Size(); ++i) group.listEnemy.push_back(ReadCell(cells[i]));
   return group;
 }

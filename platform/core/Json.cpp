@@ -52,15 +52,6 @@ std::string Choices(std::span<const std::string_view> names, JsonReader::Indices
   return text;
 }
 
-// The members of `object` that `known` does not name.
-std::vector<std::string> UnknownFields(const json& object, const std::vector<std::string_view>& known) {
-  std::vector<std::string> unknown;
-  if (!object.is_object()) return unknown;
-  for (const auto& [name, value] : object.items())
-    if (std::find(known.begin(), known.end(), name) == known.end()) unknown.push_back(name);
-  return unknown;
-}
-
 // The library's words without its "[json.exception.x.n] " tag and "parse error at ...: " lead.
 std::string LibraryWords(std::string message) {
   if (auto end = message.find("] "); message.starts_with("[json.exception.") && end != std::string::npos)
@@ -77,7 +68,6 @@ class DocumentBuilder {
  public:
   explicit DocumentBuilder(std::string_view text) : text_(text) {}
 
-  json root;
   std::optional<std::pair<JsonPath, std::string>> failure;
 
   bool null() { return Put(nullptr); }
@@ -87,15 +77,18 @@ class DocumentBuilder {
   bool number_float(json::number_float_t value, const json::string_t&) { return Put(value); }
   bool string(json::string_t& value) { return Put(std::move(value)); }
   bool binary(json::binary_t&) { return Fail("binary values are not allowed"); }
-  bool start_object(std::size_t) { return Open(json::object()); }
+  bool start_object(std::size_t) { return Open(json::value_t::object); }
   bool key(json::string_t& name) {
+    // The member is made at once, its value null until it is read, so the name is looked up once.
     Frame& top = frames_.back();
-    top.key = name;
-    if (top.node->contains(name)) return Fail("appears twice");
+    auto [member, added] = top.node->get_ref<json::object_t&>().try_emplace(name);
+    top.key = &member->first;
+    if (!added) return Fail("appears twice");
+    top.member = &member->second;
     return true;
   }
   bool end_object() { return Close(); }
-  bool start_array(std::size_t) { return Open(json::array()); }
+  bool start_array(std::size_t) { return Open(json::value_t::array); }
   bool end_array() { return Close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
     std::string words = LibraryWords(error.what());
@@ -117,38 +110,44 @@ class DocumentBuilder {
                 ": malformed JSON: " + words);
   }
 
+  // The document as far as it was read: a member whose value was never begun is left out.
+  json TakeRoot() {
+    if (!frames_.empty() && frames_.back().member) frames_.back().node->erase(*frames_.back().key);
+    return std::move(root_);
+  }
+
  private:
   struct Frame {
     json* node;
-    std::string key;
+    const std::string* key = nullptr;  // the member being read, in an object
+    json* member = nullptr;            // its value, until that is begun
   };
 
+  // Where the next value goes: the member just named, or a new last element.
   json* Slot() {
-    if (frames_.empty()) return &root;
+    if (frames_.empty()) return &root_;
     Frame& top = frames_.back();
-    if (top.node->is_object()) return &(*top.node)[top.key];
+    if (json* member = std::exchange(top.member, nullptr)) return member;
     top.node->push_back(nullptr);
     return &top.node->back();
   }
-  // Once a member's value is complete, a later fault no longer lies in that member.
-  void MemberDone() {
-    if (!frames_.empty() && frames_.back().node->is_object()) frames_.back().key.clear();
-  }
-  bool Put(json value) {
-    *Slot() = std::move(value);
-    MemberDone();
+  template <class Value>
+  bool Put(Value&& value) {
+    *Slot() = std::forward<Value>(value);
+    // Once a member's value is complete, a later fault no longer lies in that member.
+    if (!frames_.empty()) frames_.back().key = nullptr;
     return true;
   }
-  bool Open(json value) {
+  bool Open(json::value_t kind) {
     if (frames_.size() >= ParsedJson::kMaxDepth) return Fail("nested too deeply");
     json* slot = Slot();
-    *slot = std::move(value);
-    frames_.push_back({slot, {}});
+    *slot = kind;
+    frames_.push_back({slot});
     return true;
   }
   bool Close() {
     frames_.pop_back();
-    MemberDone();
+    if (!frames_.empty()) frames_.back().key = nullptr;
     return true;
   }
   bool Fail(std::string problem) {
@@ -157,7 +156,7 @@ class DocumentBuilder {
       const Frame& frame = frames_[i];
       const bool top = i + 1 == frames_.size();
       if (frame.node->is_object()) {
-        if (!frame.key.empty()) path.push_back({frame.key, -1});
+        if (frame.key && !frame.key->empty()) path.push_back({*frame.key, -1});
       } else {
         // The element being read is the next one for the innermost array, the last one otherwise.
         const long size = static_cast<long>(frame.node->size());
@@ -169,6 +168,7 @@ class DocumentBuilder {
   }
 
   std::string_view text_;
+  json root_;
   std::vector<Frame> frames_;
 };
 
@@ -226,84 +226,308 @@ ParsedJson ParseJson(std::string_view text, std::string file) {
   } catch (const std::exception& error) {
     parsed.problem = JsonProblem{std::move(file), {}, "malformed JSON: " + LibraryWords(error.what())};
   }
-  parsed.document = std::move(builder.root);
+  parsed.document = builder.TakeRoot();
   return parsed;
 }
 
+// One step of a reader's place, linked to the step above it, so that a reader made for a part
+// shares its parent's steps instead of copying them, and outlives the parent if need be.
+struct JsonReader::Step {
+  enum class Kind { Document, Member, Element, Label };
+
+  std::shared_ptr<const Step> up;  // null for the document itself
+  Kind kind = Kind::Document;
+  long index = -1;                   // an element's index
+  const std::string* key = nullptr;  // a member's name held by the document, which outlives readers
+  std::string name;                  // otherwise the name itself: a missing member's, a label
+
+  std::string_view Key() const { return key ? std::string_view(*key) : std::string_view(name); }
+};
+
+// The document's own step: what every reader made from one reader shares.
+struct JsonReader::Top : Step {
+  std::string file;
+  Sink sink;
+};
+
+// A node being read, and where a fault in it is reported: the owner's place, then the member
+// `name` when `member` is set, then the element `index` when it is not -1. Values of fields are
+// read this way, without a reader of their own, so no place is made unless a fault is reported.
+struct JsonReader::Value {
+  const JsonReader* owner;
+  const json* node = nullptr;
+  bool member = false;
+  std::string_view name = {};
+  const std::string* key = nullptr;  // the member's name as the document holds it, when found
+  long index = -1;
+
+  // An element of this value, whose own place ends in no index.
+  Value Element(size_t at) const {
+    const bool inside = node && node->is_array() && at < node->size();
+    return {.owner = owner,
+            .node = inside ? &(*node)[at] : nullptr,
+            .member = member,
+            .name = name,
+            .index = static_cast<long>(at)};
+  }
+
+  void Report(Severity severity, std::string_view message) const {
+    JsonPath path = owner->Path();
+    if (member) path.push_back({std::string(name), -1});
+    if (index >= 0) path.push_back({{}, index});
+    owner->Report(severity, std::move(path), message);
+  }
+  void Error(std::string_view message) const { Report(Severity::Error, message); }
+
+  // Whether the node is of `kind`; of another kind, an error.
+  bool Is(json::value_t kind, std::string_view expected) const {
+    if (!node) return false;
+    if (node->type() == kind) return true;
+    Error("expected " + std::string(expected) + ", found " + Found(*node));
+    return false;
+  }
+  bool IsArrayOf(size_t count) const {
+    if (!Is(json::value_t::array, "an array of " + std::to_string(count) + " elements")) return false;
+    if (node->size() == count) return true;
+    Error("expected " + std::to_string(count) + " elements, found " + std::to_string(node->size()));
+    return false;
+  }
+
+  // The node's value, or nothing when it is absent or (reported) of the wrong kind or range.
+  std::optional<int32_t> Int() const {
+    if (!node) return std::nullopt;
+    if (!node->is_number_integer()) {
+      Error("expected an integer, found " + Found(*node));
+      return std::nullopt;
+    }
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    bool fits = node->is_number_unsigned() ? node->get<uint64_t>() <= static_cast<uint64_t>(kMax)
+                                           : node->get<int64_t>() >= kMin && node->get<int64_t>() <= kMax;
+    if (!fits) {
+      Error("expected a 32-bit integer, found " + Found(*node));
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(node->get<int64_t>());
+  }
+
+  std::optional<double> Double() const {
+    if (!node) return std::nullopt;
+    if (!node->is_number()) {
+      Error("expected a number, found " + Found(*node));
+      return std::nullopt;
+    }
+    double value = node->get<double>();
+    if (!std::isfinite(value)) {
+      Error("number out of range: " + Found(*node));
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  std::optional<float> Float() const {
+    std::optional<double> value = Double();
+    if (!value) return std::nullopt;
+    if (std::fabs(*value) > std::numeric_limits<float>::max()) {
+      Error("number out of range: " + Found(*node));
+      return std::nullopt;
+    }
+    return static_cast<float>(*value);
+  }
+
+  std::optional<int32_t> Whole(int32_t min, int32_t max) const {
+    if (!node) return std::nullopt;
+    const bool whole = node->is_number_integer() ||
+                       (node->is_number_float() && std::floor(node->get<double>()) == node->get<double>());
+    if (!whole) {
+      Error("expected an integer, found " + Found(*node));
+      return std::nullopt;
+    }
+    // Compared before narrowing, so a value beyond 32 bits is reported as out of the range.
+    int64_t value = 0;
+    bool within = false;
+    if (node->is_number_unsigned()) {
+      const uint64_t number = node->get<uint64_t>();
+      value = static_cast<int64_t>(std::min<uint64_t>(number, std::numeric_limits<int64_t>::max()));
+      within = value >= min && value <= max;
+    } else if (node->is_number_integer()) {
+      value = node->get<int64_t>();
+      within = value >= min && value <= max;
+    } else {
+      const double real = node->get<double>();
+      within = real >= min && real <= max;
+      if (within) value = static_cast<int64_t>(real);
+    }
+    if (!within) {
+      Error("expected an integer in " + Shown(min) + ".." + Shown(max) + ", found " + Found(*node));
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+  }
+
+  template <class T>
+  std::optional<T> Within(std::optional<T> value, T min, T max, const char* expected) const {
+    if (!value || (*value >= min && *value <= max)) return value;
+    Error(std::string("expected ") + expected + " in " + Shown(min) + ".." + Shown(max) + ", found " +
+          Found(*node));
+    return std::nullopt;
+  }
+
+  enum class Order { Any, Ascending };
+  std::optional<Vector2> Pair(float min, float max, Order order) const {
+    if (!IsArrayOf(2)) return std::nullopt;
+    const Value x = Element(0);
+    const Value y = Element(1);
+    const std::optional<float> first = x.Within(x.Float(), min, max, "a number");
+    const std::optional<float> second = y.Within(y.Float(), min, max, "a number");
+    if (!first || !second) return std::nullopt;
+    if (order == Order::Ascending && *first > *second) {
+      Error("expected [low, high] with low not above high, found [" + Shown(*first) + ", " + Shown(*second) +
+            "]");
+      return std::nullopt;
+    }
+    return Vector2{*first, *second};
+  }
+
+  bool Bool(bool fallback) const {
+    if (!node) return fallback;
+    if (!node->is_boolean()) {
+      Error("expected true or false, found " + Found(*node));
+      return fallback;
+    }
+    return node->get<bool>();
+  }
+
+  std::string String(std::string fallback) const {
+    if (!node) return fallback;
+    if (!node->is_string()) {
+      Error("expected a string, found " + Found(*node));
+      return fallback;
+    }
+    return node->get<std::string>();
+  }
+
+  size_t OneOf(std::span<const std::string_view> names, size_t fallback, Indices indices) const {
+    if (!node) return fallback;
+    if (node->is_string()) {
+      auto found = std::find(names.begin(), names.end(), node->get_ref<const std::string&>());
+      if (found != names.end()) return static_cast<size_t>(found - names.begin());
+    } else if (indices == Indices::Accepted && node->is_number()) {
+      const double at = node->get<double>();
+      if (std::floor(at) == at && at >= 0 && at < static_cast<double>(names.size()))
+        return static_cast<size_t>(at);
+    }
+    Error("expected " + Choices(names, indices) + ", found " + Found(*node));
+    return fallback;
+  }
+};
+
 JsonReader::JsonReader(const json& document, std::string file, std::vector<std::string>& errors)
-    : node_(&document),
-      file_(std::make_shared<const std::string>(std::move(file))),
-      sink_{&errors, nullptr} {}
+    : JsonReader(document, std::move(file), Sink{&errors, nullptr}) {}
 
 JsonReader::JsonReader(const json& document, std::string file, JsonReport& report)
-    : node_(&document),
-      file_(std::make_shared<const std::string>(std::move(file))),
-      sink_{nullptr, &report} {}
+    : JsonReader(document, std::move(file), Sink{nullptr, &report}) {}
 
-JsonReader::JsonReader(const json* node, JsonPath path, const JsonReader& parent)
-    : node_(node), path_(std::move(path)), file_(parent.file_), sink_(parent.sink_) {}
+JsonReader::JsonReader(const json& document, std::string file, Sink sink) : node_(&document) {
+  auto top = std::make_shared<Top>();
+  top->file = std::move(file);
+  top->sink = sink;
+  top_ = top.get();
+  step_ = std::move(top);
+}
 
-JsonPath JsonReader::Join(std::string_view name) const {
-  JsonPath path = path_;
-  path.push_back({std::string(name), -1});
+JsonReader::JsonReader(const json* node, std::shared_ptr<const Step> step, const Top* top)
+    : node_(node), step_(std::move(step)), top_(top) {}
+
+JsonPath JsonReader::Path() const {
+  JsonPath path;
+  for (const Step* step = step_.get(); step->kind != Step::Kind::Document; step = step->up.get()) {
+    if (step->kind == Step::Kind::Element)
+      path.push_back({{}, step->index});
+    else
+      path.push_back({std::string(step->Key()), -1});
+    // A label names the whole place.
+    if (step->kind == Step::Kind::Label) break;
+  }
+  std::reverse(path.begin(), path.end());
   return path;
 }
+
+const std::string& JsonReader::File() const { return top_->file; }
+
+JsonReader::Value JsonReader::Self() const { return {.owner = this, .node = node_}; }
 
 bool JsonReader::Has(std::string_view name) const {
   return node_ && node_->is_object() && node_->find(name) != node_->end();
 }
 
-void JsonReader::Error(std::string_view message) const {
-  JsonProblem problem{*file_, path_, std::string(message)};
-  if (sink_.report)
-    sink_.report->errors.push_back(std::move(problem));
-  else
-    sink_.texts->push_back(problem.Text());
+void JsonReader::Report(Severity severity, JsonPath path, std::string_view message) const {
+  JsonProblem problem{top_->file, std::move(path), std::string(message)};
+  const Sink& sink = top_->sink;
+  if (severity == Severity::Warning) {
+    if (sink.report)
+      sink.report->warnings.push_back(std::move(problem));
+    else
+      Log::Warning(problem.Text());
+  } else if (sink.report) {
+    sink.report->errors.push_back(std::move(problem));
+  } else {
+    sink.texts->push_back(problem.Text());
+  }
 }
 
-void JsonReader::Warning(std::string_view message) const {
-  JsonProblem problem{*file_, path_, std::string(message)};
-  if (sink_.report)
-    sink_.report->warnings.push_back(std::move(problem));
-  else
-    Log::Warning(problem.Text());
-}
+void JsonReader::Error(std::string_view message) const { Report(Severity::Error, Path(), message); }
+
+void JsonReader::Warning(std::string_view message) const { Report(Severity::Warning, Path(), message); }
 
 size_t JsonReader::ErrorCount() const {
-  return sink_.report ? sink_.report->errors.size() : sink_.texts->size();
+  return top_->sink.report ? top_->sink.report->errors.size() : top_->sink.texts->size();
 }
 
 void JsonReader::FieldError(std::string_view name, std::string_view message) const {
-  JsonReader(nullptr, Join(name), *this).Error(message);
+  Value{.owner = this, .member = true, .name = name}.Error(message);
 }
 
 void JsonReader::Fields(const std::vector<std::string_view>& known) const {
-  if (!node_) return;
-  for (const std::string& name : UnknownFields(*node_, known))
-    JsonReader(nullptr, Join(name), *this).Warning("unknown field, ignored");
+  if (!node_ || !node_->is_object()) return;
+  for (const auto& [name, value] : node_->get_ref<const json::object_t&>())
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      Value{.owner = this, .member = true, .name = name}.Report(Severity::Warning, "unknown field, ignored");
 }
 
 std::vector<std::string> JsonReader::Keys() const {
   std::vector<std::string> keys;
   if (node_ && node_->is_object())
-    for (const auto& [name, value] : node_->items()) keys.push_back(name);
+    for (const auto& [name, value] : node_->get_ref<const json::object_t&>()) keys.push_back(name);
   return keys;
 }
 
-JsonReader JsonReader::Field(std::string_view name, Need need) const {
-  JsonReader absent(nullptr, Join(name), *this);
-  if (!node_) return absent;
+JsonReader::Value JsonReader::FieldValue(std::string_view name, Need need) const {
+  Value value{this, nullptr, true, name};
+  if (!node_) return value;
   if (!node_->is_object()) {
     Error("expected an object, found " + Found(*node_));
-    return absent;
+    return value;
   }
   auto it = node_->find(name);
   if (it == node_->end()) {
-    if (need == Need::Required) absent.Error("missing");
-    return absent;
+    if (need == Need::Required) value.Error("missing");
+    return value;
   }
-  absent.node_ = &*it;
-  return absent;
+  value.node = &*it;
+  value.key = &it.key();
+  return value;
+}
+
+JsonReader JsonReader::Field(std::string_view name, Need need) const {
+  const Value value = FieldValue(name, need);
+  auto step = std::make_shared<Step>();
+  step->up = step_;
+  step->kind = Step::Kind::Member;
+  step->key = value.key;
+  // The caller's name may not outlive the call; the document's does.
+  if (!value.key) step->name = name;
+  return JsonReader(value.node, std::move(step), top_);
 }
 
 JsonReader JsonReader::Part(std::string_view name, Need need, json::value_t kind,
@@ -312,18 +536,13 @@ JsonReader JsonReader::Part(std::string_view name, Need need, json::value_t kind
 }
 
 JsonReader JsonReader::AsKind(json::value_t kind, const std::string& expected) const {
-  if (!node_ || node_->type() == kind) return *this;
-  Error("expected " + expected + ", found " + Found(*node_));
-  return Absent();
+  return !node_ || Self().Is(kind, expected) ? *this : Absent();
 }
 
 JsonReader JsonReader::AsObject() const { return AsKind(json::value_t::object, "an object"); }
 
 JsonReader JsonReader::AsArray(size_t count) const {
-  JsonReader list = AsKind(json::value_t::array, "an array of " + std::to_string(count) + " elements");
-  if (!list.node_ || list.node_->size() == count) return list;
-  Error("expected " + std::to_string(count) + " elements, found " + std::to_string(list.node_->size()));
-  return Absent();
+  return !node_ || Self().IsArrayOf(count) ? *this : Absent();
 }
 
 JsonReader JsonReader::Object(std::string_view name) const {
@@ -345,227 +564,121 @@ JsonReader JsonReader::Member(std::string_view name) const { return Field(name, 
 JsonReader JsonReader::OptionalMember(std::string_view name) const { return Field(name, Need::Optional); }
 
 JsonReader JsonReader::operator[](size_t index) const {
-  JsonPath path = path_;
-  path.push_back({{}, static_cast<long>(index)});
-  bool inside = node_ && node_->is_array() && index < node_->size();
-  return JsonReader(inside ? &(*node_)[index] : nullptr, std::move(path), *this);
+  auto step = std::make_shared<Step>();
+  step->up = step_;
+  step->kind = Step::Kind::Element;
+  step->index = static_cast<long>(index);
+  return JsonReader(Self().Element(index).node, std::move(step), top_);
 }
 
 JsonReader JsonReader::Labelled(std::string path) const {
-  return JsonReader(node_, JsonPath{{std::move(path), -1}}, *this);
+  auto step = std::make_shared<Step>();
+  step->up = step_;
+  step->kind = Step::Kind::Label;
+  step->name = std::move(path);
+  return JsonReader(node_, std::move(step), top_);
 }
 
-std::optional<int32_t> JsonReader::IntValue() const {
-  if (!node_) return std::nullopt;
-  if (!node_->is_number_integer()) {
-    Error("expected an integer, found " + Found(*node_));
-    return std::nullopt;
-  }
-  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-  bool fits = node_->is_number_unsigned() ? node_->get<uint64_t>() <= static_cast<uint64_t>(kMax)
-                                          : node_->get<int64_t>() >= kMin && node_->get<int64_t>() <= kMax;
-  if (!fits) {
-    Error("expected a 32-bit integer, found " + Found(*node_));
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(node_->get<int64_t>());
-}
-
-std::optional<double> JsonReader::DoubleValue() const {
-  if (!node_) return std::nullopt;
-  if (!node_->is_number()) {
-    Error("expected a number, found " + Found(*node_));
-    return std::nullopt;
-  }
-  double value = node_->get<double>();
-  if (!std::isfinite(value)) {
-    Error("number out of range: " + Found(*node_));
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::optional<float> JsonReader::FloatValue() const {
-  std::optional<double> value = DoubleValue();
-  if (!value) return std::nullopt;
-  if (std::fabs(*value) > std::numeric_limits<float>::max()) {
-    Error("number out of range: " + Found(*node_));
-    return std::nullopt;
-  }
-  return static_cast<float>(*value);
-}
-
-std::optional<int32_t> JsonReader::WholeValue(int32_t min, int32_t max) const {
-  if (!node_) return std::nullopt;
-  const bool whole = node_->is_number_integer() ||
-                     (node_->is_number_float() && std::floor(node_->get<double>()) == node_->get<double>());
-  if (!whole) {
-    Error("expected an integer, found " + Found(*node_));
-    return std::nullopt;
-  }
-  // Compared before narrowing, so a value beyond 32 bits is reported as out of the range.
-  int64_t value = 0;
-  bool within = false;
-  if (node_->is_number_unsigned()) {
-    const uint64_t number = node_->get<uint64_t>();
-    value = static_cast<int64_t>(std::min<uint64_t>(number, std::numeric_limits<int64_t>::max()));
-    within = value >= min && value <= max;
-  } else if (node_->is_number_integer()) {
-    value = node_->get<int64_t>();
-    within = value >= min && value <= max;
-  } else {
-    const double real = node_->get<double>();
-    within = real >= min && real <= max;
-    if (within) value = static_cast<int64_t>(real);
-  }
-  if (!within) {
-    Error("expected an integer in " + Shown(min) + ".." + Shown(max) + ", found " + Found(*node_));
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(value);
-}
-
-template <class T>
-std::optional<T> JsonReader::Within(std::optional<T> value, T min, T max, const char* expected) const {
-  if (!value || (*value >= min && *value <= max)) return value;
-  Error(std::string("expected ") + expected + " in " + Shown(min) + ".." + Shown(max) + ", found " +
-        Found(*node_));
-  return std::nullopt;
-}
-
-std::optional<Vector2> JsonReader::PairValue(float min, float max, Order order) const {
-  const JsonReader pair = AsArray(2);
-  if (!pair.node_) return std::nullopt;
-  const std::optional<float> first = pair[0].Within(pair[0].FloatValue(), min, max, "a number");
-  const std::optional<float> second = pair[1].Within(pair[1].FloatValue(), min, max, "a number");
-  if (!first || !second) return std::nullopt;
-  if (order == Order::Ascending && *first > *second) {
-    Error("expected [low, high] with low not above high, found [" + Shown(*first) + ", " + Shown(*second) +
-          "]");
-    return std::nullopt;
-  }
-  return Vector2{*first, *second};
-}
-
-int32_t JsonReader::AsInt(int32_t fallback) const { return IntValue().value_or(fallback); }
-float JsonReader::AsFloat(float fallback) const { return FloatValue().value_or(fallback); }
+int32_t JsonReader::AsInt(int32_t fallback) const { return Self().Int().value_or(fallback); }
+float JsonReader::AsFloat(float fallback) const { return Self().Float().value_or(fallback); }
 
 float JsonReader::AsFloatIn(float min, float max, float fallback) const {
-  return Within(FloatValue(), min, max, "a number").value_or(fallback);
+  const Value value = Self();
+  return value.Within(value.Float(), min, max, "a number").value_or(fallback);
 }
 
 double JsonReader::AsDoubleIn(double min, double max, double fallback) const {
-  return Within(DoubleValue(), min, max, "a number").value_or(fallback);
+  const Value value = Self();
+  return value.Within(value.Double(), min, max, "a number").value_or(fallback);
 }
 
 int32_t JsonReader::AsWholeIn(int32_t min, int32_t max, int32_t fallback) const {
-  return WholeValue(min, max).value_or(fallback);
+  return Self().Whole(min, max).value_or(fallback);
 }
 
 Vector2 JsonReader::AsPair(Vector2 fallback, float min, float max) const {
-  return PairValue(min, max, Order::Any).value_or(fallback);
+  return Self().Pair(min, max, Value::Order::Any).value_or(fallback);
 }
 
-bool JsonReader::AsBool(bool fallback) const {
-  if (!node_) return fallback;
-  if (!node_->is_boolean()) {
-    Error("expected true or false, found " + Found(*node_));
-    return fallback;
-  }
-  return node_->get<bool>();
-}
+bool JsonReader::AsBool(bool fallback) const { return Self().Bool(fallback); }
 
-std::string JsonReader::AsString(std::string fallback) const {
-  if (!node_) return fallback;
-  if (!node_->is_string()) {
-    Error("expected a string, found " + Found(*node_));
-    return fallback;
-  }
-  return node_->get<std::string>();
-}
+std::string JsonReader::AsString(std::string fallback) const { return Self().String(std::move(fallback)); }
 
 size_t JsonReader::AsOneOf(std::span<const std::string_view> names, size_t fallback, Indices indices) const {
-  if (!node_) return fallback;
-  if (node_->is_string()) {
-    auto found = std::find(names.begin(), names.end(), node_->get_ref<const std::string&>());
-    if (found != names.end()) return static_cast<size_t>(found - names.begin());
-  } else if (indices == Indices::Accepted && node_->is_number()) {
-    const double index = node_->get<double>();
-    if (std::floor(index) == index && index >= 0 && index < static_cast<double>(names.size()))
-      return static_cast<size_t>(index);
-  }
-  Error("expected " + Choices(names, indices) + ", found " + Found(*node_));
-  return fallback;
+  return Self().OneOf(names, fallback, indices);
 }
 
 int32_t JsonReader::Int(std::string_view name, int32_t fallback) const {
-  return Field(name, Need::Required).AsInt(fallback);
+  return FieldValue(name, Need::Required).Int().value_or(fallback);
 }
 
 int32_t JsonReader::IntIn(std::string_view name, int32_t min, int32_t max, int32_t fallback) const {
-  JsonReader field = Field(name, Need::Required);
-  return field.Within(field.IntValue(), min, max, "an integer").value_or(fallback);
+  const Value field = FieldValue(name, Need::Required);
+  return field.Within(field.Int(), min, max, "an integer").value_or(fallback);
 }
 
 float JsonReader::Float(std::string_view name, float fallback) const {
-  return Field(name, Need::Required).AsFloat(fallback);
+  return FieldValue(name, Need::Required).Float().value_or(fallback);
 }
 
 float JsonReader::FloatIn(std::string_view name, float min, float max, float fallback) const {
-  return Field(name, Need::Required).AsFloatIn(min, max, fallback);
+  const Value field = FieldValue(name, Need::Required);
+  return field.Within(field.Float(), min, max, "a number").value_or(fallback);
 }
 
 double JsonReader::DoubleIn(std::string_view name, double min, double max, double fallback) const {
-  return Field(name, Need::Required).AsDoubleIn(min, max, fallback);
+  const Value field = FieldValue(name, Need::Required);
+  return field.Within(field.Double(), min, max, "a number").value_or(fallback);
 }
 
 int32_t JsonReader::WholeIn(std::string_view name, int32_t min, int32_t max, int32_t fallback) const {
-  return Field(name, Need::Required).AsWholeIn(min, max, fallback);
+  return FieldValue(name, Need::Required).Whole(min, max).value_or(fallback);
 }
 
 size_t JsonReader::OneOf(std::string_view name, std::span<const std::string_view> names, size_t fallback,
                          Indices indices) const {
-  return Field(name, Need::Required).AsOneOf(names, fallback, indices);
+  return FieldValue(name, Need::Required).OneOf(names, fallback, indices);
 }
 
 bool JsonReader::Bool(std::string_view name, bool fallback) const {
-  return Field(name, Need::Required).AsBool(fallback);
+  return FieldValue(name, Need::Required).Bool(fallback);
 }
 
 std::string JsonReader::String(std::string_view name, std::string fallback) const {
-  return Field(name, Need::Required).AsString(std::move(fallback));
+  return FieldValue(name, Need::Required).String(std::move(fallback));
 }
 
 int32_t JsonReader::OptionalInt(std::string_view name, int32_t defaultValue) const {
-  return Field(name, Need::Optional).AsInt(defaultValue);
+  return FieldValue(name, Need::Optional).Int().value_or(defaultValue);
 }
 float JsonReader::OptionalFloat(std::string_view name, float defaultValue) const {
-  return Field(name, Need::Optional).AsFloat(defaultValue);
+  return FieldValue(name, Need::Optional).Float().value_or(defaultValue);
 }
 double JsonReader::OptionalDoubleIn(std::string_view name, double min, double max,
                                     double defaultValue) const {
-  return Field(name, Need::Optional).AsDoubleIn(min, max, defaultValue);
+  const Value field = FieldValue(name, Need::Optional);
+  return field.Within(field.Double(), min, max, "a number").value_or(defaultValue);
 }
 int32_t JsonReader::OptionalIntIn(std::string_view name, int32_t min, int32_t max,
                                   int32_t defaultValue) const {
-  JsonReader field = Field(name, Need::Optional);
-  return field.Within(field.IntValue(), min, max, "an integer").value_or(defaultValue);
+  const Value field = FieldValue(name, Need::Optional);
+  return field.Within(field.Int(), min, max, "an integer").value_or(defaultValue);
 }
 float JsonReader::OptionalFloatIn(std::string_view name, float min, float max, float defaultValue) const {
-  return Field(name, Need::Optional).AsFloatIn(min, max, defaultValue);
+  const Value field = FieldValue(name, Need::Optional);
+  return field.Within(field.Float(), min, max, "a number").value_or(defaultValue);
 }
 Vector2 JsonReader::OptionalPair(std::string_view name, Vector2 defaultValue, float min, float max) const {
-  return Field(name, Need::Optional).AsPair(defaultValue, min, max);
+  return FieldValue(name, Need::Optional).Pair(min, max, Value::Order::Any).value_or(defaultValue);
 }
 Vector2 JsonReader::OptionalRange(std::string_view name, Vector2 defaultValue, float min, float max) const {
-  return Field(name, Need::Optional).PairValue(min, max, Order::Ascending).value_or(defaultValue);
+  return FieldValue(name, Need::Optional).Pair(min, max, Value::Order::Ascending).value_or(defaultValue);
 }
 bool JsonReader::OptionalBool(std::string_view name, bool defaultValue) const {
-  return Field(name, Need::Optional).AsBool(defaultValue);
+  return FieldValue(name, Need::Optional).Bool(defaultValue);
 }
 std::string JsonReader::OptionalString(std::string_view name, std::string defaultValue) const {
-  return Field(name, Need::Optional).AsString(std::move(defaultValue));
+  return FieldValue(name, Need::Optional).String(std::move(defaultValue));
 }
 
 }  // namespace Engine

@@ -72,7 +72,8 @@ class JsonReader {
   // Errors and warnings with their places, for readers that show them their own way.
   JsonReader(const nlohmann::json& document, std::string file, JsonReport& report);
 
-  const JsonPath& Path() const { return path_; }
+  // Where this reader is; made when asked, as readers share their places' steps.
+  JsonPath Path() const;
   bool IsPresent() const { return node_ != nullptr; }
   bool Has(std::string_view name) const;
   const nlohmann::json* Node() const { return node_; }
@@ -153,7 +154,7 @@ class JsonReader {
   void FieldError(std::string_view name, std::string_view message) const;
   void Warning(std::string_view message) const;
 
-  const std::string& File() const { return *file_; }
+  const std::string& File() const;
   size_t ErrorCount() const;
 
  private:
@@ -162,28 +163,26 @@ class JsonReader {
     std::vector<std::string>* texts = nullptr;
     JsonReport* report = nullptr;
   };
-  JsonReader(const nlohmann::json* node, JsonPath path, const JsonReader& parent);
+  struct Step;
+  struct Top;
+  struct Value;
+  JsonReader(const nlohmann::json& document, std::string file, Sink sink);
+  JsonReader(const nlohmann::json* node, std::shared_ptr<const Step> step, const Top* top);
   enum class Need { Required, Optional };
+  // The field as a value, absent when missing (with an error when required or not an object).
+  Value FieldValue(std::string_view name, Need need) const;
   // The field's reader, or an absent one (with an error when required or not an object).
   JsonReader Field(std::string_view name, Need need) const;
   JsonReader Part(std::string_view name, Need need, nlohmann::json::value_t kind, const char* expected) const;
   JsonReader AsKind(nlohmann::json::value_t kind, const std::string& expected) const;
-  JsonReader Absent() const { return JsonReader(nullptr, path_, *this); }
-  JsonPath Join(std::string_view name) const;
-  // This node's value, or nothing when it is absent or (reported) of the wrong kind or range.
-  std::optional<int32_t> IntValue() const;
-  std::optional<float> FloatValue() const;
-  std::optional<double> DoubleValue() const;
-  std::optional<int32_t> WholeValue(int32_t min, int32_t max) const;
-  enum class Order { Any, Ascending };
-  std::optional<Vector2> PairValue(float min, float max, Order order) const;
-  template <class T>
-  std::optional<T> Within(std::optional<T> value, T min, T max, const char* expected) const;
+  JsonReader Absent() const { return JsonReader(nullptr, step_, top_); }
+  Value Self() const;
+  enum class Severity { Error, Warning };
+  void Report(Severity severity, JsonPath path, std::string_view message) const;
 
   const nlohmann::json* node_;
-  JsonPath path_;
-  std::shared_ptr<const std::string> file_;
-  Sink sink_;
+  std::shared_ptr<const Step> step_;  // this reader's place; keeps `top_` alive
+  const Top* top_;
 };
 
 }  // namespace Engine

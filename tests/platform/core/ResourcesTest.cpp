@@ -105,6 +105,36 @@ TEST_F(ResourcesTest, MalformedJsonNamesFileLineAndColumn) {
   EXPECT_EQ(logged_.size(), 5u);
 }
 
+// What a broken file yields is the document as far as it was read: a member whose value never
+// began is not in it, and a key given twice keeps its first value.
+TEST(ParseJsonTest, ABrokenFileKeepsWhatWasReadBeforeTheFault) {
+  // Nested one level too deep: the innermost object's member is cut off.
+  std::string deep;
+  std::string kept = "{}";
+  for (int i = 0; i < 33; ++i) deep += "{\"k\": ";
+  for (int i = 0; i < 31; ++i) kept = "{\"k\":" + kept + "}";
+  struct Case {
+    std::string text;
+    std::string document;
+    std::string problem;  // how the message begins
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "b": tru)", R"({"a":1})", "x.json: b: line 1, column 18: malformed JSON"},
+      {R"({"a": {"b": 1, "c": )", R"({"a":{"b":1}})", "x.json: a.c: line 1, column 21: malformed JSON"},
+      {R"({"a": [1, {"b": )", R"({"a":[1,{}]})", "x.json: a[1].b: line 1, column 17: malformed JSON"},
+      {R"({"a": {"c": 2, "c": 3}})", R"({"a":{"c":2}})", "x.json: a.c: appears twice"},
+      {deep, kept,
+       "x.json: k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k: nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedJson parsed = ParseJson(c.text, "x.json");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.document.dump(), c.document);
+    EXPECT_EQ(parsed.problem->Text().rfind(c.problem, 0), 0u) << parsed.problem->Text();
+  }
+}
+
 TEST_F(ResourcesTest, PathsLeavingTheDataFolderAreRefused) {
   std::ofstream(root_ / "secret.json") << "{}";
   for (const char* resource : {"../secret", "Maps/../../secret", "/etc/passwd", "", "Maps/.."}) {
@@ -239,6 +269,45 @@ TEST_F(JsonReaderTest, AnUnknownFieldIsAWarningAndTheRestIsRead) {
   EXPECT_EQ(report.warnings[0].path[1].index, 0);
   ASSERT_EQ(report.errors.size(), 1u);
   EXPECT_EQ(report.errors[0].Text(), "Maps/Map3.json: armor: missing");
+}
+
+// A reader is a value: it keeps its place after the readers and the names it was made from are
+// gone, and a label stays the whole place of the parts read under it.
+TEST_F(JsonReaderTest, AReaderKeepsItsPlaceAfterWhatItCameFromIsGone) {
+  document_ = json::parse(R"({"waves": [{}, {}, {"cells": [0, 1, 2, 3, 4, {"type": "big"}]}]})");
+  JsonReport report;
+  const auto name = [](const char* a, const char* b) { return std::string(a) + b; };
+  const JsonReader cell = JsonReader(document_, name("Maps/", "Map3.json"), report)
+                              .Array(name("wav", "es"))[2]
+                              .Array(name("cel", "ls"))[5];
+  const JsonReader labelled = JsonReader(document_, "Maps/Map3.json", report)
+                                  .Array("waves")[2]
+                                  .Labelled(name("waves[\"", "Swoop\"]"))
+                                  .Array("cells")[5];
+  const JsonReader barrel = cell.OptionalObject(name("gu", "n")).OptionalArray(name("barr", "els"))[1];
+  EXPECT_EQ(JsonPathText(cell.Path()), "waves[2].cells[5]");
+  EXPECT_EQ(JsonPathText(labelled.Path()), "waves[\"Swoop\"].cells[5]");
+  EXPECT_EQ(cell.File(), "Maps/Map3.json");
+
+  EXPECT_EQ(cell.Int(name("ty", "pe"), -1), -1);
+  labelled.Int("type");
+  labelled.OptionalPair("type", {0, 0});
+  barrel.Error("no barrel");
+  labelled.Fields({});
+  const std::vector<std::string> expected = {
+      "Maps/Map3.json: waves[2].cells[5].type: expected an integer, found \"big\"",
+      "Maps/Map3.json: waves[\"Swoop\"].cells[5].type: expected an integer, found \"big\"",
+      "Maps/Map3.json: waves[\"Swoop\"].cells[5].type: expected an array of 2 elements, found \"big\"",
+      "Maps/Map3.json: waves[2].cells[5].gun.barrels[1]: no barrel",
+  };
+  std::vector<std::string> texts;
+  for (const JsonProblem& error : report.errors) texts.push_back(error.Text());
+  EXPECT_EQ(texts, expected);
+  ASSERT_EQ(report.errors.size(), expected.size());
+  EXPECT_EQ(report.errors[1].path.size(), 4u);  // the label is one step
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings[0].Text(),
+            "Maps/Map3.json: waves[\"Swoop\"].cells[5].type: unknown field, ignored");
 }
 
 TEST_F(JsonReaderTest, WholeNumbersNamesAndShapesHaveOneRuleEach) {
