@@ -137,7 +137,6 @@ std::optional<Qelto::MapData> LoadMap::ReadLevelFile(int idMap) {
 bool LoadMap::LoadDataMap() {
   LevelRun& run = Run();
   data = ReadLevel(run.idMap);
-  dataMap_ = run.idMap;
   if (!data) {
     FailLevel(Qelto::MapResourcePath(run.idMap) + ": level " + std::to_string(run.idMap) +
               " could not be loaded (see the errors above); back to the level map");
@@ -609,7 +608,7 @@ void LoadMap::NextMap() {
 void LoadMap::Restart() {
   ResetData();
   const int idMap = GameManager::Instance(GetWorld()).level;
-  if (data && dataMap_ == idMap) readAhead_ = ReadAhead{idMap, data};
+  if (data && Run().idMap == idMap) readAhead_ = ReadAhead{idMap, data};
   Init();
 }
 

@@ -79,8 +79,7 @@ class LoadMap : public Engine::Component, public WaveLoader {
   // from the level container, whose pool scan and dives must not meet it. None: the level
   // container itself.
   Engine::GameObject* trnBoss = nullptr;
-  std::optional<Qelto::MapData> data;
-  int dataMap_ = 0;  // the level `data` was read from
+  std::optional<Qelto::MapData> data;  // the file of the run's level (LevelRun::idMap), as read
   std::vector<Engine::Vector3> Grid;
   float disMove = 0.5f;                 // sway distance, world units
   Engine::GameObject* trnBg = nullptr;  // parent of the background pieces
