@@ -22,7 +22,6 @@
 #include "platform/sdl/GlyphWarmer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlThreads.h"
 
 namespace Engine {
 namespace {
@@ -297,7 +296,6 @@ class FrameLoop {
 }  // namespace
 
 int NativeApp::Run(World& world, const NativeOptions& options) {
-  PrepareSdlForThreads();  // the art workers below, the sound worker and the glyph warmer use SDL
   // The window opens at the canvas's size: one art unit a pixel.
   auto prefetch = std::make_unique<ArtPrefetch>(options.dataDir + "/art", 1.0f);
 #ifndef __EMSCRIPTEN__

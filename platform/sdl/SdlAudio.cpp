@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/SdlThreads.h"
 
 namespace Engine {
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
+  PrepareSdlForThreads();  // ClipConverter converts on the sound worker
   auto tryOpen = [] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
