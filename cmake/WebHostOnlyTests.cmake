@@ -45,7 +45,7 @@ set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAft
 # Glyphs are made on a worker thread; the web build has none and makes every label at once.
 set_tests_properties(
   GlyphWarmer.ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtOnce
-  GlyphWarmer.TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor
-  GlyphWarmer.AFaceLetGoAndAskedForAgainIsWarmedAgain
+  WarmedCache.TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor
+  WarmedCache.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)

@@ -26,6 +26,15 @@ std::vector<int> CoverageOf(SoftwareTarget& target, const TextCache::Label& labe
   return coverage;
 }
 
+// A label cache whose glyphs are made on a warmer's worker.
+struct WarmedCache : ::testing::Test {
+  WarmedCache() { cache.SetWarmer(&warmer); }
+
+  SoftwareTarget target{400, 120};
+  GlyphWarmer warmer{DefaultFontPath()};
+  TextCache cache{target.Renderer(), DefaultFontPath()};
+};
+
 TEST(GlyphWarmer, ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtOnce) {
   SoftwareTarget target(400, 120);
   GlyphWarmer warmer(DefaultFontPath());
@@ -50,11 +59,7 @@ TEST(GlyphWarmer, ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtO
 
 // Once a face has been asked for, its printable ASCII follows: a counter's next value, or the
 // next label in that size, is made the frame it is asked for.
-TEST(GlyphWarmer, TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor) {
-  SoftwareTarget target(400, 120);
-  GlyphWarmer warmer(DefaultFontPath());
-  TextCache cache(target.Renderer(), DefaultFontPath());
-  cache.SetWarmer(&warmer);
+TEST_F(WarmedCache, TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor) {
   EXPECT_TRUE(cache.Get("Score: 0", 26, 2).pending);
   warmer.WaitUntilIdle();
   cache.EndFrame();
@@ -68,11 +73,7 @@ TEST(GlyphWarmer, TheNextLabelInAWarmedFaceIsMadeTheFrameItIsAskedFor) {
 
 // A size left undrawn long enough is let go, labels and glyphs; back on screen (the next
 // level's loading screen), it is warmed again rather than made in the frame.
-TEST(GlyphWarmer, AFaceLetGoAndAskedForAgainIsWarmedAgain) {
-  SoftwareTarget target(400, 120);
-  GlyphWarmer warmer(DefaultFontPath());
-  TextCache cache(target.Renderer(), DefaultFontPath());
-  cache.SetWarmer(&warmer);
+TEST_F(WarmedCache, AFaceLetGoAndAskedForAgainIsWarmedAgain) {
   auto settle = [&] {
     warmer.WaitUntilIdle();
     cache.EndFrame(2);
@@ -88,11 +89,7 @@ TEST(GlyphWarmer, AFaceLetGoAndAskedForAgainIsWarmedAgain) {
   EXPECT_EQ(cache.GlyphRenders(), 0);
 }
 
-TEST(GlyphWarmer, AFrameThatMustShowEveryLabelMakesItsGlyphsItself) {
-  SoftwareTarget target(400, 120);
-  GlyphWarmer warmer(DefaultFontPath());
-  TextCache cache(target.Renderer(), DefaultFontPath());
-  cache.SetWarmer(&warmer);
+TEST_F(WarmedCache, AFrameThatMustShowEveryLabelMakesItsGlyphsItself) {
   cache.SetWaitForGlyphs(true);
   const TextCache::Label& label = cache.Get("NEBULA", 82, 6);
   EXPECT_FALSE(label.pending);
