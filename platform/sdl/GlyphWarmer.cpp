@@ -54,6 +54,10 @@ void GlyphWarmer::Forget(int face) {
   std::erase_if(made_, ofFace);
   std::erase_if(urgentAsked_, ofFace);
   filled_.erase(face);
+  // What is still queued for it would only come back to a cache that no longer keeps the face.
+  const auto jobOfFace = [face](const Job& job) { return FaceKey(job.pixelSize, job.outline) == face; };
+  std::erase_if(urgent_, jobOfFace);
+  std::erase_if(fill_, jobOfFace);
   std::erase_if(finished_, [face](const Finished& f) { return f.face == face; });
 }
 

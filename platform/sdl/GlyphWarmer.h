@@ -38,8 +38,8 @@ class GlyphWarmer {
   bool Available() const { return running_; }
   // Asks for these glyphs at that size and outline, ahead of those asked for to fill a face.
   void Request(int pixelSize, int outline, const std::vector<char32_t>& codepoints);
-  // The glyphs of that face are no longer kept by the asker: asked for again, they are made
-  // again.
+  // The glyphs of that face are no longer kept by the asker: those still queued are dropped,
+  // and asked for again, they are made again.
   void Forget(int face);
   // Appends the glyphs made since the last call.
   void TakeFinished(std::vector<Finished>& out);
