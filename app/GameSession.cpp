@@ -274,7 +274,7 @@ std::string GameSession::PilotSummary() const {
 }
 
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd) {
+                   const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps) {
   Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
   if (!text) {
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
@@ -296,11 +296,14 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
   }
   options->headless = true;
   options->settings.clear();  // already in the recorded store
+  options->dumpState = dumps.dumpState;
+  options->dumpEvery = dumps.dumpEvery;
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
   const bool matched = session.RunReplay();
-  const bool ended = !atEnd || atEnd(session.GetWorld());
+  const bool dumped = session.Finish();
+  const bool ended = (!atEnd || atEnd(session.GetWorld())) && dumped;
   if (!matched) {
     std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
     return 1;

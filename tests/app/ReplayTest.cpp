@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/GameSession.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -184,6 +186,50 @@ TEST(Replay, AFullLevelPlayedByThePilotReplaysIdentically) {
   EXPECT_NE(result.find("frame " + std::to_string(changed.events[moved].frame + 1) + " differs in: ship"),
             std::string::npos)
       << result;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Dumps asked for beside --replay are written as the recorded run wrote them, so a scripted
+// run can be judged frame by frame and not only by its last picture.
+TEST(Replay, DumpsGivenBesideAReplayAreTheRecordedRunsOwn) {
+  Engine::Log::SetQuiet(true);
+  CommandLine cl = AutoplayOptions(1, 9);
+  cl.frames = 450;
+  cl.record = TempFile("dumped.rep");
+  cl.dumpState = TempFile("live.json");
+  cl.dumpEvery = 200;
+  {
+    GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+    session.RunHeadless();
+    ASSERT_TRUE(session.Finish());
+  }
+  const std::string replayed = TempFile("replayed.json");
+  testing::internal::CaptureStdout();
+  const int status = ReplayFromFile(cl.record, ShippedDataDir(), {}, {replayed, 200});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << out;
+  for (const char* suffix : {"", "-000200", "-000400"}) {
+    const std::string live = TempFile(std::string("live") + suffix + ".json");
+    const std::string again = TempFile(std::string("replayed") + suffix + ".json");
+    EXPECT_FALSE(FileText(live).empty()) << live;
+    EXPECT_EQ(FileText(again), FileText(live)) << again;
+    std::filesystem::remove(live);
+    std::filesystem::remove(again);
+  }
+
+  // A dump that cannot be written fails the replay although every hash matched.
+  {
+    testsupport::LogCapture log;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReplayFromFile(cl.record, ShippedDataDir(), {}, {"/nonexistent-folder/state.json", 0}), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log.Said("/nonexistent-folder/state.json"));
+  }
+  std::filesystem::remove(cl.record);
 }
 
 // Replays from someone else: the recorded options may only set up the run, so none that
