@@ -261,12 +261,28 @@ TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(target));
   }
 
+  // Refused before a frame is played: nothing to compare, or a long tail that compares nothing.
   Engine::Replay unchecked = Sample();
   unchecked.arguments = {"--level", "1"};
   unchecked.hashes.clear();
-  const std::string result = Replayed(unchecked);
+  Engine::Replay endless = unchecked;
+  endless.hashes = {{10, {7, 8}}};
+  endless.frames = Engine::kMaxReplayFrames;
+  const std::pair<Engine::Replay, const char*> empty[] = {
+      {unchecked, "holds no state hashes: it would check nothing"},
+      {endless, "frames 1000000 runs 999990 frames past the last event or hash line"}};
+  for (const auto& [replay, message] : empty) {
+    SCOPED_TRACE(message);
+    const std::string result = Replayed(replay);
+    EXPECT_EQ(result.substr(0, 2), "1 ") << result;
+    EXPECT_NE(result.find(message), std::string::npos) << result;
+  }
+
+  // An argument is shown in the message without the bytes a terminal would obey.
+  Engine::Replay escaping = Sample();
+  escaping.arguments = {"--level", "\x1b]0;owned\x07\x1b[2J"};
+  const std::string result = Replayed(escaping);
   EXPECT_EQ(result.substr(0, 2), "1 ") << result;
-  EXPECT_NE(result.find("10 frames played, but it holds no state hashes: nothing was checked"),
-            std::string::npos)
-      << result;
+  EXPECT_NE(result.find("recorded options: option --level"), std::string::npos) << result;
+  EXPECT_EQ(result.find_first_of("\x1b\x07"), std::string::npos) << result;
 }
