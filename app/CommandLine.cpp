@@ -19,7 +19,7 @@ bool KnownStoreKey(std::string_view key) {
   for (std::string_view k :
        {StoreKeys::kCoin, StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
         StoreKeys::kLevel, StoreKeys::kMax, StoreKeys::kMap, StoreKeys::kHigh, StoreKeys::kUserConsent,
-        StoreKeys::kShake, StoreKeys::kRelaxed})
+        StoreKeys::kShake, StoreKeys::kRelaxed, StoreKeys::kHint})
     if (k == key) return true;
   for (std::string_view k : Qelto::kTypeBonusNames)
     if (k == key) return true;
@@ -37,7 +37,7 @@ bool ParseSetting(const std::string& text, std::pair<std::string, int32_t>& out,
   if (!KnownStoreKey(key)) {
     error = "option --set: '" + key +
             "' is not a settings key of the game (coin, power, maxpower, sound, music, "
-            "level, max, map, high, UserConsent, shake, relaxed, Bullet1, Bullet2, Bullet3, BulletAll, "
+            "level, max, map, high, UserConsent, shake, relaxed, hint, Bullet1, Bullet2, Bullet3, BulletAll, "
             "Upgrade, Bullet5, "
             "Bullet6, Bullet7, Rocket)";
     return false;

@@ -172,7 +172,8 @@ std::vector<std::string_view> StateDump::StoreKeyNames() {
   std::vector<std::string_view> keys = {StoreKeys::kCoin,        StoreKeys::kPower, StoreKeys::kMaxPower,
                                         StoreKeys::kSound,       StoreKeys::kMusic, StoreKeys::kLevel,
                                         StoreKeys::kMax,         StoreKeys::kMap,   StoreKeys::kHigh,
-                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed};
+                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed,
+                                        StoreKeys::kHint};
   for (std::string_view k : Qelto::kTypeBonusNames) keys.push_back(k);
   return keys;
 }

@@ -242,3 +242,46 @@ TEST(FirstSession, EveryShippedWaveIsNamedUnderItsBanner) {
   p.world().RunForGameTime(GamePlay::kBannerTime + 0.1f);
   EXPECT_EQ(name->Text(), "");
 }
+
+// On a fresh save's first level the hint shows as play begins and goes at the first press on
+// the ship; it never comes back, not on a restart nor in a later session of that save.
+TEST(FirstSession, TheFirstLevelHintShowsOncePerSave) {
+  Player p;
+  p.PlayLevel(1);
+  EXPECT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+  p.world().RunFor(2.0f);
+  EXPECT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay")) << "it waits for the press";
+  const Engine::Vector2 ship(p.ship().transform->Position());
+  p.Press(ship + Engine::Vector2{0, -0.6f});  // in the press area, below the ship
+  EXPECT_FALSE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+  EXPECT_EQ(p.game.Stored("hint"), 1);
+  p.Release(ship);
+
+  p.play().ChangeState(StateGame::GAMEOVER);
+  p.game.Press("GamePlay/PanelGameOver/Frame/btnRestart");
+  p.world().RunFor(1.0f);
+  EXPECT_FALSE(p.Shown("GamePlay/FirstLevelHint/Overlay")) << "not after a restart";
+
+  Player later({{"hint", 1}});
+  later.PlayLevel(1);
+  later.world().RunFor(1.0f);
+  EXPECT_FALSE(later.Shown("GamePlay/FirstLevelHint/Overlay")) << "not in a later session";
+}
+
+// Leaving before the first press keeps the hint owed; a save past level 1 owes none.
+TEST(FirstSession, TheHintIsOwedUntilItIsSeenThrough) {
+  {
+    Player p;
+    p.PlayLevel(1);
+    ASSERT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+    p.game.Press("GamePlay/Hud/btnPause");
+    p.game.Press("GamePlay/PanelPause/Frame/btnMenu");
+    EXPECT_FALSE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+    EXPECT_FALSE(p.game.game.store->HasKey("hint"));
+    p.PlayLevel(1);
+    EXPECT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+  }
+  Player veteran({{"max", 4}});
+  veteran.PlayLevel(1);
+  EXPECT_FALSE(veteran.Shown("GamePlay/FirstLevelHint/Overlay"));
+}
