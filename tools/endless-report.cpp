@@ -1,6 +1,7 @@
 // Plays endless mode under the autopilot with continues (a balance that never runs out) for a
 // fixed number of frames on several seeds, and finds the stalls: stretches of game time in
-// which neither the score, the wave nor the level changed. Each run is a child process.
+// which neither the score, the wave nor the level changed. A run ends early when the last
+// level is won. Each run is a child process.
 //
 //   endless-report [--seeds 40] [--first-seed 901] [--frames 300000] [--stall-minutes 5]
 //                  [--jobs 6] [--data-dir DIR]
@@ -34,7 +35,9 @@ struct Run {
   double longest = 0.0;  // game seconds of the longest stretch without a change
   int stallLevel = 0;    // where that stretch was
   int stallWave = 0;
+  uint64_t stallFrom = 0;             // its first frame
   double stallX = 0.0, stallY = 0.0;  // the ship at its end
+  bool finished = false;              // every level played
   bool ok = false;
 };
 
@@ -87,6 +90,7 @@ std::string PlayEndless(uint64_t seed, const Options& o, const std::string& data
   Engine::World& world = session.GetWorld();
   Run r;
   double changed = 0.0;
+  uint64_t changedFrame = 0;
   int lastScore = -1, lastWave = -1, lastLevel = -1;
   for (long i = 0; i < o.frames && !Engine::Services::Of(world).QuitRequested(); ++i) {
     world.Frame();
@@ -96,6 +100,7 @@ std::string PlayEndless(uint64_t seed, const Options& o, const std::string& data
     const int score = play ? play->score : 0;
     if (score != lastScore || run.currentWave != lastWave || run.idMap != lastLevel) {
       changed = world.Time();
+      changedFrame = world.FrameCount();
       lastScore = score;
       lastWave = run.currentWave;
       lastLevel = run.idMap;
@@ -104,6 +109,7 @@ std::string PlayEndless(uint64_t seed, const Options& o, const std::string& data
       r.longest = world.Time() - changed;
       r.stallLevel = run.idMap;
       r.stallWave = run.currentWave;
+      r.stallFrom = changedFrame;
       if (play && play->ship) {
         r.stallX = play->ship->Body().transform.Position().x;
         r.stallY = play->ship->Body().transform.Position().y;
@@ -112,10 +118,16 @@ std::string PlayEndless(uint64_t seed, const Options& o, const std::string& data
     r.level = run.idMap;
     r.wave = run.currentWave;
     r.score = score;
+    // The last level won: endless play is over.
+    if (const Autopilot* pilot = session.Pilot();
+        pilot && pilot->GetStats().levelsWon > 0 && play && !play->WinRunning()) {
+      r.finished = true;
+      break;
+    }
   }
   std::ostringstream out;
   out << r.level << ' ' << r.wave << ' ' << r.score << ' ' << r.longest << ' ' << r.stallLevel << ' '
-      << r.stallWave << ' ' << r.stallX << ' ' << r.stallY;
+      << r.stallWave << ' ' << r.stallFrom << ' ' << r.stallX << ' ' << r.stallY << ' ' << r.finished;
   return out.str();
 }
 
@@ -142,7 +154,7 @@ int main(int argc, char** argv) {
     Run& r = runs[done.id];
     std::istringstream in(done.line);
     r.ok = done.ok && static_cast<bool>(in >> r.level >> r.wave >> r.score >> r.longest >> r.stallLevel >>
-                                        r.stallWave >> r.stallX >> r.stallY);
+                                        r.stallWave >> r.stallFrom >> r.stallX >> r.stallY >> r.finished);
     if (!r.ok)
       std::fprintf(stderr, "endless-report: seed %llu: the run crashed\n",
                    static_cast<unsigned long long>(r.seed));
@@ -158,9 +170,11 @@ int main(int argc, char** argv) {
     if (!r.ok) continue;
     const bool stall = r.longest >= o.stallMinutes * 60.0;
     stalls += stall;
-    std::printf("| %llu | %d, %d | %d | %.0f s%s | level %d wave %d, ship at (%.2f, %.2f) |\n",
-                static_cast<unsigned long long>(r.seed), r.level, r.wave, r.score, r.longest,
-                stall ? " (stall)" : "", r.stallLevel, r.stallWave, r.stallX, r.stallY);
+    std::printf(
+        "| %llu | %d, %d%s | %d | %.0f s%s | level %d wave %d from frame %llu, ship at (%.2f, %.2f) |\n",
+        static_cast<unsigned long long>(r.seed), r.level, r.wave, r.finished ? " (all won)" : "", r.score,
+        r.longest, stall ? " (stall)" : "", r.stallLevel, r.stallWave,
+        static_cast<unsigned long long>(r.stallFrom), r.stallX, r.stallY);
   }
   std::printf("\nstalls: %d of %d runs\n", stalls, o.seeds);
   return 0;
