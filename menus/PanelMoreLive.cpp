@@ -48,6 +48,7 @@ void PanelMoreLive::Revive() {
   if (panelGameOver) Qelto::Extensions::Hide(*panelGameOver);
   GamePlayManager* play = GamePlayManager::Instance(GetWorld());
   if (!play) return;
+  ++play->continues;
   play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
   // The hearts are gone when the game is over: a continue brings one back with the ship, so
   // the HUD never shows none while the ship flies.
