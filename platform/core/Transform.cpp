@@ -16,7 +16,9 @@ Affine2 Affine2::Inverse() const {
 }
 
 Affine2 Transform::Local() const {
-  return Affine2::Trs({localPosition.x, localPosition.y}, localRotation, {localScale.x, localScale.y});
+  float cs = 1.0f, sn = 0.0f;
+  if (localRotation != 0.0f) localTurn_.Of(localRotation, cs, sn);
+  return Affine2::Trs({localPosition.x, localPosition.y}, cs, sn, {localScale.x, localScale.y});
 }
 
 Affine2 Transform::LocalToWorld() const {
@@ -25,11 +27,18 @@ Affine2 Transform::LocalToWorld() const {
   return m;
 }
 
+// The translation of LocalToWorld(), which this object's own turn and scale leave alone: each
+// parent's map applied in turn to the local position, the same arithmetic as the product's.
 Vector3 Transform::Position() const {
-  Affine2 m = LocalToWorld();
+  Vector2 at{localPosition.x, localPosition.y};
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) at = p->transform.Local().Apply(at);
+  return {at.x, at.y, WorldZ()};
+}
+
+float Transform::WorldZ() const {
   float z = localPosition.z;
   for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) z += p->transform.localPosition.z;
-  return {m.tx, m.ty, z};
+  return z;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -39,7 +48,13 @@ void Transform::SetPosition(Vector3 world) {
     return;
   }
   Vector2 local = p->transform.InverseTransformPoint({world.x, world.y});
-  localPosition = {local.x, local.y, world.z - p->transform.Position().z};
+  localPosition = {local.x, local.y, world.z - p->transform.WorldZ()};
+}
+
+Vector2 Transform::Turned(Vector2 v) const {
+  float c, s;
+  worldTurn_.Of(Rotation(), c, s);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 float Transform::Rotation() const {

@@ -362,11 +362,6 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
   e.empty = false;
 }
 
-static Affine2 LocalMatrix(const Transform& t) {
-  return Affine2::Trs({t.localPosition.x, t.localPosition.y}, t.localRotation,
-                      {t.localScale.x, t.localScale.y});
-}
-
 // Read field by field: a copy of the values on the stack, compared as a whole, would wait on
 // its own stores.
 static bool SameLocal(const Transform& t, const LocalPose& was) {
@@ -383,7 +378,7 @@ static bool SameLocal(const Transform& t, const LocalPose& was) {
 // of a root), so colliders sit where the game sees them.
 static WorldPose PoseOf(const Transform& t, const ParentFrame* parent) {
   if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
-  // The translation of parent->m * LocalMatrix(t), which the child's turn and scale leave alone.
+  // The translation of parent->m * t.Local(), which the child's turn and scale leave alone.
   const Vector2 at = parent->m.Apply({t.localPosition.x, t.localPosition.y});
   return {{at.x, at.y, t.localPosition.z + parent->z},
           t.localRotation + parent->degrees,
@@ -392,10 +387,10 @@ static WorldPose PoseOf(const Transform& t, const ParentFrame* parent) {
 
 const ParentPose& PhysicsSystem::Impl::PoseOfParent(const GameObject& parent) {
   const Transform& pt = parent.transform;
-  ParentFrame now{LocalMatrix(pt), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
+  ParentFrame now{pt.Local(), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
   for (const GameObject* p = parent.Parent(); p; p = p->Parent()) {
     const Transform& up = p->transform;
-    now.m = LocalMatrix(up) * now.m;
+    now.m = up.Local() * now.m;
     now.z += up.localPosition.z;
     now.degrees += up.localRotation;
     now.scale.x *= up.localScale.x;
