@@ -16,6 +16,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->gameObject = this;
   c->transform = &transform;
   components_.push_back(std::move(component));
+  found_ = {};
   world_->OnComponentAttached(c);
 }
 
