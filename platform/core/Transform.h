@@ -81,9 +81,12 @@ class Transform {
   // The map from this object's space to its parent's, Affine2::Trs of the local values.
   Affine2 Local() const;
   Vector2 TransformPoint(Vector2 local) const { return LocalToWorld().Apply(local); }
-  Vector2 InverseTransformPoint(Vector2 world) const { return LocalToWorld().Inverse().Apply(world); }
+  Vector2 InverseTransformPoint(Vector2 world) const { return InverseOf(LocalToWorld()).Apply(world); }
   Vector2 Up() const { return Turned({0, 1}); }
   Vector2 Right() const { return Turned({1, 0}); }
+  // SetPosition(Position() + Up() * distance), then Position(): the same values from one walk
+  // up the parents instead of five (a shot moves so every frame).
+  Vector3 MoveAlongUp(float distance);
 
   GameObject* gameObject;
 
@@ -91,9 +94,15 @@ class Transform {
   // Rotate(v, Rotation()).
   Vector2 Turned(Vector2 v) const;
   float WorldZ() const;
+  // toWorld.Inverse() for this object's LocalToWorld(), kept for the last map asked: the
+  // children of one parent all ask for the same.
+  const Affine2& InverseOf(const Affine2& toWorld) const;
 
   TurnCache localTurn_;
   TurnCache worldTurn_;
+  // At first the zero map, whose inverse Affine2::Inverse gives as the identity.
+  mutable Affine2 invertedOf_{0, 0, 0, 0, 0, 0};
+  mutable Affine2 inverse_;
 };
 
 }  // namespace Engine
