@@ -407,7 +407,7 @@ void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* 
 }
 
 void Autopilot::Gather(const Engine::GameObject& parent) {
-  for (size_t i = 0; i < parent.ChildCount(); ++i) {
+  for (size_t i = parent.FirstActiveChild(); i < parent.ChildCount(); ++i) {
     const Engine::GameObject& o = *parent.Child(i);
     if (!o.ActiveSelf() || !(Engine::LayerBit(o.layer) & kTheirSide)) continue;
     if (Engine::Collider* c = o.GetComponent<Engine::Collider>()) found_.push_back(c);

@@ -40,6 +40,10 @@ class GameObject {
   void SetParent(GameObject* parent, bool keepWorldPosition = false);
   size_t ChildCount() const { return children_.size(); }
   GameObject* Child(size_t index) const { return children_[index].get(); }
+  // The first child index from which on every child with ActiveSelf() lies (ChildCount() when
+  // none has it). Pools keep their free copies at the front, so a walk over what is switched
+  // on starts here instead of passing every free copy.
+  size_t FirstActiveChild() const;
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -133,6 +137,7 @@ class GameObject {
   mutable std::array<Found, 4> found_{};
   mutable uint8_t nextFound_ = 0;
   bool activeSelf_ = true;
+  size_t activeChildren_ = 0;  // children with activeSelf_
   bool activeInHierarchy_ = false;  // becomes true when placed in the world
   bool pendingDestroy_ = false;
   bool dying_ = false;  // being destroyed now: never active again

@@ -87,6 +87,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(owned));
+    ++parent->activeChildren_;
   } else {
     roots_.push_back(std::move(owned));
   }
@@ -173,7 +174,11 @@ void World::SweepDestroyed() {
   }
   sweepParents_.resize(kept);
   auto dying = [](const std::unique_ptr<GameObject>& o) { return o->dying_; };
-  for (GameObject* p : sweepParents_) std::erase_if(p->children_, dying);
+  for (GameObject* p : sweepParents_) {
+    std::erase_if(p->children_, dying);
+    p->activeChildren_ = static_cast<size_t>(std::count_if(
+        p->children_.begin(), p->children_.end(), [](const auto& o) { return o->activeSelf_; }));
+  }
   sweepParents_.clear();
   if (rootsLostObjects_) std::erase_if(roots_, dying);
   rootsLostObjects_ = false;

@@ -110,6 +110,8 @@ struct SweepBox {
   float lo, hi;
   float crossLo, crossHi;
   int slot;
+  // Its layer's bit and the layers it meets: most near pairs are told apart without the entries.
+  uint32_t layerBit, meets;
 };
 
 // A pair that began to touch. The slots and registration stamps tell whether both colliders
@@ -658,8 +660,9 @@ void PhysicsSystem::Impl::Sweep() {
   constexpr int cross = 1 - kSweepAxis;
   auto boxOf = [this](int slot) {
     const b2AABB& b = boxes[static_cast<size_t>(slot)];
+    const int layer = entries[static_cast<size_t>(slot)].layer;
     return SweepBox{b.lowerBound(kSweepAxis), b.upperBound(kSweepAxis), b.lowerBound(cross),
-                    b.upperBound(cross), slot};
+                    b.upperBound(cross), slot, LayerBit(layer), layerMasks[layer]};
   };
   // Last step's order first, then the newcomers, so the sort below has little to do.
   size_t kept = 0;
@@ -693,12 +696,11 @@ void PhysicsSystem::Impl::Sweep() {
   for (size_t i = 0; i < n; ++i) {
     const SweepBox& bi = sweep[i];
     const Entry& a = entries[static_cast<size_t>(bi.slot)];
-    const uint32_t mask = layerMasks[a.layer];
     for (size_t j = i + 1; j < n && sweep[j].lo <= bi.hi; ++j) {
       const SweepBox& bj = sweep[j];
-      if (bj.crossLo > bi.crossHi || bi.crossLo > bj.crossHi) continue;
+      if (!(bi.meets & bj.layerBit) || bj.crossLo > bi.crossHi || bi.crossLo > bj.crossHi) continue;
       const Entry& b = entries[static_cast<size_t>(bj.slot)];
-      if (a.object == b.object || !(mask & LayerBit(b.layer)) || !Overlap(a, b)) continue;
+      if (a.object == b.object || !Overlap(a, b)) continue;
       current.push_back(PairKey(bi.slot, bj.slot));
     }
   }
