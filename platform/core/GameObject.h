@@ -145,7 +145,7 @@ class GameObject {
   mutable std::array<Found, 4> found_{};
   mutable uint8_t nextFound_ = 0;
   bool activeSelf_ = true;
-  size_t activeChildren_ = 0;  // children with activeSelf_
+  size_t activeChildren_ = 0;       // children with activeSelf_
   bool activeInHierarchy_ = false;  // becomes true when placed in the world
   bool pendingDestroy_ = false;
   bool dying_ = false;  // being destroyed now: never active again

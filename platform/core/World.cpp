@@ -176,8 +176,8 @@ void World::SweepDestroyed() {
   auto dying = [](const std::unique_ptr<GameObject>& o) { return o->dying_; };
   for (GameObject* p : sweepParents_) {
     std::erase_if(p->children_, dying);
-    p->activeChildren_ = static_cast<size_t>(std::count_if(
-        p->children_.begin(), p->children_.end(), [](const auto& o) { return o->activeSelf_; }));
+    p->activeChildren_ = static_cast<size_t>(std::count_if(p->children_.begin(), p->children_.end(),
+                                                           [](const auto& o) { return o->activeSelf_; }));
   }
   sweepParents_.clear();
   if (rootsLostObjects_) std::erase_if(roots_, dying);

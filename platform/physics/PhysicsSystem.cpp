@@ -661,8 +661,9 @@ void PhysicsSystem::Impl::Sweep() {
   auto boxOf = [this](int slot) {
     const b2AABB& b = boxes[static_cast<size_t>(slot)];
     const int layer = entries[static_cast<size_t>(slot)].layer;
-    return SweepBox{b.lowerBound(kSweepAxis), b.upperBound(kSweepAxis), b.lowerBound(cross),
-                    b.upperBound(cross), slot, LayerBit(layer), layerMasks[layer]};
+    return SweepBox{
+        b.lowerBound(kSweepAxis), b.upperBound(kSweepAxis), b.lowerBound(cross), b.upperBound(cross), slot,
+        LayerBit(layer),          layerMasks[layer]};
   };
   // Last step's order first, then the newcomers, so the sort below has little to do.
   size_t kept = 0;
