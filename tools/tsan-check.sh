@@ -8,17 +8,18 @@ nf_root=$(cd "$(dirname "$0")/.." && pwd)
 source "$nf_root/tools/ensure-deps.sh"
 nf_ensure_deps
 build=${1:-$nf_root/build-tsan}
-tests=(platform_audio_ClipPrerendererTest platform_engine_SoundCacheTest platform_store_SqliteStoreTest
-       platform_sdl_ArtPrefetchTest platform_sdl_GlyphWarmerTest platform_sdl_TextCacheTest
-       platform_sdl_ArtCacheTest)
+# The suites of the threaded parts in the platform program, and the whole SDL program (the glyph
+# warmer, the art prefetch and the caches that take their work).
+threaded='ClipPrerenderer*:SoundCache*:SqliteStore*'
 # shellcheck disable=SC2086
 nf_configure "$build" -DNF_SANITIZE=thread -DNF_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NF_CMAKE_ARGS:-}
-cmake --build "$build" --target "${tests[@]/#/test_}" nebula-flock
+cmake --build "$build" --target test_platform test_platform_sdl nebula-flock
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$nf_root/tools/tsan.supp ${TSAN_OPTIONS:-}"
-for t in "${tests[@]}"; do
-  (cd "$build/tests" && NF_DATA_DIR="$nf_root/data" "./test_$t" --gtest_brief=1)
-done
+cd "$build/tests"
+NF_DATA_DIR="$nf_root/data" ./test_platform --gtest_filter="$threaded" --gtest_brief=1
+NF_DATA_DIR="$nf_root/data" ./test_platform_sdl --gtest_brief=1
+cd "$nf_root"
 
 saves=$(mktemp -d)
 trap 'rm -rf "$saves"' EXIT
