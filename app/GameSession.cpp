@@ -12,6 +12,9 @@
 #include "gameplay/MapData.h"
 #include "gameplay/PlayerController.h"
 #include "pilot/Autopilot.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixRecorder.h"
+#include "platform/audio/Wav.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
@@ -72,6 +75,7 @@ std::string NotRecorded(const CommandLine& cl) {
       {cl.dumpEvery != plain.dumpEvery, "--dump-every"},
       {!cl.record.empty(), "--record"},
       {!cl.replay.empty(), "--replay"},
+      {!cl.audioOut.empty(), "--audio-out"},
   };
   for (const auto& [given, name] : extras)
     if (given) return std::string(name) + " is not an option a recording carries";
@@ -125,6 +129,14 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
         recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
     recording_.hashNames = StateDump::HashNames();
     feed_->SetRecording(&recording_.events);
+  }
+  if (!options_.audioOut.empty()) {
+    // Every clip is rendered before the first frame, so the run plays as it does without a mix.
+    auto* audio = world.GetSystem<Engine::AudioSystem>();
+    audio->SetBackend(std::make_unique<Engine::MixRecorder>());
+    audio->Clips().WaitForPrerender();
+    std::vector<std::string> arrived;
+    audio->Clips().Collect(arrived);
   }
   RegisterScenes(world);
   world.LoadScene("Init");
@@ -241,8 +253,24 @@ bool GameSession::RunReplay() {
   return mismatch_.empty();
 }
 
+bool GameSession::WriteAudio() const {
+  if (options_.audioOut.empty()) return true;
+  auto* audio = runtime_->GetWorld().GetSystem<Engine::AudioSystem>();
+  auto* mix = audio ? dynamic_cast<const Engine::MixRecorder*>(&audio->Backend()) : nullptr;
+  if (!mix) return false;
+  const Engine::Mixer::Ends& ends = mix->Bus().VoiceEnds();
+  const std::string notes = "voice-ends " + std::to_string(ends.count) + " above-40dBFS " +
+                            std::to_string(ends.above) + " loudest " + std::to_string(ends.loudest) + "\n";
+  const std::vector<uint8_t> bytes = Engine::FloatWavBytes(mix->Samples(), Engine::Mixer::kSampleRate, notes);
+  const std::string problem = Engine::OutputFile::Write(
+      options_.audioOut, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (problem.empty()) return true;
+  Engine::Log::Error(options_.audioOut + ": cannot write the mix: " + problem);
+  return false;
+}
+
 bool GameSession::Finish() {
-  bool ok = !periodicDumpFailed_;
+  bool ok = WriteAudio() && !periodicDumpFailed_;
   Engine::World& world = GetWorld();
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {
@@ -274,7 +302,7 @@ std::string GameSession::PilotSummary() const {
 }
 
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd) {
+                   const std::function<bool(Engine::World&)>& atEnd, const std::string& audioOut) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s'\n", path.c_str());
@@ -299,12 +327,13 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
     return 1;
   }
   options->headless = true;
+  options->audioOut = audioOut;
   options->settings.clear();  // already in the recorded store
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
   const bool matched = session.RunReplay();
-  const bool ended = !atEnd || atEnd(session.GetWorld());
+  const bool ended = (!atEnd || atEnd(session.GetWorld())) && session.WriteAudio();
   if (!matched) {
     std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
     return 1;

@@ -51,6 +51,9 @@ class GameSession {
   // Writes the state dump and the recording, as asked. False when a file could not be written,
   // a periodic dump included.
   bool Finish();
+  // Writes the mix of the run to --audio-out, when asked; false (the file and the reason named)
+  // when it cannot be written.
+  bool WriteAudio() const;
 
   const Engine::Replay& Recording() const { return recording_; }
   const Autopilot* Pilot() const { return pilot_; }
@@ -85,5 +88,6 @@ class GameSession {
 // file may carry only the options a recording writes (no file it could make the game write,
 // no other data). Exit status: 0 every recorded hash matched and `atEnd` succeeded, 1 a
 // difference, an unreadable or refused file, a file with no hashes to check, or `atEnd` failed.
+// `audioOut`: where to write the replayed run's mix (empty: nowhere).
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd = {});
+                   const std::function<bool(Engine::World&)>& atEnd = {}, const std::string& audioOut = {});
