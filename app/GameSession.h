@@ -51,9 +51,6 @@ class GameSession {
   // Writes the state dump and the recording, as asked. False when a file could not be written,
   // a periodic dump included.
   bool Finish();
-  // Writes the mix of the run to --audio-out, when asked; false (the file and the reason named)
-  // when it cannot be written.
-  bool WriteAudio() const;
 
   const Engine::Replay& Recording() const { return recording_; }
   const Autopilot* Pilot() const { return pilot_; }
@@ -61,6 +58,9 @@ class GameSession {
   std::string PilotSummary() const;
 
  private:
+  // Writes the mix of the run to --audio-out, when asked; false (the file and the reason named)
+  // when it cannot be written.
+  bool WriteAudio() const;
   void OnFrame();
   void ApplyScenario();
   bool RunOver() const;
@@ -83,11 +83,19 @@ class GameSession {
   uint64_t subscription_ = 0;
 };
 
+// The state dumps a replay writes: given on the command line beside --replay, never read from
+// the file.
+struct ReplayDumps {
+  std::string dumpState;
+  int dumpEvery = 0;
+  std::string audioOut;
+};
+
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one. The
-// file may carry only the options a recording writes (no file it could make the game write,
-// no other data). Exit status: 0 every recorded hash matched and `atEnd` succeeded, 1 a
-// difference, an unreadable or refused file, a file with no hashes to check, or `atEnd` failed.
-// `audioOut`: where to write the replayed run's mix (empty: nowhere).
+// outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
+// world, a screenshot for one. The file may carry only the options a recording writes (no file
+// it could make the game write, no other data). Exit status: 0 every recorded hash matched and
+// the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
+// hashes to check, a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd = {}, const std::string& audioOut = {});
+                   const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {});

@@ -4,41 +4,48 @@
 
 namespace Engine {
 
-ClipPrerenderer::ClipPrerenderer(std::vector<std::string> names, Render render) : render_(std::move(render)) {
+ClipPrerenderer::ClipPrerenderer(std::vector<std::string> names, Render render,
+                                 std::chrono::milliseconds patience)
+    : shared_(std::make_shared<Shared>()), patience_(patience) {
+  shared_->render = std::move(render);
   for (const std::string& name : names)
-    if (pending_.insert(name).second) queue_.push_back(name);
+    if (pending_.insert(name).second) shared_->queue.push_back(name);
 #ifdef NF_AUDIO_THREADS
-  worker_ = std::thread([this] { Work(); });
+  worker_ = std::thread([shared = shared_] { Work(shared); });
 #else
-  Work();
+  Work(shared_);
 #endif
 }
 
 ClipPrerenderer::~ClipPrerenderer() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
+  std::unique_lock lock(shared_->mutex);
+  shared_->stop = true;
 #ifdef NF_AUDIO_THREADS
-  worker_.join();
+  const bool ended = shared_->idle.wait_for(lock, patience_, [this] { return shared_->ended; });
+  lock.unlock();
+  if (ended)
+    worker_.join();
+  else
+    worker_.detach();
 #endif
 }
 
 void ClipPrerenderer::Hurry(std::string_view name) {
-  std::lock_guard lock(mutex_);
-  auto it = std::find(queue_.begin(), queue_.end(), name);
-  if (it == queue_.end() || it == queue_.begin()) return;
+  std::lock_guard lock(shared_->mutex);
+  std::deque<std::string>& queue = shared_->queue;
+  auto it = std::find(queue.begin(), queue.end(), name);
+  if (it == queue.end() || it == queue.begin()) return;
   std::string moved = std::move(*it);
-  queue_.erase(it);
-  queue_.push_front(std::move(moved));
+  queue.erase(it);
+  queue.push_front(std::move(moved));
 }
 
 void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
   out.clear();
   {
-    std::lock_guard lock(mutex_);
-    if (finished_.empty()) return;
-    out.swap(finished_);
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->finished.empty()) return;
+    out.swap(shared_->finished);
   }
   for (const Finished& f : out) {
     auto it = pending_.find(f.first);
@@ -47,26 +54,28 @@ void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
 }
 
 void ClipPrerenderer::WaitUntilDone() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return (queue_.empty() || stop_) && !busy_; });
+  std::unique_lock lock(shared_->mutex);
+  shared_->idle.wait(lock, [this] { return (shared_->queue.empty() || shared_->stop) && !shared_->busy; });
 }
 
-void ClipPrerenderer::Work() {
+void ClipPrerenderer::Work(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     std::string name;
     {
-      std::lock_guard lock(mutex_);
-      if (stop_ || queue_.empty()) break;
-      name = std::move(queue_.front());
-      queue_.pop_front();
-      busy_ = true;
+      std::lock_guard lock(shared->mutex);
+      if (shared->stop || shared->queue.empty()) break;
+      name = std::move(shared->queue.front());
+      shared->queue.pop_front();
+      shared->busy = true;
     }
-    std::optional<AudioClip> clip = render_(name);
-    std::lock_guard lock(mutex_);
-    finished_.emplace_back(std::move(name), std::move(clip));
-    busy_ = false;
+    std::optional<AudioClip> clip = shared->render(name);
+    std::lock_guard lock(shared->mutex);
+    shared->finished.emplace_back(std::move(name), std::move(clip));
+    shared->busy = false;
   }
-  idle_.notify_all();
+  std::lock_guard lock(shared->mutex);
+  shared->ended = true;
+  shared->idle.notify_all();
 }
 
 }  // namespace Engine
