@@ -88,7 +88,7 @@ class GameSession {
 struct ReplayDumps {
   std::string dumpState;
   int dumpEvery = 0;
-  std::string audioOut;
+  std::string audioOut{};
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
@@ -67,4 +69,31 @@ TEST(AudioOut, ARocketBurstOfLevelTwentyStaysUnderTheCeilingAndPlaysAsWithoutThe
   EXPECT_EQ(mix->Bus().VoiceEnds().above, 0u);
   EXPECT_GE(fs::file_size(path), 58u + samples.size() * 4u);
   fs::remove(path);
+}
+
+// --replay with --audio-out writes the very mix the recorded run made.
+TEST(AudioOut, AReplayWritesTheMixOfTheRunItReplays) {
+  const fs::path dir = fs::temp_directory_path();
+  const std::string live = (dir / "nf-audio-out-live.wav").string();
+  const std::string replayed = (dir / "nf-audio-out-replayed.wav").string();
+  const std::string recording = (dir / "nf-audio-out.rep").string();
+  {
+    GameSession session(Options({"--headless", "--autoplay", "--level", "2", "--seed", "5", "--frames", "600",
+                                 "--record", recording, "--audio-out", live}),
+                        ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+    session.RunHeadless();
+    ASSERT_TRUE(session.Finish());
+  }
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = ReplayFromFile(recording, ShippedDataDir(), {}, {"", 0, replayed});
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0) << out;
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_GT(bytes(live).size(), 600u * 735u * 4u);
+  EXPECT_TRUE(bytes(live) == bytes(replayed));
+  for (const std::string& path : {live, replayed, recording}) fs::remove(path);
 }
