@@ -12,8 +12,8 @@ constexpr double kReleaseSeconds = 0.08;
 constexpr size_t kVoiceRoom = 64;
 }  // namespace
 
-Mixer::Mixer(float busGain)
-    : busGain_(busGain),
+Mixer::Mixer(float busGainDb)
+    : busGain_(std::pow(10.0f, busGainDb / 20.0f)),
       limiter_(std::pow(10.0f, (kCeilingDbtp - kCeilingMarginDb) / 20.0f), kReleaseSeconds, kSampleRate) {
   voices_.reserve(kVoiceRoom);
 }

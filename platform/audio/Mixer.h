@@ -26,7 +26,7 @@ class Mixer {
   // samples misses.
   static constexpr float kCeilingMarginDb = 0.3f;
 
-  explicit Mixer(float busGain = kBusGain);
+  explicit Mixer(float busGainDb = kBusGainDb);
 
   // `id` names the voice in later calls; it is the caller's (a back end's voice id).
   void Start(VoiceId id, std::shared_ptr<const AudioClip> clip, const VoiceParams& params);
@@ -52,9 +52,9 @@ class Mixer {
   static constexpr float kClickDbfs = -40.0f;
   const Ends& VoiceEnds() const { return ends_; }
 
-  // The gain of the bus before the limiter: what sets the loudness of the whole mix, measured
-  // with tools/mix-report on the shipped levels.
-  static constexpr float kBusGain = 1.0f;
+  // The gain of the bus before the limiter, in dB: with the clips' loudness (Synth) it sets the
+  // loudness of the whole mix, measured with tools/mix-report on the shipped levels.
+  static constexpr float kBusGainDb = 11.3f;
 
  private:
   struct Owner {

@@ -9,33 +9,66 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
+// The three in-between phases of the interpolator (0.25, 0.5, 0.75 of a sample): windowed sinc,
+// tap k weighing the input k - (kTaps/2 - 1) samples from the left sample of the gap.
+const TruePeakLimiter::Kernel& TruePeakLimiter::Phases() {
+  static const Kernel kernel = [] {
+    Kernel phases{};
+    for (size_t p = 0; p < phases.size(); ++p) {
+      const double frac = 0.25 * static_cast<double>(p + 1);
+      double sum = 0.0;
+      for (size_t k = 0; k < kTaps; ++k) {
+        const double x = static_cast<double>(k) - (kTaps / 2.0 - 1.0) - frac;
+        const double sinc = std::abs(x) < 1e-9 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+        const double window = 0.42 + 0.5 * std::cos(kPi * x / (kTaps / 2.0)) +
+                              0.08 * std::cos(2.0 * kPi * x / (kTaps / 2.0));  // Blackman
+        phases[p][k] = static_cast<float>(sinc * window);
+        sum += sinc * window;
+      }
+      for (float& tap : phases[p]) tap = static_cast<float>(tap / sum);
+    }
+    return phases;
+  }();
+  return kernel;
+}
+
 TruePeakLimiter::TruePeakLimiter(float ceiling, double releaseSeconds, int sampleRate)
     : ceiling_(ceiling),
       release_(static_cast<float>(1.0 - std::exp(-1.0 / (releaseSeconds * sampleRate)))),
       delay_(Latency() + 1, 0.0f) {
   held_.fill(1.0f);
   wanted_.fill(1.0f);
-  // Windowed sinc at each fractional position; tap k weighs the input k - (kTaps/2 - 1) samples
-  // from the left sample of the gap.
-  for (size_t p = 0; p < phases_.size(); ++p) {
-    const double frac = 0.25 * static_cast<double>(p + 1);
-    double sum = 0.0;
-    for (size_t k = 0; k < kTaps; ++k) {
-      const double x = static_cast<double>(k) - (kTaps / 2.0 - 1.0) - frac;
-      const double sinc = std::abs(x) < 1e-9 ? 1.0 : std::sin(kPi * x) / (kPi * x);
-      const double window = 0.42 + 0.5 * std::cos(kPi * x / (kTaps / 2.0)) +
-                            0.08 * std::cos(2.0 * kPi * x / (kTaps / 2.0));  // Blackman
-      phases_[p][k] = static_cast<float>(sinc * window);
-      sum += sinc * window;
+}
+
+float TruePeakLimiter::PeakOf(const std::vector<float>& samples, bool loop) {
+  const size_t n = samples.size();
+  if (n == 0) return 0.0f;
+  // Padded at both ends: with silence, or for a loop with its other end.
+  constexpr size_t kPad = kTaps;
+  std::vector<float> padded(n + 2 * kPad, 0.0f);
+  std::copy(samples.begin(), samples.end(), padded.begin() + kPad);
+  if (loop)
+    for (size_t i = 0; i < kPad; ++i) {
+      padded[i] = samples[(n - kPad % n + i) % n];
+      padded[kPad + n + i] = samples[i % n];
     }
-    for (float& tap : phases_[p]) tap = static_cast<float>(tap / sum);
+  float peak = 0.0f;
+  for (size_t i = kPad - 1; i < kPad + n; ++i) {
+    peak = std::max(peak, std::abs(padded[i]));
+    const float* from = padded.data() + i - (kTaps / 2 - 1);
+    for (const auto& taps : Phases()) {
+      float value = 0.0f;
+      for (size_t k = 0; k < kTaps; ++k) value += taps[k] * from[k];
+      peak = std::max(peak, std::abs(value));
+    }
   }
+  return peak;
 }
 
 // The largest magnitude of the sample kTaps/2 - 1 back and the three points after it.
 float TruePeakLimiter::PeakAround(size_t oldest) const {
   float peak = std::abs(input_[(oldest + kTaps / 2 - 1) % kTaps]);
-  for (const auto& taps : phases_) {
+  for (const auto& taps : Phases()) {
     float value = 0.0f;
     for (size_t k = 0; k < kTaps; ++k) value += taps[k] * input_[(oldest + k) % kTaps];
     peak = std::max(peak, std::abs(value));

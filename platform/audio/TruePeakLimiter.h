@@ -20,14 +20,16 @@ class TruePeakLimiter {
   static constexpr size_t Latency() { return kTaps / 2 + kLookahead - 1; }
   // The lowest gain applied so far (1: never limited).
   float LowestGain() const { return lowestGain_; }
+  // The true peak of a whole sound, estimated the same way (a loop's end runs on into its start).
+  static float PeakOf(const std::vector<float>& samples, bool loop);
 
  private:
-  float PeakAround(size_t centre) const;
+  using Kernel = std::array<std::array<float, kTaps>, 3>;
+  static const Kernel& Phases();
+  float PeakAround(size_t oldest) const;
 
   float ceiling_;
   float release_;
-  // The three in-between phases of the interpolator (0.25, 0.5, 0.75 of a sample).
-  std::array<std::array<float, kTaps>, 3> phases_{};
   std::array<float, kTaps> input_{};  // the last kTaps inputs, a ring
   size_t inputAt_ = 0;
   std::array<float, kLookahead> wanted_{};  // the gain each of the last kLookahead samples allows

@@ -60,7 +60,7 @@ std::vector<float> Render(Mixer& mixer, size_t count) {
 
 TEST(Mixer, ThirtyIdenticalStartsInOneBlockSoundAsOneVoiceLouderByTheRootOfTheirNumber) {
   const auto clip = Tone(440.0, 0.5, 0.1);
-  Mixer one, thirty;
+  Mixer one(0.0f), thirty(0.0f);
   one.Start(1, clip, {.volume = 1.0f});
   for (Engine::VoiceId id = 1; id <= 30; ++id) thirty.Start(id, clip, {.volume = 1.0f});
   EXPECT_EQ(thirty.ActiveVoices(), 1u);
@@ -116,7 +116,7 @@ TEST(Mixer, TheLimiterKeepsALoudPileUpUnderTheCeilingBetweenSamplesToo) {
   EXPECT_LE(InterSamplePeak(out), ceiling);
   EXPECT_LT(mixer.Limiter().LowestGain(), 0.3f);
   // A quiet voice passes untouched once the gain has recovered.
-  Mixer quiet;
+  Mixer quiet(0.0f);
   quiet.Start(1, Tone(440.0, 1.0, 0.25), {.volume = 1.0f});
   EXPECT_NEAR(Peak(Render(quiet, 22050)), 0.25f, 0.01f);
   EXPECT_EQ(quiet.Limiter().LowestGain(), 1.0f);
