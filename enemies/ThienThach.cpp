@@ -5,6 +5,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/PlayFeedback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -13,9 +14,9 @@
 #include "shell/MessageNames.h"
 
 ThienThach::ThienThach() {
-  Handle<Qelto::InfoEnemy>(Qelto::Message::Init, [this](Qelto::InfoEnemy cell) { Init(cell); });
-  Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
-  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::InitMeteor, [this](const Qelto::InfoEnemy& cell) { Init(cell); });
+  Handle(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+  Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
 void ThienThach::Awake() {
@@ -57,7 +58,11 @@ void ThienThach::OnHit(float damage) {
   HP -= damage == kRocketDamage ? kRocketMeteorDamage : damage;
   if (HP > 0.0f) return;
   HP = 0.0f;
-  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetScore(id + kScoreBonus);
+  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) {
+    level->SetScore(id + kScoreBonus);
+    if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+      feedback->ScoreNumber(transform->Position(), id + kScoreBonus);
+  }
   StartDisable(true);
   if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
     if (Item* item = enemies->InstanceItem({TypeItem::BonusBullet}))

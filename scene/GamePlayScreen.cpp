@@ -14,13 +14,12 @@
 namespace {
 
 // Where the level's containers sit in the field (y from -6.4 to 6.4, the HUD strips at the top
-// and bottom edges, the ship resting at y -4). A formation hangs down from the level
-// container's origin, so its top row sits just under the top strip and its lowest rows stay
-// well above the ship. Meteors start above the meteor container, so it sits just above the top
-// edge. The boss slides down to 5 units below its parent's origin: the arena above the top edge
-// makes that the upper half of the field.
-constexpr Engine::Vector3 kLevelContainerAt{0.0f, 4.6f, 0.0f};
-constexpr Engine::Vector3 kBossArenaAt{0.0f, 7.5f, 0.0f};
+// and bottom edges, the ship resting at y -4). The boss slides down to 5 units below the level
+// container's origin, so the origin sits at the top edge and the slide ends in the upper half;
+// a dive's wind-up rises to half a unit above the origin, still at the edge. The level files
+// start their formations two rows down, just under the top strip and well above the ship.
+// Meteors start above the meteor container, so it sits just above the top edge.
+constexpr Engine::Vector3 kLevelContainerAt{0.0f, 6.0f, 0.0f};
 constexpr Engine::Vector3 kMeteorContainerAt{0.0f, 7.2f, 0.0f};
 
 // The level's pools, each a plain object whose children are copies of one or more templates.
@@ -29,8 +28,6 @@ void BuildContainers(GameSceneParts& parts, Engine::GameObject* screen) {
   parts.playField = world.CreateObject("PlayField", screen);
   parts.levelContainer = world.CreateObject("LevelContainer", parts.playField);
   parts.levelContainer->transform.localPosition = kLevelContainerAt;
-  parts.bossArena = world.CreateObject("BossArena", parts.playField);
-  parts.bossArena->transform.localPosition = kBossArenaAt;
   parts.meteorContainer = world.CreateObject("MeteorContainer", parts.playField);
   parts.meteorContainer->transform.localPosition = kMeteorContainerAt;
   parts.playerBullets = world.CreateObject("PlayerBullets", parts.playField);
@@ -39,10 +36,14 @@ void BuildContainers(GameSceneParts& parts, Engine::GameObject* screen) {
   parts.effects = world.CreateObject("Effects", parts.playField);
 }
 
-// The flash over the field, under the HUD and the panels; the rings among the effects.
+// The flash and the score numbers over the field, under the HUD and the panels; the rings
+// among the effects.
 void BuildFeedback(GameSceneParts& parts, Engine::GameObject* screen) {
   auto* feedback = parts.effects->AddComponent<PlayFeedback>();
   feedback->rings = parts.effects;
+  Engine::GameObject* numbers = parts.world.CreateObject("ScoreNumbers", screen);
+  numbers->AddComponent<Engine::UINode>()->Stretch();
+  feedback->numbers = numbers;
   Engine::GameObject* flash = parts.world.CreateObject("Flash", screen);
   flash->AddComponent<Engine::UINode>()->Stretch();
   feedback->flash = flash->AddComponent<Engine::UIImage>();

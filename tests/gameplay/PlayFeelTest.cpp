@@ -2,7 +2,12 @@
 // kill, and where bought bonuses fall.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "enemies/EnemyManager.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
@@ -28,7 +33,7 @@ struct Play {
   void HitUnshielded() {
     for (int i = 0; i < 1200 && ship->goSafe->ActiveSelf(); ++i) world.Frame();
     ASSERT_FALSE(ship->goSafe->ActiveSelf());
-    ship->gameObject->SendMessage(Qelto::Message::OnHit);
+    ship->gameObject->SendMessage(Qelto::Message::ShipHit);
   }
   Engine::Vector2 Camera() { return world.GetSystem<Engine::RenderSystem>()->GetCamera().position; }
   bool PanelShown(Engine::Component* panel) { return panel->gameObject->ActiveSelf(); }
@@ -54,7 +59,7 @@ TEST(RelaxedPlay, AHitCostsOneHeartAndTheShipComesBackShielded) {
   EXPECT_FALSE(LevelRun::Of(p.world).isDie);
   EXPECT_TRUE(p.ship->goSafe->ActiveSelf());
   // Shielded: a hit at once costs nothing.
-  p.ship->gameObject->SendMessage(Qelto::Message::OnHit);
+  p.ship->gameObject->SendMessage(Qelto::Message::ShipHit);
   EXPECT_EQ(p.play->health, hearts - 1);
 }
 
@@ -114,7 +119,8 @@ TEST(PlayFeedback, ARocketBlastShakesOnlyWithTheSettingOn) {
   }
 }
 
-TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
+// Its colour's ring round a quick white one: more than the flash of a hit.
+TEST(PlayFeedback, AKilledBirdBurstsWithTwoRings) {
   Play p;
   PlayFeedback* feedback = PlayFeedback::Instance(p.world);
   Engine::GameObject* field = p.game.world.Find("Canvas/GamePlay/PlayField/LevelContainer");
@@ -122,15 +128,30 @@ TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
   ASSERT_NE(bird, nullptr);
   bird->transform.SetPosition({1.0f, 2.0f, 0.0f});
   const int before = feedback->RingsShown();
+  bird->SendMessage(Qelto::Message::OnHit, 1.0f);
+  p.world.Frame();
+  EXPECT_EQ(feedback->RingsShown(), before) << "a hit that leaves it alive only flashes it";
   bird->SendMessage(Qelto::Message::OnHit, 1000.0f);
   p.world.Frame();
-  EXPECT_EQ(feedback->RingsShown(), before + 1);
+  EXPECT_EQ(feedback->RingsShown(), before + 2);
 }
 
-TEST(BoughtBonuses, FallOntoAShipThatHasNotMoved) {
-  Play p({{"Bullet2", 1}, {"Upgrade", 1}});
-  for (int i = 0; i < 1200 && !(p.play->typeBullet == TypeBullet::Bullet2 && p.ship->isMaxBullet); ++i)
-    p.world.Frame();
-  EXPECT_EQ(p.play->typeBullet, TypeBullet::Bullet2);
-  EXPECT_TRUE(p.ship->isMaxBullet);
+// Each from its own point above the top edge, not in a column over the ship: a player goes
+// after them.
+TEST(BoughtBonuses, FallFromScatteredPointsAcrossTheField) {
+  Play p({{"Bullet2", 4}, {"Upgrade", 4}});
+  std::set<float> xs;
+  int bonuses = 0;
+  std::vector<Item*> items;
+  EnemyManager::Instance(p.world)->gameObject->GetComponentsInChildren(items);
+  for (Item* item : items) {
+    if (item->typeItem != TypeItem::BonusBullet) continue;
+    ++bonuses;
+    const Engine::Vector3 at = item->transform->Position();
+    EXPECT_GE(at.x, -3.2f);
+    EXPECT_LE(at.x, 3.2f);
+    xs.insert(at.x);
+  }
+  EXPECT_EQ(bonuses, 8);
+  EXPECT_GE(xs.size(), 6u);
 }
