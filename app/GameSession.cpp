@@ -259,8 +259,9 @@ bool GameSession::WriteAudio() const {
   auto* mix = audio ? dynamic_cast<const Engine::MixRecorder*>(&audio->Backend()) : nullptr;
   if (!mix) return false;
   const Engine::Mixer::Ends& ends = mix->Bus().VoiceEnds();
-  const std::string notes = "voice-ends " + std::to_string(ends.count) + " above-40dBFS " +
-                            std::to_string(ends.above) + " loudest " + std::to_string(ends.loudest) + "\n";
+  char notes[96];
+  std::snprintf(notes, sizeof notes, "voice-ends %zu above-40dBFS %zu loudest %.3g\n", ends.count, ends.above,
+                static_cast<double>(ends.loudest));
   const std::vector<uint8_t> bytes = Engine::FloatWavBytes(mix->Samples(), Engine::Mixer::kSampleRate, notes);
   const std::string problem = Engine::OutputFile::Write(
       options_.audioOut, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -1,7 +1,8 @@
 // Measures sound the way the field does, with libebur128 (EBU R128 / ITU BS.1770): integrated
 // and momentary-max loudness, true peak; beside them the samples over full scale, the DC and the
 // loudest step where a voice stopped.
-//   mix-report FILE.wav...        a mix written by --audio-out (or any mono 16-bit or float WAV)
+//   mix-report FILE.wav...        a mix written by --audio-out (or any mono 16-bit or float WAV);
+//                                 its end step is the loudest voice end the mixer counted
 //   mix-report --clips [FOLDER]   every sound recipe of FOLDER (default data/sounds), rendered
 #include <ebur128.h>
 
@@ -189,10 +190,20 @@ int main(int argc, char** argv) {
       continue;
     }
     sound->loop = true;  // a mix is measured as it stands, with no silence added
-    PrintRow(path, Measure(*sound));
-    if (!sound->notes.empty()) notes.push_back(path + ": " + sound->notes);
+    Figures figures = Measure(*sound);
+    // A mix's end step is the loudest of its voices' ends, as the mixer counted them.
+    unsigned long ends = 0, above = 0;
+    double loudest = 0.0;
+    if (std::sscanf(sound->notes.c_str(), "voice-ends %lu above-40dBFS %lu loudest %lf", &ends, &above,
+                    &loudest) == 3) {
+      figures.endStep = Db(loudest);
+      notes.push_back(path + ": " + std::to_string(ends) + " voices ended, " + std::to_string(above) +
+                      " with a step above -40 dBFS\n");
+    } else {
+      figures.endStep = NAN;  // not a mix the game wrote: where its voices ended is not known
+    }
+    PrintRow(path, figures);
   }
-  // The mixer's account: how many voices ended, how many with a step above -40 dBFS, the loudest.
   for (const std::string& line : notes) std::printf("%s", line.c_str());
   return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

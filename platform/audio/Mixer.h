@@ -49,7 +49,7 @@ class Mixer {
     size_t above = 0;      // steps above kClickDbfs
     float loudest = 0.0f;  // linear, on the bus
   };
-  static constexpr float kClickDbfs = -40.0f;
+  static constexpr float kClickDbfs = -40.0f;  // tools/mix-report reads this figure from --audio-out files
   const Ends& VoiceEnds() const { return ends_; }
 
   // The gain of the bus before the limiter, in dB: with the clips' loudness (Synth) it sets the
