@@ -22,6 +22,7 @@
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "shell/PlaySettings.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void GamePlayManager::ShowCounter(Engine::UIText* label, int& counter, int delta
 // --- Counters ---
 
 void GamePlayManager::SetHealth(int v) {
+  if (v < 0) ++hitsTaken;
   if (health + v < 0) return;
   ShowCounter(txtHealth, health, v);
 }
@@ -105,11 +107,12 @@ void GamePlayManager::SetScore(int v) { ShowCounter(txtScore, score, v, TEXT_SCO
 void GamePlayManager::SetDefault() {
   GameManager& manager = GameManager::Instance(GetWorld());
   const DataGame& config = manager.config.dataGame;
-  ShowCounter(txtHealth, health, config.Health - health);
+  ShowCounter(txtHealth, health, PlaySettings::StartingHearts(GetWorld(), config.Health) - health);
   ShowCounter(txtMana, mana, config.Mana - mana);
   if (imgMana) imgMana->fillAmount = std::clamp(static_cast<float>(mana) / kManaPerRocket, 0.0f, 1.0f);
   ShowCounter(txtRocket, rocket, config.Rocket - rocket);
   ShowCounter(txtScore, score, -score, TEXT_SCORE);
+  hitsTaken = continues = 0;
   if (txtMap) txtMap->gameObject->SetActive(!manager.isEndless);
   ShowCounter(txtMap, map, manager.level - map, TEXT_MAP);
   Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Bullet, TypeBullet::Bullet1);

@@ -1,3 +1,4 @@
+#include "gameplay/FirstLevelHint.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
@@ -5,11 +6,13 @@
 #include "platform/core/World.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
+#include "platform/ui/UIText.h"
 #include "scene/GameSceneParts.h"
 #include "scene/LevelScreen.h"
 #include "scene/PanelScreens.h"
 #include "scene/PlayerScene.h"
 #include "scene/Screens.h"
+#include "scene/UiKit.h"
 
 namespace {
 
@@ -50,6 +53,25 @@ void BuildFeedback(GameSceneParts& parts, Engine::GameObject* screen) {
   flash->SetActive(false);
 }
 
+// Over the field and the HUD, under the panels: a card that says what holding and letting go
+// do, and a finger under the ship.
+FirstLevelHint* BuildFirstLevelHint(GameSceneParts& parts, Engine::GameObject* screen) {
+  Engine::GameObject* root = parts.world.CreateObject("FirstLevelHint", screen);
+  root->AddComponent<Engine::UINode>()->Stretch();
+  auto* hint = root->AddComponent<FirstLevelHint>();
+  hint->overlay = parts.world.CreateObject("Overlay", root);
+  hint->overlay->AddComponent<Engine::UINode>()->Stretch();
+  Engine::GameObject* card =
+      UiKit::Image(hint->overlay, "Card", "", {0, -70}, {500, 130}, UiKit::kDimColor)->gameObject;
+  card->GetComponent<Engine::UIImage>()->cornerRadius = 20.0f;
+  UiKit::Label(card, "Hold", "HOLD THE SHIP: FLY AND FIRE", {0, 28}, {470, 44}, 30.0f, UiKit::kAccentColor);
+  UiKit::Label(card, "LetGo", "LET GO: TIME SLOWS, ROCKETS ARE AT HAND", {0, -28}, {470, 40}, 24.0f);
+  hint->finger = UiKit::Image(hint->overlay, "Finger", "hint_finger", {0, 0}, {64, 64})
+                     ->gameObject->GetComponent<Engine::UINode>();
+  hint->overlay->SetActive(false);
+  return hint;
+}
+
 }  // namespace
 
 // The screen itself takes no presses: they must reach the ship's collider behind the UI.
@@ -60,12 +82,14 @@ Engine::Component* BuildGamePlayScreen(GameSceneParts& parts) {
   BuildContainers(parts, screen);
   BuildFeedback(parts, screen);
   LevelScreen::Built level = LevelScreen::Build(parts, screen);
+  FirstLevelHint* hint = BuildFirstLevelHint(parts, screen);
   BuildLevelPanels(parts, *level.manager);
   Engine::Component* manager = level.manager;
   Engine::World& world = parts.world;
   level.manager->ship = PlayerScene::Build(world, {parts.playField, parts.playerBullets, parts.effects,
                                                    level.btnRocket, level.btnPause})
                             .ship;
+  hint->ship = dynamic_cast<PlayerController*>(level.manager->ship);
   screen->SetActive(false);
   return manager;
 }
