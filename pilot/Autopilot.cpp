@@ -47,6 +47,7 @@ constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
 constexpr float kWallRoom = 0.8f;  // how near a side the ship starts to feel cornered
 constexpr float kFloorRoom = 1.0f;
 constexpr float kWallWeight = 2.0f;
+constexpr float kCeiling = 2.0f;                 // above this the ship is in the formation's rows
 constexpr float kCalmRange = 1.3f;               // no threat can reach this far round the ship: no search
 constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
 constexpr float kLookAheadWeight = 1.0f;         // a heading's way out against the next step's cost
@@ -70,6 +71,12 @@ constexpr float kOrbitLead = 0.5f;  // radians ahead on the circle the ship aims
 constexpr float kOrbitWeight = 3.0f;
 constexpr float kOrbitTurnBack = 2.5f;
 constexpr float kMissileRocketRange = 1.4f;
+// A deadlock a rocket's blast breaks: this long above a flock with no way down, or this long
+// without a kill, a score or a new wave (game seconds).
+constexpr double kAboveTime = 3.0;
+constexpr double kStillTime = 15.0;
+constexpr float kStillSpeed = 1.0f;  // world units a second: a bird at its slot, swaying
+constexpr float kWallEdge = 0.8f;    // a side as a bird beyond it: the ship passes a bird this near
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
 bool Harmless(const Engine::GameObject& o) {
@@ -268,7 +275,18 @@ void Autopilot::Update() {
       trapped = true;
   // The finger leaves the ship for the whole tap: only while nothing reaches it meanwhile.
   const bool crowded = threats_.size() >= kCrowdedShots || close >= kCrowdedNear;
-  if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped)) {
+  // A deadlock is broken when nothing in flight is near: birds standing in their slots weigh on
+  // the ship's place but do not come at it during the tap.
+  const bool stuck =
+      Stuck(GetWorld().Time()) && std::none_of(near_.begin(), near_.end(), [shipAt](const Threat* t) {
+        return t->velocity.Magnitude() > kStillSpeed &&
+               Engine::Vector2::Distance(t->position, shipAt) < kNearRadius;
+      });
+  if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped || stuck)) {
+    if (stuck) {
+      progressAt_ = GetWorld().Time();
+      aboveSince_ = -1.0;
+    }
     LetGo();
     rocketStep_ = RocketStep::Released;
     stepTime_ = now;
@@ -284,6 +302,25 @@ void Autopilot::Update() {
   }
   pointer_ = target - offset_;
   feed->Move(Screen(pointer_));
+}
+
+bool Autopilot::Stuck(double now) {
+  const GamePlayManager* level = Level(GetWorld());
+  const int score = level ? level->score : 0;
+  const int wave = LevelRun::Of(GetWorld()).currentWave;
+  if (score != lastScore_ || wave != lastWave_ || prey_.size() < lastPreyCount_) progressAt_ = now;
+  lastScore_ = score;
+  lastWave_ = wave;
+  lastPreyCount_ = prey_.size();
+  if (!above_)
+    aboveSince_ = -1.0;
+  else if (aboveSince_ < 0.0)
+    aboveSince_ = now;
+  // A boss fight ends as its health runs out, a wave when its birds are down.
+  const LevelRun& run = LevelRun::Of(GetWorld());
+  const bool bossFight = run.idBoss >= 0 && run.currentWave >= run.countWave;
+  return (aboveSince_ >= 0.0 && now - aboveSince_ > kAboveTime) ||
+         (!bossFight && !prey_.empty() && now - progressAt_ > kStillTime);
 }
 
 // A press on the ship, but never where it would count as a press on the rocket or pause
@@ -567,6 +604,7 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
     quarrySince_ = now;
   }
 
+  above_ = false;
   const Engine::Vector2* pickup = nullptr;
   float nearest = 1e9f;
   for (const Engine::Vector2& p : pickups_) {
@@ -639,6 +677,7 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
     // The margin allows for the formation's sway; the way round leads down at once, so the
     // sway cannot carry the flock back over a ship waiting beside it.
     if (left < 1e9f && ship.x > left - 1.3f && ship.x < right + 1.3f) {
+      above_ = ship.y > lowest;
       float goLeft = left - 1.4f;
       float goRight = right + 1.4f;
       bool leftOpen = goLeft > pc.dMinX;
@@ -648,7 +687,7 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
       else if (rightOpen)
         below.x = goRight;
       else
-        below.x = WidestGap(ship, below.y);  // a flock from wall to wall: through its widest gap
+        below.x = WidestGap(pc, ship, below.y);  // a flock from wall to wall: through its widest gap
     }
     return below;
   }
@@ -665,8 +704,10 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
   return {x, kHomeY};
 }
 
-float Autopilot::WidestGap(Engine::Vector2 ship, float floor) {
+float Autopilot::WidestGap(const PlayerController& pc, Engine::Vector2 ship, float floor) {
   gapEdges_.clear();
+  gapEdges_.push_back(pc.dMinX - kWallEdge);
+  gapEdges_.push_back(pc.dMaxX + kWallEdge);
   for (const Prey& p : prey_)
     if (p.position.y < ship.y + 0.5f && p.position.y > floor) gapEdges_.push_back(p.position.x);
   std::sort(gapEdges_.begin(), gapEdges_.end());
@@ -727,10 +768,15 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
   auto place = [&](Engine::Vector2 c) {
     // Round a missile the way on the circle is all that counts; else the goal, off the sides.
     if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
-    // A ship in a corner has half the ways out: keep off the sides and the bottom.
-    const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
+    // A ship in a corner has half the ways out: keep off the sides and the bottom, except by
+    // the side that is the way back under a flock; and off the top, where the formation's
+    // slots are: a ship driven up there finds the flock settling in below it.
+    const float side =
+        above_ ? 0.0f : std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
     const float floor = std::max(lowest + kFloorRoom - c.y, 0.0f);
-    return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
+    const float top = std::max(c.y - kCeiling, 0.0f);
+    return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) +
+           kWallWeight * (side + floor + top);
   };
 
   // Far points along each heading: is there a way out beyond the next step?

@@ -32,6 +32,9 @@ class UISystem : public System, public DrawSource {
  public:
   static constexpr float kDragThreshold = 12.0f;  // canvas units
 
+  // Room for the presses of a few fingers at once: the first press in play allocates nothing.
+  UISystem() { presses_.reserve(kFingerRoom); }
+
   // The top-most node taking input at a canvas point, or nullptr.
   UINode* NodeAt(Vector2 canvas) const;
   // The node the current press of that finger began on, or nullptr.
@@ -65,6 +68,7 @@ class UISystem : public System, public DrawSource {
 
   std::vector<UICanvas*> canvases_;  // creation order
   mutable std::vector<UICanvas*> drawOrder_;
+  static constexpr size_t kFingerRoom = 10;
   std::vector<Press> presses_;
   bool joinedRender_ = false;
 };
