@@ -148,7 +148,8 @@ TEST(FirstSession, TheRocketButtonIsNeverOverTheShip) {
   p.PlayLevel(1);
   p.Settle();
   PlayerController& ship = p.ship();
-  const Engine::Vector2 half = ship.HalfSize();
+  // Nor over its press area: a press on the button must never hold the ship.
+  const Engine::Vector2 half = ship.HalfSize() * PlayerController::kPressReach;
   int placed = 0;
   for (float x = ship.dMinX; x <= ship.dMaxX + 1e-3f; x += 0.25f)
     for (float y = ship.LowestY(); y <= ship.dMaxY + 1e-3f; y += 0.25f) {
