@@ -10,6 +10,7 @@ namespace {
 constexpr float kRamp = static_cast<float>(1.0 / (Mixer::kFadeSeconds * Mixer::kSampleRate));
 constexpr double kReleaseSeconds = 0.08;
 constexpr size_t kVoiceRoom = 64;
+constexpr size_t kOwnerRoom = 32;
 }  // namespace
 
 Mixer::Mixer(float busGainDb)
@@ -52,7 +53,10 @@ void Mixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, const Voice
       return;
     }
   auto slot = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; });
-  if (slot == voices_.end()) slot = voices_.insert(voices_.end(), Voice{});
+  if (slot == voices_.end()) {
+    slot = voices_.insert(voices_.end(), Voice{});
+    slot->owners.reserve(kOwnerRoom);  // kept when the slot is reused, so a burst allocates nothing
+  }
   Voice& v = *slot;
   v.clip = std::move(clip);
   v.owners.clear();
