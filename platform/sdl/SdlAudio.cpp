@@ -69,6 +69,7 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
   cvt.len = static_cast<int>(inBytes);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
   c.bytes.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+  c.bytes.shrink_to_fit();
   c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
   if (!c.chunk) return nullptr;
   Mix_Chunk* chunk = c.chunk;
@@ -91,7 +92,10 @@ AudioBackend::Converter SdlAudio::ClipConverter() const {
     cvt.buf = reinterpret_cast<Uint8*>(out.data());
     cvt.len = static_cast<int>(inBytes);
     if (SDL_ConvertAudio(&cvt) != 0) return;
+    // The room SDL asks for holds its float steps at the device's rate, several times what is
+    // left: kept, it held about half the game's memory in a window.
     out.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
+    out.shrink_to_fit();
     clip = AudioClip::FromSamples(std::move(clip.name), std::move(out), rate, channels);
   };
 }
