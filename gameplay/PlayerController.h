@@ -98,6 +98,9 @@ class PlayerController : public Engine::Component, public PlayerShip {
   int FillRocketPools(int most);
   static constexpr int kRocketPool = 2;
   static constexpr int kBlastPool = 48;  // a blast on every bird, bomb and missile on screen
+  // Made ahead beyond the pool for a screen fuller still: the pool grows from them (the pool
+  // itself stays as it was, since replays recorded before hash every copy in it).
+  static constexpr int kBlastsAhead = 48;
 
   // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
   float LowestY() const;
