@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "enemies/BulletEnemy12.h"
 #include "enemies/Enemy.h"
@@ -442,7 +445,7 @@ void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* 
 }
 
 void Autopilot::Gather(const Engine::GameObject& parent) {
-  for (size_t i = 0; i < parent.ChildCount(); ++i) {
+  for (size_t i = parent.FirstActiveChild(); i < parent.ChildCount(); ++i) {
     const Engine::GameObject& o = *parent.Child(i);
     if (!o.ActiveSelf() || !(Engine::LayerBit(o.layer) & kTheirSide)) continue;
     if (Engine::Collider* c = o.GetComponent<Engine::Collider>()) found_.push_back(c);
@@ -542,7 +545,11 @@ void Autopilot::Sense() {
 }
 
 void Autopilot::Prepare(Threat& t) const {
-  for (size_t i = 0; i < kHorizons; ++i) t.ahead[i] = t.position + t.velocity * kHorizon[i];
+  for (size_t i = 0; i < kAheadRoom; ++i) {
+    const Engine::Vector2 p = t.position + t.velocity * kHorizon[std::min(i, kHorizons - 1)];
+    t.aheadX[i] = p.x;
+    t.aheadY[i] = p.y;
+  }
   const float last = kHorizon[kHorizons - 1];
   const float size = t.circle ? t.halfSize.x : t.halfSize.Magnitude();
   const float outer = size + kShipRadius + kCostRange;
@@ -557,34 +564,94 @@ void Autopilot::Prepare(Threat& t) const {
       t.velocity.Magnitude() * (last / 2) + t.homingSpeed * kChaseHorizon + size + kShipRadius + kCostRange;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Cost over four clearances, lane by lane the arithmetic of Cost.
+__m128 Cost4(__m128 distance) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 negated = _mm_xor_ps(distance, _mm_set1_ps(-0.0f));
+  const __m128 touching = _mm_add_ps(_mm_set1_ps(1000.0f), _mm_mul_ps(_mm_set1_ps(200.0f), negated));
+  __m128 q = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(distance, _mm_set1_ps(kCostRange)));
+  q = _mm_mul_ps(q, q);
+  const __m128 near = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(60.0f), q), q);
+  const __m128 isTouching = _mm_cmple_ps(distance, zero);
+  const __m128 isFar = _mm_cmpge_ps(distance, _mm_set1_ps(kCostRange));
+  const __m128 beyond = _mm_andnot_ps(isFar, near);
+  return _mm_or_ps(_mm_and_ps(isTouching, touching), _mm_andnot_ps(isTouching, beyond));
+}
+#endif
+
+}  // namespace
+
+// The costs of a threat that keeps its line at its look-ahead places, added to `danger` in
+// their order: four places at a time where the processor can, with the same result to the bit
+// (each lane does the plain loop's arithmetic, and a place out of range adds nothing either way).
+void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger) const {
+#if defined(__SSE2__)
+  alignas(16) float cost[kAheadRoom];
+  const __m128 ax = _mm_set1_ps(at.x), ay = _mm_set1_ps(at.y);
+  const __m128 shipRadius = _mm_set1_ps(kShipRadius);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 hx = _mm_set1_ps(t.halfSize.x);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  for (size_t i = 0; i < kAheadRoom; i += 4) {
+    const __m128 vx = _mm_sub_ps(ax, _mm_load_ps(&t.aheadX[i]));
+    const __m128 vy = _mm_sub_ps(ay, _mm_load_ps(&t.aheadY[i]));
+    __m128 d, skip;
+    if (t.circle) {
+      const __m128 d2 = _mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy));
+      skip = _mm_cmpge_ps(d2, _mm_set1_ps(t.outer2));
+      d = _mm_sub_ps(_mm_sqrt_ps(d2), hx);
+    } else {
+      const __m128 c = _mm_set1_ps(t.cosA), s = _mm_set1_ps(t.sinA);
+      const __m128 lx = _mm_sub_ps(_mm_mul_ps(vx, c), _mm_mul_ps(vy, s));
+      const __m128 ly = _mm_add_ps(_mm_mul_ps(vx, s), _mm_mul_ps(vy, c));
+      // std::max(v, 0) is _mm_max_ps(0, v): both give v unless v < 0.
+      const __m128 dx = _mm_max_ps(zero, _mm_sub_ps(_mm_andnot_ps(sign, lx), hx));
+      const __m128 dy = _mm_max_ps(zero, _mm_sub_ps(_mm_andnot_ps(sign, ly), _mm_set1_ps(t.halfSize.y)));
+      d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+      skip = zero;
+    }
+    _mm_store_ps(&cost[i], _mm_andnot_ps(skip, Cost4(_mm_sub_ps(d, shipRadius))));
+  }
+  for (size_t i = 0; i < kHorizons; ++i) danger += kHorizonWeight[i] * cost[i];
+#else
+  for (size_t i = 0; i < kHorizons; ++i) {
+    const Engine::Vector2 v = at - Engine::Vector2{t.aheadX[i], t.aheadY[i]};
+    float d;
+    if (t.circle) {
+      const float d2 = v.x * v.x + v.y * v.y;
+      if (d2 >= t.outer2) continue;  // out of its range: costs nothing
+      d = std::sqrt(d2) - t.halfSize.x;
+    } else {
+      const Engine::Vector2 local{v.x * t.cosA - v.y * t.sinA, v.x * t.sinA + v.y * t.cosA};
+      float dx = std::max(std::fabs(local.x) - t.halfSize.x, 0.0f);
+      float dy = std::max(std::fabs(local.y) - t.halfSize.y, 0.0f);
+      d = std::sqrt(dx * dx + dy * dy);
+    }
+    danger += kHorizonWeight[i] * Cost(d - kShipRadius);
+  }
+#endif
+}
+
 float Autopilot::Danger(Engine::Vector2 at) const {
   float danger = 0.0f;
   for (const Threat* tp : near_) {
     const Threat& t = *tp;
     Engine::Vector2 off = at - t.reachCentre;
     if (off.x * off.x + off.y * off.y > t.reach * t.reach) continue;
-    const float startDistance = t.homingSpeed > 0.0f ? Engine::Vector2::Distance(t.position, at) : 0.0f;
+    if (t.homingSpeed <= 0.0f) {
+      AddLineDanger(t, at, danger);
+      continue;
+    }
+    const float startDistance = Engine::Vector2::Distance(t.position, at);
     for (size_t i = 0; i < kHorizons; ++i) {
-      const Engine::Vector2 p = t.ahead[i];
-      float d;
-      if (t.homingSpeed > 0.0f) {
-        // It may keep its line or turn straight at us, for the next moments: the nearer.
-        const float h = std::min(kHorizon[i], kChaseHorizon);
-        float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
-        float chasing = startDistance - t.homingSpeed * h;
-        d = std::min(straight, chasing) - t.halfSize.x;
-      } else if (t.circle) {
-        const Engine::Vector2 off = at - p;
-        const float d2 = off.x * off.x + off.y * off.y;
-        if (d2 >= t.outer2) continue;  // out of its range: costs nothing
-        d = std::sqrt(d2) - t.halfSize.x;
-      } else {
-        const Engine::Vector2 v = at - p;
-        const Engine::Vector2 local{v.x * t.cosA - v.y * t.sinA, v.x * t.sinA + v.y * t.cosA};
-        float dx = std::max(std::fabs(local.x) - t.halfSize.x, 0.0f);
-        float dy = std::max(std::fabs(local.y) - t.halfSize.y, 0.0f);
-        d = std::sqrt(dx * dx + dy * dy);
-      }
+      // It may keep its line or turn straight at us, for the next moments: the nearer.
+      const float h = std::min(kHorizon[i], kChaseHorizon);
+      float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
+      float chasing = startDistance - t.homingSpeed * h;
+      const float d = std::min(straight, chasing) - t.halfSize.x;
       danger += kHorizonWeight[i] * Cost(d - kShipRadius);
     }
   }

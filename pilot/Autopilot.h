@@ -61,6 +61,7 @@ class Autopilot : public Engine::Component {
 
  private:
   static constexpr size_t kHorizons = 7;
+  static constexpr size_t kAheadRoom = 8;
   static constexpr size_t kSenseRoom = 512;  // shots, pickups and birds it sees at once
 
   struct Threat {
@@ -72,7 +73,9 @@ class Autopilot : public Engine::Component {
     float homingSpeed = 0.0f;  // a missile that turns towards the ship: its speed, else 0
     Hazard hazard = Hazard::Ram;
     // Where it will be at each look-ahead time, and a circle holding all its danger.
-    std::array<Engine::Vector2, kHorizons> ahead;
+    // Apart by coordinate, for four at a time; the last of kAheadRoom repeats the last place.
+    alignas(16) std::array<float, kAheadRoom> aheadX;
+    alignas(16) std::array<float, kAheadRoom> aheadY;
     Engine::Vector2 reachCentre;
     float reach = 0.0f;
     float outer2 = 0.0f;             // squared centre distance beyond which it costs nothing
@@ -107,6 +110,7 @@ class Autopilot : public Engine::Component {
   void Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const;
   void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
+  void AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger) const;
   Engine::Vector2 Goal(const PlayerController& ship, Engine::Vector2 at);
   // The middle of the widest gap between the birds between the ship and `floor`.
   // The sides count as edges: a bird beyond each, so the way down by a wall is weighed too.
