@@ -98,6 +98,9 @@ class PlayerController : public Engine::Component, public PlayerShip {
   int FillRocketPools(int most);
   static constexpr int kRocketPool = 4;  // a rocket lives 4 s: room for a few fired in that time
   static constexpr int kBlastPool = 96;  // a blast on every bird, bomb and missile on a full field
+  // Made ahead beyond the pool for a field fuller still, and kept out of the play's state until
+  // one is needed: the pool grows from them without building anything in play.
+  static constexpr int kBlastsAhead = 48;
 
   // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
   float LowestY() const;
