@@ -66,8 +66,8 @@ class ClipPrerenderer {
 
   std::shared_ptr<Shared> shared_;
   std::set<std::string, std::less<>> pending_;  // game thread only
-  std::chrono::milliseconds patience_;
 #ifdef NF_AUDIO_THREADS
+  std::chrono::milliseconds patience_;
   std::thread worker_;
 #endif
 };
