@@ -117,6 +117,8 @@ class BossBehaviour : public Engine::Component {
 
   void Awake() override;
   void Update() override;
+  // A hidden boss never fights again: the wander it still had scheduled or under way ends.
+  void OnDisable() override;
   void OnDestroy() override;
 
   float Draw(BossRange range);
@@ -136,4 +138,5 @@ class BossBehaviour : public Engine::Component {
   void SetBar(float fraction);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read by the death routine
+  const std::vector<std::string> bonusKinds_{"BonusBullet"};    // made with the boss, not at each drop
 };

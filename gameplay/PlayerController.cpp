@@ -328,7 +328,8 @@ void PlayerController::SetButtonRocket(bool isShow) {
 bool PlayerController::RocketButtonCovers(Engine::Vector2 ship, float anchorX) const {
   auto* node = btnRocket ? btnRocket->gameObject->GetComponent<Engine::UINode>() : nullptr;
   if (!trRocket || !node) return false;
-  const Engine::Vector2 half = node->size * (0.5f * kWorldPerCanvas) + HalfSize();
+  // Clear of the whole press area, so that a press on the button never holds the ship.
+  const Engine::Vector2 half = node->size * (0.5f * kWorldPerCanvas) + HalfSize() * kPressReach;
   return std::fabs(ship.x - anchorX) < half.x && std::fabs(ship.y - trRocket->Position().y) < half.y;
 }
 
@@ -361,8 +362,10 @@ int PlayerController::FillRocketPools(int most) {
   int made = Qelto::Extensions::FillPool(parent->transform, goRocket, kRocketPool, most);
   for (size_t i = 0; i < parent->ChildCount(); ++i)
     if (const Rocket* rocket = parent->Child(i)->GetComponent<Rocket>()) {
-      if (GetWorld().HasTemplate(rocket->goEff3))
+      if (GetWorld().HasTemplate(rocket->goEff3)) {
         made += Qelto::Extensions::FillPool(parent->transform, rocket->goEff3, kBlastPool, most - made);
+        made += GetWorld().PrepareCopies(rocket->goEff3, kBlastsAhead, most - made);
+      }
       break;
     }
   return made;

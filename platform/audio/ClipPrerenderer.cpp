@@ -5,13 +5,12 @@
 namespace Engine {
 
 ClipPrerenderer::ClipPrerenderer(std::vector<std::string> names, Render render,
-                                 [[maybe_unused]] std::chrono::milliseconds patience)
-    : shared_(std::make_shared<Shared>()) {
+                                 std::chrono::milliseconds patience)
+    : shared_(std::make_shared<Shared>()), patience_(patience) {
   shared_->render = std::move(render);
   for (const std::string& name : names)
     if (pending_.insert(name).second) shared_->queue.push_back(name);
 #ifdef NF_AUDIO_THREADS
-  patience_ = patience;
   worker_ = std::thread([shared = shared_] { Work(shared); });
 #else
   Work(shared_);

@@ -65,9 +65,9 @@ class ClipPrerenderer {
   static void Work(const std::shared_ptr<Shared>& shared);
 
   std::shared_ptr<Shared> shared_;
-  std::set<std::string, std::less<>> pending_;  // game thread only
+  std::set<std::string, std::less<>> pending_;           // game thread only
+  [[maybe_unused]] std::chrono::milliseconds patience_;  // only a build with threads waits
 #ifdef NF_AUDIO_THREADS
-  std::chrono::milliseconds patience_;
   std::thread worker_;
 #endif
 };
