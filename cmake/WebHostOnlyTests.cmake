@@ -22,7 +22,11 @@ set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically PROPERT
 # built without threads, the renderer renders everything at once on the one thread there is.
 set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt
   ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives
-  ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker PROPERTIES LABELS host-only)
+  ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker
+  ClipPrerendererQuit.ARenderThatCannotFinishDoesNotKeepTheGameFromQuitting PROPERTIES LABELS host-only)
+# Named pipes, which the web build's file system does not make.
+set_tests_properties(ClipCacheTest.AnythingButAWholeEntryIsRenderedOverAndNothingOutsideIsTouched
+  PROPERTIES LABELS host-only)
 # Forked children, SIGKILL, another user's read-only folders and a file size limit.
 set_tests_properties(
   SaveFolderTest.ReadOnlyFolderLoadsTheSavesAndPlaysInMemory
@@ -34,6 +38,9 @@ set_tests_properties(
   SaveFolderTest.AStoreClosedByItsCopyFreesTheSaveForTheNext
   SaveFolderTest.JournalFileTroublesKeepTheSaveAndItsValues
   SaveFolderTest.AJournalIndexLeftByAWriteProtectedSaveDoesNotStopLaterSaves
+  SaveFolderTest.AWriteProtectedJournalIsMendedAndTheLogSaysSo
+  HostileFiles.EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite
+  HostileFiles.EveryDataReaderRefusesAPipeOrAFolderInAFilesPlaceAtOnce
   SaveKillTest.EveryReportedCoinChangeSurvivesSigkill
   SaveKillTest.KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave
   PROPERTIES LABELS host-only)
