@@ -81,6 +81,8 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
     }
     if (frame == 120) Push(SDL_MOUSEBUTTONDOWN, 270, 800);
     if (frame > 120 && frame < 200) Push(SDL_MOUSEMOTION, 270 - (frame - 120) * 2, 800 - (frame - 120));
+    if (frame == 150)  // a fast mouse: several moves in one frame, of which the game sees the last
+      for (int i = 1; i <= 3; ++i) Push(SDL_MOUSEMOTION, 210 + i, 770);
     if (frame == 200) Push(SDL_MOUSEBUTTONUP, 110, 720);
   };
   ASSERT_EQ(Engine::NativeApp::Run(world, native), 0);
@@ -91,7 +93,12 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   };
   EXPECT_EQ(count(Engine::ReplayEvent::Kind::Press), 1);
   EXPECT_EQ(count(Engine::ReplayEvent::Kind::Release), 1);
-  EXPECT_GE(count(Engine::ReplayEvent::Kind::Move), 70);
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Move), 79);  // one a frame of the drag
+  for (size_t i = 1; i < events.size(); ++i)
+    if (events[i].kind == Engine::ReplayEvent::Kind::Move &&
+        events[i - 1].kind == Engine::ReplayEvent::Kind::Move) {
+      EXPECT_NE(events[i].frame, events[i - 1].frame);
+    }
   EXPECT_GE(count(Engine::ReplayEvent::Kind::Resize), 1);  // the window's size, for the camera
   EXPECT_EQ(session.Recording().frames, 300u);
 
