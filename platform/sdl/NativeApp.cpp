@@ -218,6 +218,7 @@ class FrameLoop {
       screenshotFailed_ = !SavePng(renderer_, w, h, options_.screenshot);
     }
     SDL_RenderPresent(renderer_);
+    if (options_.afterWindowFrame) options_.afterWindowFrame();
     if (options_.fps > 0) {
       double budget = 1.0 / options_.fps;
       double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
