@@ -14,14 +14,14 @@ function(nf_module name folder)
   endif()
 endfunction()
 
-# nf_test_program(NAME FOLDERS... DEPS... [LABELS...] [TIMEOUT S] [ENVIRONMENT VAR=VALUE...]): one GoogleTest program,
+# nf_test_program(NAME FOLDERS... DEPS... [LABELS...] [TIMEOUT S]): one GoogleTest program,
 # tests/test_NAME, of every *Test.cpp in the FOLDERS (under tests/), so that a change to a
 # library relinks one program and not one per file; ctest still lists and runs every test by
 # name, each in a process of its own. A file that replaces the global operator new (an
 # allocation counter) would count every other file's allocations too: it is a program of its
 # own, test_FOLDER_FILE.
 function(nf_test_program name)
-  cmake_parse_arguments(arg "" "TIMEOUT" "FOLDERS;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "" "TIMEOUT" "FOLDERS;DEPS;LABELS" ${ARGN})
   set(shared)
   set(programs)
   foreach(folder ${arg_FOLDERS})
@@ -42,8 +42,7 @@ function(nf_test_program name)
     add_executable(test_${name} ${shared})
     list(APPEND programs test_${name})
   endif()
-  set(properties ENVIRONMENT "NF_DATA_DIR=${CMAKE_SOURCE_DIR}/data;${arg_ENVIRONMENT}")
-  string(REGEX REPLACE ";$" "" properties "${properties}")
+  set(properties ENVIRONMENT "NF_DATA_DIR=${CMAKE_SOURCE_DIR}/data")
   if(arg_LABELS)
     list(APPEND properties LABELS ${arg_LABELS})
   endif()
