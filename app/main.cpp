@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #if defined(__GLIBC__)
@@ -35,9 +36,11 @@ std::string FindDataDir(const CommandLine& cl, const char* argv0) {
 
 #ifdef NF_HAVE_NATIVE
 // Shows a replay in a window of its own: 1, 2 and 4 set its speed, Escape closes it.
-ReplayPlayer InWindow(const std::string& dataDir, int fps, std::string title, bool* differed = nullptr) {
+ReplayPlayer InWindow(const std::string& dataDir, int fps, std::string title, bool* differed = nullptr,
+                      std::function<void()> onExport = {}) {
   return [=](GameSession& session) {
     Engine::NativeOptions native;
+    native.onExport = onExport;
     native.fps = fps;
     native.dataDir = dataDir;
     native.title = title;
@@ -61,9 +64,11 @@ void OfferKeptRuns(GameSession& session, const std::filesystem::path& saveDir, c
           },
           [saveDir, dataDir, fps](int level) -> std::string {
             bool differed = false;
+            const std::filesystem::path kept = GameSession::RunPath(saveDir, level);
             const int status = ReplayFromFile(
-                GameSession::RunPath(saveDir, level).string(), dataDir, {}, {},
-                InWindow(dataDir, fps, "Nebula Flock: your best run (1, 2, 4: speed; Esc: back)", &differed));
+                kept.string(), dataDir, {}, {},
+                InWindow(dataDir, fps, "Nebula Flock: your best run (1, 2, 4: speed; E: export; Esc: back)",
+                         &differed, [kept] { GameSession::ExportRun(kept); }));
             if (differed) return "This run was kept by an older version: it no longer plays the same.";
             return status == 0 ? std::string() : "The kept run could not be played.";
           });

@@ -243,12 +243,13 @@ class FrameLoop {
         e.window.windowID == SDL_GetWindowID(window_))
       running_ = false;  // one window of several (a replay watched over the game) closed
     if (!options_.windowInput) {
-      // Watching: 1, 2 and 4 set the speed; Escape or Back goes back.
+      // Watching: 1, 2 and 4 set the speed; E exports; Escape or Back goes back.
       if (e.type != SDL_KEYDOWN || e.key.repeat) return;
       const SDL_Keycode key = e.key.keysym.sym;
       if (key == SDLK_1 || key == SDLK_2 || key == SDLK_4)
         options_.speed = key == SDLK_1 ? 1 : key == SDLK_2 ? 2 : 4;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) running_ = false;
+      if (key == SDLK_e && options_.onExport) options_.onExport();
       return;
     }
     switch (e.type) {
