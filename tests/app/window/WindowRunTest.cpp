@@ -64,6 +64,8 @@ bool InWindow(GameSession& session, int speed = 1, int* windowFrames = nullptr) 
 
 }  // namespace
 
+// SDL's dummy video driver: a window drawn in software. The offscreen one brings up a GL driver,
+// which leaks at exit where the sanitizer build's leak check sees it.
 TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
