@@ -8,15 +8,20 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/NativeApp.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
+#include "platform/ui/UISystem.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WorkerClipRemote.h"
 #include "scene/StateDump.h"
+#include "shell/GameManager.h"
 
 namespace {
 
@@ -38,7 +43,70 @@ const char* PagePoint(Engine::Vector2 screen) {
   return text.c_str();
 }
 
+// A point of the page (CSS pixels from the canvas's corner) on the UI canvas.
+Engine::Vector2 PageToCanvas(float x, float y) {
+  const Engine::Camera& camera = PageCamera();
+  return camera.ScreenToCanvas(camera.PointsToPixels(Engine::Vector2{x, y}));
+}
+
+// A canvas rectangle as page CSS pixels from the canvas's corner, as JSON.
+std::string PageRect(const Engine::Rect& canvas) {
+  const Engine::Camera& camera = PageCamera();
+  Engine::Rect r = camera.CanvasToScreen(canvas);
+  Engine::Vector2 corner = camera.PixelsToPoints({r.x, r.y});
+  Engine::Vector2 size = camera.PixelsToPoints({r.width, r.height});
+  return "{\"x\":" + std::to_string(corner.x) + ",\"y\":" + std::to_string(corner.y) +
+         ",\"w\":" + std::to_string(size.x) + ",\"h\":" + std::to_string(size.y) + "}";
+}
+
+// The buttons that open the game's page, which the page itself opens from the touch's event.
+constexpr const char* kLinkButtons[] = {"Canvas/Home/btnRate", "Canvas/Home/btnMoreGame"};
+
 }  // namespace
+
+// The address (relative to the page) the button at this page point opens, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_link_at(float x, float y) {
+  static std::string link;
+  link.clear();
+  if (!session) return "";
+  Engine::World& world = session->GetWorld();
+  auto* ui = world.GetSystem<Engine::UISystem>();
+  Engine::UINode* hit = ui ? ui->NodeAt(PageToCanvas(x, y)) : nullptr;
+  for (const char* path : kLinkButtons) {
+    Engine::GameObject* button = world.Find(path);
+    if (!button || !hit) continue;
+    for (const Engine::GameObject* o = hit->gameObject; o; o = o->Parent())
+      if (o == button) link = GameManager::Instance(world).gamePage;
+  }
+  return link.c_str();
+}
+
+// Every button shown and pressable, as page CSS rectangles of the area it takes touches over
+// (a JSON list of {path, x, y, w, h}): the browser test checks their size on a small phone.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_touch_targets() {
+  static std::string text;
+  text = "[";
+  if (session) {
+    std::vector<const Engine::GameObject*> stack;
+    const Engine::World& world = session->GetWorld();
+    for (size_t i = 0; i < world.RootCount(); ++i) stack.push_back(world.Root(i));
+    while (!stack.empty()) {
+      const Engine::GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->ActiveInHierarchy()) continue;
+      for (size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(o->Child(i));
+      auto* button = o->GetComponent<Engine::UIButton>();
+      auto* node = o->GetComponent<Engine::UINode>();
+      if (!button || !node || !button->Enabled() || !button->interactable || !node->TakesInput()) continue;
+      std::string rect = PageRect(Engine::UISystem::TouchArea(node->CanvasRect()));
+      std::string path = o->name;
+      for (const Engine::GameObject* p = o->Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+      text += (text.size() > 1 ? ",{\"path\":\"" : "{\"path\":\"") + path + "\"," + rect.substr(1);
+    }
+  }
+  text += "]";
+  return text.c_str();
+}
 
 // The game's state as JSON, as --dump-state writes it: for the page's tests and tools.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_state() {
@@ -91,7 +159,10 @@ int main(int argc, char** argv) {
   session = new GameSession(*cl, kDataDir, Engine::WebPage::OpenStore());
   Engine::World& world = session->GetWorld();
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
-  if (!store.CanSave()) Engine::WebPage::Notice(store.SaveProblem());
+  if (!store.CanSave()) Engine::WebPage::NotSaving(store.SaveProblem());
+  // Sounds are rendered by the page's worker, off the page's only thread.
+  if (auto* audio = world.GetSystem<Engine::AudioSystem>())
+    audio->Clips().SetRemote(std::make_shared<Engine::WorkerClipRemote>());
   if (!session->LevelExists())
     Engine::WebPage::Notice("There is no level " + std::to_string(cl->level) + ".");
   Engine::NativeOptions native;
