@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "enemies/TypeBonus.h"
@@ -167,6 +168,18 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.dumpEvery > 0 && cl.dumpState.empty()) {
     error = "option --dump-every needs --dump-state FILE";
+    return std::nullopt;
+  }
+  if (cl.continues && !cl.autoplay) {
+    error = "option --continues tells the autopilot to buy continues: it needs --autoplay";
+    return std::nullopt;
+  }
+  // The game would keep its files at the top of the disk, beside the system's own.
+  std::error_code ec;
+  if (const std::filesystem::path dir = std::filesystem::absolute(cl.saveDir, ec);
+      !cl.saveDir.empty() && !ec && std::filesystem::weakly_canonical(dir, ec) == dir.root_path()) {
+    error = "option --save-dir: '" + cl.saveDir +
+            "' is the root of the file system; give the game a folder of its own";
     return std::nullopt;
   }
   if (!cl.replay.empty() && (!cl.record.empty() || cl.autoplay)) {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -13,6 +12,7 @@
 #include "gameplay/PlayerController.h"
 #include "pilot/Autopilot.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InputFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
@@ -274,19 +274,14 @@ std::string GameSession::PilotSummary() const {
 }
 
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "nebula-flock: cannot read replay '%s'\n", path.c_str());
+                   const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps) {
+  Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
+  if (!text) {
+    std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
     return 1;
   }
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > Engine::kMaxReplayBytes) break;
-  }
-  Engine::ReplayOrError parsed = Engine::ParseReplay(text);
+  Engine::ReplayOrError parsed = Engine::ParseReplay(*text.bytes);
+  text.bytes.reset();
   if (!parsed.replay) {
     std::fprintf(stderr, "nebula-flock: %s: %s\n", path.c_str(), parsed.error.c_str());
     return 1;
@@ -295,16 +290,20 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
   auto options = CommandLine::Parse(parsed.replay->arguments, error);
   if (options) error = NotRecorded(*options);
   if (!options || !error.empty()) {
-    std::fprintf(stderr, "nebula-flock: %s: recorded options: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "nebula-flock: %s: recorded options: %s\n", path.c_str(),
+                 Engine::PrintableReplayText(error).c_str());
     return 1;
   }
   options->headless = true;
   options->settings.clear();  // already in the recorded store
+  options->dumpState = dumps.dumpState;
+  options->dumpEvery = dumps.dumpEvery;
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
   const bool matched = session.RunReplay();
-  const bool ended = !atEnd || atEnd(session.GetWorld());
+  const bool dumped = session.Finish();
+  const bool ended = (!atEnd || atEnd(session.GetWorld())) && dumped;
   if (!matched) {
     std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
     return 1;

@@ -80,10 +80,18 @@ class GameSession {
   uint64_t subscription_ = 0;
 };
 
+// The state dumps a replay writes: given on the command line beside --replay, never read from
+// the file.
+struct ReplayDumps {
+  std::string dumpState;
+  int dumpEvery = 0;
+};
+
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome; then `atEnd` (when given) sees the last frame's world, a screenshot for one. The
-// file may carry only the options a recording writes (no file it could make the game write,
-// no other data). Exit status: 0 every recorded hash matched and `atEnd` succeeded, 1 a
-// difference, an unreadable or refused file, a file with no hashes to check, or `atEnd` failed.
+// outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
+// world, a screenshot for one. The file may carry only the options a recording writes (no file
+// it could make the game write, no other data). Exit status: 0 every recorded hash matched and
+// the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
+// hashes to check, a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd = {});
+                   const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {});

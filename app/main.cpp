@@ -55,16 +55,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!cl->replay.empty())  // always headless
-    return ReplayFromFile(cl->replay, dataDir, [&](Engine::World& world) {
-      if (cl->screenshot.empty()) return true;
+    return ReplayFromFile(cl->replay, dataDir,
+                          [&](Engine::World& world) {
+                            if (cl->screenshot.empty()) return true;
 #ifdef NF_HAVE_NATIVE
-      return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
+                            return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
 #else
       (void)world;
       Engine::Log::Error("screenshots need the native build");
       return false;
 #endif
-    });
+                          },
+                          {cl->dumpState, cl->dumpEvery});
 #ifdef NF_HAVE_NATIVE
   std::string why;
   if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {

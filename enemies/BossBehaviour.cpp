@@ -53,9 +53,9 @@ void SchedulerDrop(Engine::World& world, const std::vector<std::string>& kinds, 
 }  // namespace
 
 BossBehaviour::BossBehaviour() {
-  Handle(Qelto::Message::Init, &BossBehaviour::Init);
+  Handle(Qelto::Message::InitBoss, &BossBehaviour::Init);
   Handle(Qelto::Message::MoveDone, [this] { MoveDone(); });
-  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   Handle(Qelto::Message::Move, [this] { Move(); });
 }
 

@@ -16,7 +16,7 @@ void BulletBoss::Awake() {
 void BulletBoss::OnEnable() { StartRoutine(DisableItem()); }
 
 void BulletBoss::OnTriggerEnter(Engine::Collider& other) {
-  if (other.gameObject->tag == "Player") other.gameObject->SendMessage(Qelto::Message::OnHit);
+  if (other.gameObject->tag == "Player") other.gameObject->SendMessage(Qelto::Message::ShipHit);
 }
 
 Engine::Routine BulletBoss::DisableItem() {

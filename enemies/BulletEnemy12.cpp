@@ -25,7 +25,7 @@ float ShortTurn(float from, float to) {
 }  // namespace
 
 BulletEnemy12::BulletEnemy12() {
-  Handle<Engine::Vector3>(Qelto::Message::Init, [this](Engine::Vector3 p) { Init(p); });
+  Handle(Qelto::Message::InitMissile, [this](Engine::Vector3 p) { Init(p); });
   Handle(Qelto::Message::Explode, &BulletEnemy12::Explode);
 }
 
@@ -86,5 +86,5 @@ void BulletEnemy12::FixedUpdate() {
 void BulletEnemy12::OnTriggerEnter(Engine::Collider& other) {
   if (other.gameObject->tag != "Player") return;
   Explode();
-  other.gameObject->SendMessage(Qelto::Message::OnHit);
+  other.gameObject->SendMessage(Qelto::Message::ShipHit);
 }

@@ -32,12 +32,12 @@ constexpr float kReturnDelayMax = 1.0f;
 }  // namespace
 
 Enemy::Enemy() {
-  Handle<EnemyEntry>(Qelto::Message::Init, [this](EnemyEntry entry) { Init(entry); });
-  Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+  Handle(Qelto::Message::InitEnemy, [this](const EnemyEntry& entry) { Init(entry); });
+  Handle(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
   Handle(Qelto::Message::Attack, [this] { Attack(); });
-  Handle("Enemy9Attack", [this] { Enemy9Attack(); });
+  Handle(Qelto::Message::Enemy9Attack, [this] { Enemy9Attack(); });
   Handle(Qelto::Message::MoveAttack, [this] { MoveAttack(); });
-  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
 bool Enemy::LoadingShown() const {

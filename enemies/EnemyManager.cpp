@@ -166,7 +166,7 @@ void EnemyManager::InstanceBullet12(Engine::Vector3 position) {
     reportedNoMissile_ = true;
     return;
   }
-  if (missile) missile->SendMessage(Qelto::Message::Init, std::cref(position));
+  if (missile) missile->SendMessage(Qelto::Message::InitMissile, position);
 }
 
 Item* EnemyManager::InstanceBulletBoss1(Engine::Vector3 position) {

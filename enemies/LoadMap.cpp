@@ -372,7 +372,7 @@ Engine::Routine LoadMap::FormationCell(InfoEnemy cell, int counter, int typeSort
     Place(*enemy, counter, *gameObject);
     enemy->transform.localScale = Engine::Vector3::One();
     enemy->transform.localPosition = entry.path.Points().front();
-    enemy->SendMessage(Qelto::Message::Init, std::cref(entry));
+    enemy->SendMessage(Qelto::Message::InitEnemy, entry);
   }
   Run().isDone = true;
 }
@@ -400,7 +400,7 @@ Engine::Routine LoadMap::MeteorCell(InfoEnemy cell, int counter) {
   meteor->transform.localScale = Engine::Vector3::One();
   meteor->transform.localPosition = GridToVector2(run, cell.dx, cell.dy, -1.0f) +
                                     Engine::Vector3{Qelto::MeteorOffsetX(run.infoMap.idThienThach), 0, 0};
-  meteor->SendMessage(Qelto::Message::Init, std::cref(cell));
+  meteor->SendMessage(Qelto::Message::InitMeteor, cell);
 }
 
 EntryPath LoadMap::EntryCurve(const InfoEnemy& cell, int typeSort, Engine::Vector2 posStart) const {
@@ -534,7 +534,7 @@ void LoadMap::LoadBoss() {
     Run().isDone = true;  // no boss to fight: the wave ends as if it had been beaten
     return;
   }
-  clsBoss->SendMessage(Qelto::Message::Init);
+  clsBoss->SendMessage(Qelto::Message::InitBoss);
   clsBoss->SetParent(&parent);
   clsBoss->transform.SetPosition(kBossStart);
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) {

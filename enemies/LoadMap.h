@@ -38,13 +38,16 @@ class EntryPath {
 };
 
 // The argument of "Init" sent to a formation enemy: its entry curve in level-container
-// coordinates (the last point is its slot), its cell and the wave's timing factor. The loader
-// sends it as std::cref, which std::any holds without the heap.
+// coordinates (the last point is its slot), its cell and the wave's timing factor.
 struct EnemyEntry {
   EntryPath path;
   Qelto::InfoEnemy info;
   float time = 1.0f;
 };
+
+namespace Qelto::Message {
+inline constexpr Engine::Message<EnemyEntry> InitEnemy{"Init"};
+}
 
 // What a path enemy offers the loader: follow the named waypoint path at `speed` after the
 // cell's Delay, once or looping as the wave says, turning to face the way when asked.

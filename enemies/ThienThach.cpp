@@ -13,9 +13,9 @@
 #include "shell/MessageNames.h"
 
 ThienThach::ThienThach() {
-  Handle<Qelto::InfoEnemy>(Qelto::Message::Init, [this](Qelto::InfoEnemy cell) { Init(cell); });
-  Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
-  Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+  Handle(Qelto::Message::InitMeteor, [this](const Qelto::InfoEnemy& cell) { Init(cell); });
+  Handle(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+  Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
 }
 
 void ThienThach::Awake() {

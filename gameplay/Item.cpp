@@ -149,7 +149,7 @@ void Item::GrantWeapon(bool withEffect) {
   if (withEffect && ship && ship->effBullet) ship->effBullet->Play();
 }
 
-void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage(Qelto::Message::OnHit); }
+void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage(Qelto::Message::ShipHit); }
 
 void Item::Reward(int score, int mana) {
   GamePlayManager* manager = GamePlayManager::Instance(GetWorld());

@@ -5,6 +5,7 @@
 
 #include "gameplay/TypeBoss.h"
 #include "gameplay/TypeEnemy.h"
+#include "platform/core/Message.h"
 #include "platform/core/Vector.h"
 
 namespace Qelto {
@@ -19,6 +20,11 @@ struct InfoEnemy {
   float Speed = 1.0f;  // formation waves: factor of the entry duration
   int Arrow = 1;       // side selector: 1 or -1
 };
+
+// "Init" as a meteor takes it: its cell.
+namespace Message {
+inline constexpr Engine::Message<InfoEnemy> InitMeteor{"Init"};
+}
 
 // One row of a wave's grid.
 struct GroupEnemy {

@@ -79,7 +79,7 @@ void PlayerController::Awake() {
   if (collider) collider->SetEnabled(true);
   if (spriteRender) spriteRender->SetEnabled(true);
   isMaxBullet = false;
-  Handle(Qelto::Message::OnHit, &PlayerController::OnHit);
+  Handle(Qelto::Message::ShipHit, &PlayerController::OnHit);
 }
 
 void PlayerController::OnDestroy() { Qelto::WorldRegistry::Leave(this); }

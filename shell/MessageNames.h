@@ -1,17 +1,25 @@
 #pragma once
+#include "platform/core/Message.h"
+#include "platform/core/Vector.h"
+#include "shell/TypeBullet.h"
 
-// The names of the messages game objects send each other (GameObject::SendMessage and
-// Component::Handle). Written once here, so that a misspelt name fails to compile instead of
-// reaching nobody.
+// The messages game objects send each other (GameObject::SendMessage and Component::Handle),
+// each with the type of its argument: a misspelt name, or a sender and a handler that disagree
+// on the argument, fail to compile instead of reaching nobody. The messages that carry a
+// level's own records stand beside them: InitEnemy (enemies/LoadMap.h) and InitMeteor
+// (gameplay/MapData.h).
 namespace Qelto::Message {
 
-inline constexpr char Init[] = "Init";              // an enemy, meteor, boss or missile is placed
-inline constexpr char SetBonus[] = "SetBonus";      // the weapon bonus an enemy or meteor carries
-inline constexpr char OnHit[] = "OnHit";            // damage to an enemy, or a hit on the ship
-inline constexpr char Attack[] = "Attack";          // the attack scheduler picks an enemy to fire
-inline constexpr char MoveAttack[] = "MoveAttack";  // the attack scheduler sends an enemy diving
-inline constexpr char MoveDone[] = "MoveDone";      // a boss's entry slide has ended
-inline constexpr char Move[] = "Move";              // a boss's next wander step
-inline constexpr char Explode[] = "Explode";        // a homing missile's fuse has burnt out
+inline constexpr Engine::Message<> InitBoss{"Init"};                    // a boss is placed
+inline constexpr Engine::Message<Engine::Vector3> InitMissile{"Init"};  // a missile starts here
+inline constexpr Engine::Message<TypeBullet> SetBonus{"SetBonus"};      // the weapon bonus it carries
+inline constexpr Engine::Message<float> OnHit{"OnHit"};                 // damage to an enemy
+inline constexpr Engine::Message<> ShipHit{"OnHit"};                    // a hit on the ship
+inline constexpr Engine::Message<> Attack{"Attack"};              // the attack scheduler picks it to fire
+inline constexpr Engine::Message<> Enemy9Attack{"Enemy9Attack"};  // the double diagonal shot
+inline constexpr Engine::Message<> MoveAttack{"MoveAttack"};      // the attack scheduler sends it diving
+inline constexpr Engine::Message<> MoveDone{"MoveDone"};          // a boss's entry slide has ended
+inline constexpr Engine::Message<> Move{"Move"};                  // a boss's next wander step
+inline constexpr Engine::Message<> Explode{"Explode"};            // a homing missile's fuse has burnt out
 
 }  // namespace Qelto::Message

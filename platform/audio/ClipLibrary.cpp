@@ -59,7 +59,7 @@ void ClipLibrary::SetNeedsSamples(bool needsSamples, Converter convert) {
         if (clip && convert) convert(*clip);
         return clip;
       },
-      remote_, convert_);
+      ClipPrerenderer::kPatience, remote_, convert_);
 }
 
 void ClipLibrary::Collect(std::vector<std::string>& arrived) {

@@ -5,29 +5,38 @@
 namespace Engine {
 
 ClipPrerenderer::ClipPrerenderer(std::vector<std::string> names, Render render,
-                                 std::shared_ptr<ClipRemote> remote, Convert convert)
-    : render_(std::move(render)), remote_(std::move(remote)), convert_(std::move(convert)) {
+                                 std::chrono::milliseconds patience, std::shared_ptr<ClipRemote> remote,
+                                 Convert convert)
+    : shared_(std::make_shared<Shared>()),
+      patience_(patience),
+      remote_(std::move(remote)),
+      convert_(std::move(convert)) {
+  shared_->render = std::move(render);
   for (const std::string& name : names)
-    if (pending_.insert(name).second) queue_.push_back(name);
+    if (pending_.insert(name).second) shared_->queue.push_back(name);
   if (remote_) {
-    for (const std::string& name : queue_) remote_->Post(name, false);
-    queue_.clear();
+    for (const std::string& name : shared_->queue) remote_->Post(name, false);
+    shared_->queue.clear();
     return;
   }
 #ifdef NF_AUDIO_THREADS
-  worker_ = std::thread([this] { Work(); });
+  worker_ = std::thread([shared = shared_] { Work(shared); });
 #else
-  Work();
+  Work(shared_);
 #endif
 }
 
 ClipPrerenderer::~ClipPrerenderer() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
+  if (remote_) return;  // no worker of its own
+  std::unique_lock lock(shared_->mutex);
+  shared_->stop = true;
 #ifdef NF_AUDIO_THREADS
-  if (worker_.joinable()) worker_.join();
+  const bool ended = shared_->idle.wait_for(lock, patience_, [this] { return shared_->ended; });
+  lock.unlock();
+  if (ended)
+    worker_.join();
+  else
+    worker_.detach();
 #endif
 }
 
@@ -37,12 +46,13 @@ void ClipPrerenderer::Hurry(std::string_view name) {
     if (Pending(name) && hurried_.insert(std::string(name)).second) remote_->Post(std::string(name), true);
     return;
   }
-  std::lock_guard lock(mutex_);
-  auto it = std::find(queue_.begin(), queue_.end(), name);
-  if (it == queue_.end() || it == queue_.begin()) return;
+  std::lock_guard lock(shared_->mutex);
+  std::deque<std::string>& queue = shared_->queue;
+  auto it = std::find(queue.begin(), queue.end(), name);
+  if (it == queue.end() || it == queue.begin()) return;
   std::string moved = std::move(*it);
-  queue_.erase(it);
-  queue_.push_front(std::move(moved));
+  queue.erase(it);
+  queue.push_front(std::move(moved));
 }
 
 void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
@@ -52,7 +62,7 @@ void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
     std::optional<ClipRemote::Arrived> arrived = remote_->TakeOne();
     if (!arrived || !Pending(arrived->first)) return;
     if (!arrived->second)
-      arrived->second = render_(arrived->first);
+      arrived->second = shared_->render(arrived->first);
     else if (convert_)
       convert_(*arrived->second);
     pending_.erase(pending_.find(arrived->first));
@@ -60,9 +70,9 @@ void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
     return;
   }
   {
-    std::lock_guard lock(mutex_);
-    if (finished_.empty()) return;
-    out.swap(finished_);
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->finished.empty()) return;
+    out.swap(shared_->finished);
   }
   for (const Finished& f : out) {
     auto it = pending_.find(f.first);
@@ -72,26 +82,28 @@ void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
 
 void ClipPrerenderer::WaitUntilDone() {
   if (remote_) return;
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return (queue_.empty() || stop_) && !busy_; });
+  std::unique_lock lock(shared_->mutex);
+  shared_->idle.wait(lock, [this] { return (shared_->queue.empty() || shared_->stop) && !shared_->busy; });
 }
 
-void ClipPrerenderer::Work() {
+void ClipPrerenderer::Work(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     std::string name;
     {
-      std::lock_guard lock(mutex_);
-      if (stop_ || queue_.empty()) break;
-      name = std::move(queue_.front());
-      queue_.pop_front();
-      busy_ = true;
+      std::lock_guard lock(shared->mutex);
+      if (shared->stop || shared->queue.empty()) break;
+      name = std::move(shared->queue.front());
+      shared->queue.pop_front();
+      shared->busy = true;
     }
-    std::optional<AudioClip> clip = render_(name);
-    std::lock_guard lock(mutex_);
-    finished_.emplace_back(std::move(name), std::move(clip));
-    busy_ = false;
+    std::optional<AudioClip> clip = shared->render(name);
+    std::lock_guard lock(shared->mutex);
+    shared->finished.emplace_back(std::move(name), std::move(clip));
+    shared->busy = false;
   }
-  idle_.notify_all();
+  std::lock_guard lock(shared->mutex);
+  shared->ended = true;
+  shared->idle.notify_all();
 }
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -32,12 +33,17 @@ class ClipPrerenderer {
   using Render = std::function<std::optional<AudioClip>(std::string_view name)>;
   using Convert = std::function<void(AudioClip&)>;
   using Finished = std::pair<std::string, std::optional<AudioClip>>;
+  // How long quitting waits for the clip being rendered (a long music loop takes a second or
+  // two) before it leaves the worker to finish on its own.
+  static constexpr std::chrono::milliseconds kPatience{3000};
 
-  ClipPrerenderer(std::vector<std::string> names, Render render, std::shared_ptr<ClipRemote> remote = nullptr,
-                  Convert convert = {});
+  ClipPrerenderer(std::vector<std::string> names, Render render,
+                  std::chrono::milliseconds patience = kPatience,
+                  std::shared_ptr<ClipRemote> remote = nullptr, Convert convert = {});
   ClipPrerenderer(const ClipPrerenderer&) = delete;
   ClipPrerenderer& operator=(const ClipPrerenderer&) = delete;
-  // Waits for the clip being rendered, skips the rest.
+  // Skips the names still queued and waits at most the patience for the one being rendered:
+  // a render that cannot finish never keeps the game from quitting.
   ~ClipPrerenderer();
 
   // Game thread: whether the name is still to come (not yet taken by TakeFinished).
@@ -51,19 +57,25 @@ class ClipPrerenderer {
   void WaitUntilDone();
 
  private:
-  void Work();
+  // What the worker uses, kept alive by it: a worker left behind at quitting outlives this.
+  struct Shared {
+    Render render;
+    std::mutex mutex;  // guards the members below
+    std::condition_variable idle;
+    std::deque<std::string> queue;
+    bool busy = false;  // the worker is rendering one
+    std::vector<Finished> finished;
+    bool stop = false;
+    bool ended = false;  // the worker has left its loop
+  };
+  static void Work(const std::shared_ptr<Shared>& shared);
 
-  Render render_;
+  std::shared_ptr<Shared> shared_;
+  std::set<std::string, std::less<>> pending_;  // game thread only
+  std::chrono::milliseconds patience_;
   std::shared_ptr<ClipRemote> remote_;
   Convert convert_;
-  std::set<std::string, std::less<>> pending_;  // game thread only
   std::set<std::string, std::less<>> hurried_;  // game thread only: posted to the remote ahead
-  std::mutex mutex_;                            // guards the members below
-  std::condition_variable idle_;
-  std::deque<std::string> queue_;
-  bool busy_ = false;  // the worker is rendering one
-  std::vector<Finished> finished_;
-  bool stop_ = false;
 #ifdef NF_AUDIO_THREADS
   std::thread worker_;
 #endif

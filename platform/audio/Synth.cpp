@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "platform/core/InputFile.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
@@ -457,15 +457,12 @@ SoundClip Read(std::string_view jsonText, std::string_view source, bool render) 
 }
 
 SoundClip ReadFile(const std::string& path, bool render) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Silence(path + ": cannot open the sound recipe");
-  std::string text(Synth::kMaxRecipeBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(file.gcount()));
-  if (text.size() > Synth::kMaxRecipeBytes)
+  InputFile::Result file = InputFile::Read(path, Synth::kMaxRecipeBytes);
+  if (file.tooLarge)
     return Silence(path + ": larger than " + std::to_string(Synth::kMaxRecipeBytes / 1024) +
                    " KiB, more than any recipe needs");
-  return Read(text, path, render);
+  if (!file) return Silence(path + ": cannot open the sound recipe (" + file.error + ")");
+  return Read(*file.bytes, path, render);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "platform/audio/Wav.h"
 
-#include <fstream>
-
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 
 namespace Engine {
 
@@ -49,11 +48,10 @@ std::vector<uint8_t> WavBytes(std::span<const int16_t> samples, int sampleRate) 
 
 bool WriteWav(const std::string& path, std::span<const int16_t> samples, int sampleRate) {
   const std::vector<uint8_t> bytes = WavBytes(samples, sampleRate);
-  std::ofstream file(path, std::ios::binary);
-  if (file)
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) {
-    Log::Error(path + ": cannot write the WAV file");
+  const std::string problem =
+      OutputFile::Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!problem.empty()) {
+    Log::Error(path + ": cannot write the WAV file (" + problem + ")");
     return false;
   }
   return true;

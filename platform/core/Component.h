@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Message.h"
 #include "platform/core/Pointer.h"
 #include "platform/core/Routine.h"
 
@@ -45,6 +46,15 @@ bool ArgAs(const std::any& arg, A& out) {
     }
   }
   return false;
+}
+
+// Whether a handler of type F takes A itself (by value or by reference to const), not
+// something A converts to.
+template <class A, class F>
+constexpr bool TakesExactly() {
+  using Signature = decltype(std::function{std::declval<F>()});
+  return std::is_same_v<Signature, std::function<void(A)>> ||
+         std::is_same_v<Signature, std::function<void(const A&)>>;
 }
 }  // namespace detail
 
@@ -93,6 +103,28 @@ class Component {
   void Handle(std::string name, void (C::*method)(A)) {
     Handle<A>(std::move(name),
               std::function<void(A)>([this, method](A a) { (static_cast<C*>(this)->*method)(a); }));
+  }
+  // Typed messages: the handler must take exactly the message's argument.
+  template <class F>
+  void Handle(const Message<>& message, F fn) {
+    static_assert(std::is_invocable_r_v<void, F>, "the handler of a message without argument takes none");
+    Handle(std::string(message.name), std::function<void()>(std::move(fn)));
+  }
+  template <class A, class F>
+  void Handle(const Message<A>& message, F fn) {
+    static_assert(detail::TakesExactly<A, F>(),
+                  "the handler takes another argument than the message carries");
+    Handle<A>(std::string(message.name), std::function<void(A)>(std::move(fn)));
+  }
+  template <class C>
+  void Handle(const Message<>& message, void (C::*method)()) {
+    Handle(std::string(message.name), method);
+  }
+  template <class C, class A, class M>
+  void Handle(const Message<A>& message, void (C::*method)(M)) {
+    static_assert(std::is_same_v<std::remove_cvref_t<M>, A>,
+                  "the handler takes another argument than the message carries");
+    Handle(std::string(message.name), method);
   }
   bool HandlesMessage(std::string_view name) const;
   // Calls the handler of that name, if any; returns whether there was one.

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,13 @@ class GameObject {
   // An object without such a handler ignores the message. Returns whether any handled it.
   // std::any keeps arguments larger than a pointer on the heap: send those as std::cref.
   bool SendMessage(std::string_view name, const std::any& arg = {});
+  // Typed messages: the argument must be of the message's own type (no conversion).
+  bool SendMessage(const Message<>& message) { return SendMessage(message.name); }
+  template <class A, class V>
+  bool SendMessage(const Message<A>& message, const V& arg) {
+    static_assert(std::is_same_v<V, A>, "the argument is not of the type the message carries");
+    return SendMessage(message.name, std::any(std::cref(arg)));  // held without the heap
+  }
 
   bool IsPendingDestroy() const { return pendingDestroy_; }
   double DestroyAt() const { return destroyAt_; }

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "platform/core/InputFile.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
@@ -52,8 +51,12 @@ Loaded<fs::path> Resources::Find(std::string_view resource) {
   std::vector<std::string> candidates = {base + ".json", base + ".txt"};
   if (fs::path(base).has_extension()) candidates.push_back(base);
   std::error_code ec;
-  for (const std::string& candidate : candidates)
-    if (fs::is_regular_file(DataDir() / candidate, ec)) return {fs::path(candidate), {}, candidate};
+  for (const std::string& candidate : candidates) {
+    const fs::file_status status = fs::status(DataDir() / candidate, ec);
+    if (fs::is_regular_file(status)) return {fs::path(candidate), {}, candidate};
+    if (fs::exists(status))
+      return {std::nullopt, candidate + " " + InputFile::KindRefusal(status.type()), candidate};
+  }
   return {std::nullopt,
           "Resource \"" + base + "\" not found: no " + candidates[0] + " or " + candidates[1] +
               (candidates.size() > 2 ? " or " + base : std::string()) + " in " + DataDir().string(),
@@ -63,15 +66,13 @@ Loaded<fs::path> Resources::Find(std::string_view resource) {
 Loaded<std::string> Resources::LoadText(std::string_view resource) {
   Loaded<fs::path> found = Find(resource);
   if (!found) return Failure<std::string>(found.error, found.file);
-  std::error_code ec;
-  if (const uintmax_t size = fs::file_size(DataDir() / *found, ec); !ec && size > kMaxFileBytes)
-    return Failure<std::string>(found.file + ": the file is " + std::to_string(size) +
+  InputFile::Result read = InputFile::Read(DataDir() / *found, kMaxFileBytes);
+  if (read.tooLarge)
+    return Failure<std::string>(found.file + ": the file is " + std::to_string(read.size) +
                                     " bytes; a data file is at most " + std::to_string(kMaxFileBytes),
                                 found.file);
-  std::ifstream in(DataDir() / *found, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) return Failure<std::string>(found.file + ": cannot be read", found.file);
-  return {std::move(text), {}, found.file};
+  if (!read) return Failure<std::string>(found.file + ": cannot be read (" + read.error + ")", found.file);
+  return {std::move(*read.bytes), {}, found.file};
 }
 
 std::string Resources::Address(std::string_view address) {

@@ -64,8 +64,7 @@ std::optional<std::string> Unescape(std::string_view text) {
 // A piece of untrusted text as a message may quote it: short, control bytes shown as '?'.
 std::string Shown(std::string_view text) {
   constexpr size_t kLongest = 32;
-  std::string out;
-  for (unsigned char c : text.substr(0, kLongest)) out += c < ' ' || c >= 0x7F ? '?' : static_cast<char>(c);
+  const std::string out = PrintableReplayText(text.substr(0, kLongest));
   return text.size() > kLongest ? out + "..." : out;
 }
 
@@ -124,7 +123,9 @@ struct Reader {
     return last;
   }
 
-  bool Frame(std::string_view text, uint64_t& frame, bool strictlyAfterHashes) {
+  template <class T>
+  bool Frame(std::string_view text, T& out, bool strictlyAfterHashes) {
+    uint64_t frame = 0;
     if (!Number(text, frame)) return Fail("frame '" + Shown(text) + "' is not a whole number");
     if (frame > kMaxReplayFrames)
       return Fail("frame " + std::to_string(frame) + " is beyond the longest replay (" +
@@ -132,6 +133,7 @@ struct Reader {
     if (frame < LastFrame()) return Fail("frame " + std::to_string(frame) + " goes back in time");
     if (strictlyAfterHashes && !replay.hashes.empty() && frame <= replay.hashes.back().frame)
       return Fail("frame " + std::to_string(frame) + " already has hashes");
+    out = static_cast<T>(frame);
     return true;
   }
 
@@ -213,6 +215,11 @@ struct Reader {
         return Fail("frames " + std::to_string(replay.frames) + " is beyond the longest replay (" +
                     std::to_string(kMaxReplayFrames) + ")");
       if (replay.frames < LastFrame()) return Fail("frames is less than the last frame recorded");
+      if (replay.frames - LastFrame() > kMaxReplayTrailingFrames)
+        return Fail("frames " + std::to_string(replay.frames) + " runs " +
+                    std::to_string(replay.frames - LastFrame()) +
+                    " frames past the last event or hash line; a recording ends within " +
+                    std::to_string(kMaxReplayTrailingFrames));
       sawEnd = true;
       return true;
     }
@@ -220,11 +227,34 @@ struct Reader {
   }
 };
 
+// Room for every event and hash line at once, so that the lists never grow by doubling.
+void Reserve(std::string_view text, Replay& replay) {
+  size_t events = 0, hashes = 0;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view tag = text.substr(start, std::min<size_t>(end - start, 3));
+    if (tag.starts_with("h ")) ++hashes;
+    if (tag.starts_with("p ") || tag.starts_with("r ") || tag.starts_with("m ") || tag.starts_with("kd ") ||
+        tag.starts_with("ku "))
+      ++events;
+    start = end + 1;
+  }
+  replay.events.reserve(events);
+  replay.hashes.reserve(std::min<size_t>(hashes, kMaxReplayFrames + 1));
+}
+
 }  // namespace
+
+std::string PrintableReplayText(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) out += c < ' ' || c >= 0x7F ? '?' : static_cast<char>(c);
+  return out;
+}
 
 ReplayOrError ParseReplay(std::string_view text) {
   if (text.size() > kMaxReplayBytes) return {std::nullopt, "replay is larger than 64 MiB"};
   Reader reader;
+  Reserve(text, reader.replay);
   size_t start = 0;
   bool first = true;
   while (start < text.size()) {
@@ -250,6 +280,8 @@ ReplayOrError ParseReplay(std::string_view text) {
   if (!reader.sawSeed) return {std::nullopt, "replay has no seed line"};
   if (!reader.sawHashNames) return {std::nullopt, "replay has no hashes line"};
   if (!reader.sawEnd) return {std::nullopt, "replay ends without its frames line (cut short?)"};
+  if (reader.replay.hashes.empty())
+    return {std::nullopt, "replay holds no state hashes: it would check nothing"};
   return {std::move(reader.replay), {}};
 }
 

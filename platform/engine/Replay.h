@@ -15,10 +15,10 @@ class InputSystem;
 class World;
 
 // One raw input event, fed between the frames numbered `frame` and `frame + 1` (that is,
-// while World::FrameCount() reads `frame`).
+// while World::FrameCount() reads `frame`). Small, as a replay holds millions of them.
 struct ReplayEvent {
-  enum class Kind { Press, Release, Move, KeyDown, KeyUp };
-  uint64_t frame = 0;
+  enum class Kind : uint8_t { Press, Release, Move, KeyDown, KeyUp };
+  uint32_t frame = 0;  // a replay is at most kMaxReplayFrames long
   Kind kind = Kind::Move;
   Vector2 screen;  // Press, Release, Move: window pixels
   int key = 0;     // KeyDown, KeyUp: the Key value
@@ -50,13 +50,20 @@ struct ReplayOrError {
 };
 
 // Reads the text form. The text is untrusted: any input gives a replay or an error, never a
-// crash, and sizes are bounded: kMaxReplayBytes of text, kMaxReplayFrames frames (4.6 hours
-// of play; a real recording that long holds well over 64 MiB of hash lines), arguments of
-// kMaxReplayArgumentBytes. Messages quote at most a few dozen bytes of the text.
+// crash, and what it costs is bounded by what it carries: kMaxReplayBytes of text, kept in
+// about three times its size; kMaxReplayFrames frames (4.6 hours of play; a real recording
+// that long holds well over 64 MiB of hash lines), of which at most kMaxReplayTrailingFrames
+// after the last event or hash line (a recording hashes every frame, so a longer tail is
+// play that checks nothing); arguments of kMaxReplayArgumentBytes. A replay without hash lines
+// is refused, as it would check nothing. Messages quote at most a few dozen bytes of the text.
 inline constexpr size_t kMaxReplayBytes = 64u << 20;
 inline constexpr uint64_t kMaxReplayFrames = 1'000'000;
+inline constexpr uint64_t kMaxReplayTrailingFrames = 60;
 inline constexpr size_t kMaxReplayArgumentBytes = 4096;
 ReplayOrError ParseReplay(std::string_view text);
+// Text from a replay as a message may show it whole: control bytes shown as '?', so that a
+// replay cannot send escape sequences to the terminal.
+std::string PrintableReplayText(std::string_view text);
 // The text form, which ParseReplay reads back to an equal replay.
 std::string FormatReplay(const Replay& replay);
 

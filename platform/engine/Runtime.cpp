@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/InputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
@@ -23,17 +23,6 @@
 namespace Engine {
 namespace {
 
-// The recipe's text, or nothing when it cannot be read or is too large to be one (the synth
-// then reports it).
-std::optional<std::string> ReadRecipe(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text(Synth::kMaxRecipeBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (!in.eof() || text.size() > Synth::kMaxRecipeBytes) return std::nullopt;
-  return text;
-}
-
 // Sounds are recipes in data/sounds. A device that only keeps time gets their lengths when
 // first played; a real one has them rendered ahead of time, away from the frames, or read from
 // the cache of an earlier run.
@@ -43,7 +32,8 @@ std::optional<AudioClip> RenderRecipe(const ClipCache& cache, std::string_view n
   const std::string file = (Resources::DataDir() / *path.value).string();
   if (!withSamples)
     return AudioClip::Silent(std::string(name), static_cast<float>(Synth::MeasureFile(file).seconds));
-  const std::optional<std::string> recipe = ReadRecipe(file);
+  // A recipe that cannot be read or is too large to be one is left to the synth to report.
+  const std::optional<std::string> recipe = InputFile::Read(file, Synth::kMaxRecipeBytes).bytes;
   if (!recipe)
     return AudioClip::FromSamples(std::string(name), Synth::RenderFile(file).samples, Synth::kSampleRate);
   if (std::optional<std::vector<int16_t>> kept = cache.Read(name, *recipe))

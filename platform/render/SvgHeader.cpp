@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "platform/core/CharConv.h"
+#include "platform/core/InputFile.h"
 
 namespace Engine {
 
@@ -60,34 +60,29 @@ std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
   return std::pair{numbers[2], numbers[3]};
 }
 
+std::string TooLarge(std::string_view file) {
+  return std::string(file) + ": larger than " + std::to_string(SvgHeader::kMaxBytes / 1024) +
+         " KiB, more than any art needs";
+}
+
 }  // namespace
 
 SvgHeader SvgHeader::Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  InputFile::Result read = InputFile::Read(file, kMaxBytes);
+  if (!read) {
     SvgHeader header;
-    header.error = file.string() + ": cannot be read";
+    header.error =
+        read.tooLarge ? TooLarge(file.string()) : file.string() + ": cannot be read (" + read.error + ")";
     return header;
   }
-  // In pieces, as large as the file: a buffer of the largest size allowed costs every read a
-  // megabyte cleared, more than the file's own parsing.
-  std::string text;
-  char piece[16384];
-  while (text.size() <= kMaxBytes) {
-    in.read(piece, sizeof piece);
-    const std::streamsize got = in.gcount();
-    if (got <= 0) break;
-    text.append(piece, static_cast<size_t>(got));
-  }
-  return Parse(std::move(text), file.string());
+  return Parse(std::move(*read.bytes), file.string());
 }
 
 SvgHeader SvgHeader::Parse(std::string text, std::string_view file) {
   SvgHeader header;
   const std::string name(file);
   if (text.size() > kMaxBytes) {
-    header.error =
-        name + ": larger than " + std::to_string(kMaxBytes / 1024) + " KiB, more than any art needs";
+    header.error = TooLarge(name);
     return header;
   }
   const size_t open = text.find("<svg");
@@ -122,6 +117,10 @@ SvgHeader SvgHeader::Parse(std::string text, std::string_view file) {
                    std::to_string(static_cast<int>(kMaxArea)) + " in area";
     return header;
   }
+  // The rasteriser expands no entity and fetches no external one, which is right; art that
+  // counts on them is drawn without them.
+  if (text.find("<!ENTITY") != std::string::npos)
+    header.warning = name + ": declares entities (<!ENTITY>); they are neither expanded nor fetched";
   header.width = *width;
   header.height = *height;
   header.text = std::move(text);

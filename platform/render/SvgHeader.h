@@ -16,8 +16,9 @@ struct SvgHeader {
 
   float width = 0.0f;
   float height = 0.0f;
-  std::string text;   // the whole file, for the rasteriser
-  std::string error;  // empty when the file may be rasterised
+  std::string text;     // the whole file, for the rasteriser
+  std::string error;    // empty when the file may be rasterised
+  std::string warning;  // what is drawn otherwise than the file asks, for the log
 
   // `file` as messages name it. Reads at most kMaxBytes.
   static SvgHeader Read(const std::filesystem::path& file);

@@ -172,6 +172,7 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
   // The declared size first: the rasteriser would allocate whatever the file asks for.
   SvgHeader header = SvgHeader::Read(path);
   if (!header.error.empty()) return header.error;
+  if (!header.warning.empty()) Log::Warning(header.warning);
   art.naturalWidth = std::max(1, static_cast<int>(std::lround(header.width)));
   art.naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
   int w = 0, h = 0;

@@ -1,10 +1,9 @@
 #include "platform/shots/ShotParser.h"
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/InputFile.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -131,21 +130,18 @@ std::optional<ShotDef> ParseShot(const nlohmann::json& document, std::string nam
 
 std::optional<ShotDef> ParseShotFile(const std::filesystem::path& file) {
   std::string shown = ShownName(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error(shown + ": cannot open the shot pattern");
-    return std::nullopt;
-  }
   // Read whole like every data file, so bounded like them.
-  std::error_code ec;
-  if (const uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > Resources::kMaxFileBytes) {
-    Log::Error(shown + ": the file is " + std::to_string(size) + " bytes; a data file is at most " +
+  InputFile::Result text = InputFile::Read(file, Resources::kMaxFileBytes);
+  if (text.tooLarge) {
+    Log::Error(shown + ": the file is " + std::to_string(text.size) + " bytes; a data file is at most " +
                std::to_string(Resources::kMaxFileBytes));
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  ParsedJson parsed = ParseJson(text.str(), shown);
+  if (!text) {
+    Log::Error(shown + ": cannot open the shot pattern (" + text.error + ")");
+    return std::nullopt;
+  }
+  ParsedJson parsed = ParseJson(*text.bytes, shown);
   if (!parsed) {
     Log::Error(parsed.problem->Text());
     return std::nullopt;

@@ -83,7 +83,8 @@ std::string WriteProblem(const fs::path& dir) {
 
 // Flushes a file or a folder to the disk; false when it cannot be opened or synced.
 bool SyncPath(const fs::path& path, bool folder) {
-  int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  // Not blocking: a pipe planted in the file's place would otherwise hold the open for ever.
+  int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
@@ -224,10 +225,12 @@ SqliteStore::~SqliteStore() {
 
 bool SqliteStore::TakeLock() {
   const fs::path lockFile = WithSuffix(file_, ".lock");
-  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A link in the lock file's place is not followed: it would make a file elsewhere.
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
   // In a read-only folder an existing lock file still locks; without one there is nothing
   // a second copy could write either.
-  if (lockFd_ < 0) lockFd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ < 0) lockFd_ = ::open(lockFile.c_str(), O_RDONLY | kFlags);
   if (lockFd_ < 0) return true;
   int rc;
   while ((rc = ::flock(lockFd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -289,8 +292,9 @@ void SqliteStore::RepairJournalModes() {
     if (!fs::is_regular_file(journal, ec) || Writable(journal)) continue;
     fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     if (!Writable(journal) && suffix == "-shm") fs::remove(journal, ec);
+    const bool mended = Writable(journal) || !fs::exists(journal, ec);
     Log::Info("Settings file " + Quote(file_) + ": " + std::string(suffix) + " was not writable; " +
-              (fs::exists(journal, ec) ? "could not mend it" : "mended it"));
+              (mended ? "mended it" : "could not mend it"));
   }
 }
 

@@ -97,6 +97,9 @@ TEST(CommandLine, BadScenarioOptionsNameTheProblem) {
       {{"--replay", "r", "--autoplay"}, "--replay"},
       {{"--replay", "r", "--record", "s"}, "--replay"},
       {{"--autoplay=yes"}, "takes no value"},
+      {{"--continues"}, "--continues tells the autopilot to buy continues: it needs --autoplay"},
+      {{"--save-dir", "/"}, "'/' is the root of the file system"},
+      {{"--save-dir", "/tmp/.."}, "is the root of the file system"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/GameSession.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -186,6 +188,50 @@ TEST(Replay, AFullLevelPlayedByThePilotReplaysIdentically) {
       << result;
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Dumps asked for beside --replay are written as the recorded run wrote them, so a scripted
+// run can be judged frame by frame and not only by its last picture.
+TEST(Replay, DumpsGivenBesideAReplayAreTheRecordedRunsOwn) {
+  Engine::Log::SetQuiet(true);
+  CommandLine cl = AutoplayOptions(1, 9);
+  cl.frames = 450;
+  cl.record = TempFile("dumped.rep");
+  cl.dumpState = TempFile("live.json");
+  cl.dumpEvery = 200;
+  {
+    GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+    session.RunHeadless();
+    ASSERT_TRUE(session.Finish());
+  }
+  const std::string replayed = TempFile("replayed.json");
+  testing::internal::CaptureStdout();
+  const int status = ReplayFromFile(cl.record, ShippedDataDir(), {}, {replayed, 200});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << out;
+  for (const char* suffix : {"", "-000200", "-000400"}) {
+    const std::string live = TempFile(std::string("live") + suffix + ".json");
+    const std::string again = TempFile(std::string("replayed") + suffix + ".json");
+    EXPECT_FALSE(FileText(live).empty()) << live;
+    EXPECT_EQ(FileText(again), FileText(live)) << again;
+    std::filesystem::remove(live);
+    std::filesystem::remove(again);
+  }
+
+  // A dump that cannot be written fails the replay although every hash matched.
+  {
+    testsupport::LogCapture log;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReplayFromFile(cl.record, ShippedDataDir(), {}, {"/nonexistent-folder/state.json", 0}), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log.Said("/nonexistent-folder/state.json"));
+  }
+  std::filesystem::remove(cl.record);
+}
+
 // Replays from someone else: the recorded options may only set up the run, so none that
 // writes a file is obeyed, and a replay with nothing to compare does not pass.
 TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
@@ -215,12 +261,28 @@ TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(target));
   }
 
+  // Refused before a frame is played: nothing to compare, or a long tail that compares nothing.
   Engine::Replay unchecked = Sample();
   unchecked.arguments = {"--level", "1"};
   unchecked.hashes.clear();
-  const std::string result = Replayed(unchecked);
+  Engine::Replay endless = unchecked;
+  endless.hashes = {{10, {7, 8}}};
+  endless.frames = Engine::kMaxReplayFrames;
+  const std::pair<Engine::Replay, const char*> empty[] = {
+      {unchecked, "holds no state hashes: it would check nothing"},
+      {endless, "frames 1000000 runs 999990 frames past the last event or hash line"}};
+  for (const auto& [replay, message] : empty) {
+    SCOPED_TRACE(message);
+    const std::string result = Replayed(replay);
+    EXPECT_EQ(result.substr(0, 2), "1 ") << result;
+    EXPECT_NE(result.find(message), std::string::npos) << result;
+  }
+
+  // An argument is shown in the message without the bytes a terminal would obey.
+  Engine::Replay escaping = Sample();
+  escaping.arguments = {"--level", "\x1b]0;owned\x07\x1b[2J"};
+  const std::string result = Replayed(escaping);
   EXPECT_EQ(result.substr(0, 2), "1 ") << result;
-  EXPECT_NE(result.find("10 frames played, but it holds no state hashes: nothing was checked"),
-            std::string::npos)
-      << result;
+  EXPECT_NE(result.find("recorded options: option --level"), std::string::npos) << result;
+  EXPECT_EQ(result.find_first_of("\x1b\x07"), std::string::npos) << result;
 }

@@ -18,7 +18,7 @@ TEST(Barrier, CracksAtHalfHealthAndDiesWithoutDrops) {
   barrier->gameObject->SendMessage(Qelto::Message::SetBonus, TypeBullet::Bullet2);
   Qelto::InfoEnemy cell;
   cell.Health = 20;
-  o->SendMessage(Qelto::Message::Init, EnemyEntry{{{0, 1, 0}, {0, 0, 0}}, cell, 0.1f});
+  o->SendMessage(Qelto::Message::InitEnemy, EnemyEntry{{{0, 1, 0}, {0, 0, 0}}, cell, 0.1f});
   ASSERT_EQ(barrier->sprites.size(), 2u);
   EXPECT_EQ(barrier->spriteRender->sprite, barrier->sprites[0]);
   barrier->OnHit(9.0f);

@@ -126,7 +126,7 @@ TEST_F(BossWorld, InitRearmsTheColliderAndKeepsTheDataHealth) {
   EXPECT_FLOAT_EQ(boss->MaxHealth, 500.0f);
   boss->coll->SetEnabled(false);
   boss->isDie = true;
-  boss->gameObject->SendMessage(Qelto::Message::Init);
+  boss->gameObject->SendMessage(Qelto::Message::InitBoss);
   EXPECT_TRUE(boss->coll->Enabled());
   EXPECT_FALSE(boss->isDie);
   EXPECT_FLOAT_EQ(boss->Health, 250.0f);

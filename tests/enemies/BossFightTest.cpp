@@ -186,7 +186,7 @@ TEST_F(EggBossTest, StartsEveryFightAtFullHealthAndNeverLogsBombs) {
   egg->OnHit(15.0f);
   EXPECT_TRUE(lines.empty());
   egg->Health = 20.0f;
-  egg->gameObject->SendMessage(Qelto::Message::Init);
+  egg->gameObject->SendMessage(Qelto::Message::InitBoss);
   EXPECT_FLOAT_EQ(egg->Health, 100.0f);
   EXPECT_FLOAT_EQ(egg->MaxHealth, 100.0f);
 }

@@ -90,7 +90,7 @@ class BossWorld : public ::testing::Test {
     boss->dropItem = [this](const std::vector<std::string>& kinds, Engine::Vector3 at, TypeBullet weapon) {
       drops.push_back({kinds, at, weapon});
     };
-    object->SendMessage(Qelto::Message::Init);
+    object->SendMessage(Qelto::Message::InitBoss);
     object->transform.SetPosition({0.0f, 3.0f, 0.0f});
     if (start) object->SendMessage(Qelto::Message::MoveDone);
     return boss;

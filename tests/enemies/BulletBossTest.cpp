@@ -19,7 +19,7 @@ namespace {
 class HitCounter : public Engine::Component {
  public:
   HitCounter() {
-    Handle(Qelto::Message::OnHit, [this] { ++hits; });
+    Handle(Qelto::Message::ShipHit, [this] { ++hits; });
   }
   int hits = 0;
 };

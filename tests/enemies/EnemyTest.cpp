@@ -29,7 +29,7 @@ TEST(Enemy, FormationEntryFliesTheCurveInTwiceTimeTimesSpeedAndSettles) {
   Field f;
   Enemy* e = f.Spawn("Enemy4");
   // L = 7 at 7 / 3 units per second: 3.0 s.
-  e->gameObject->SendMessage(Qelto::Message::Init,
+  e->gameObject->SendMessage(Qelto::Message::InitEnemy,
                              EnemyEntry{{{0, 0, 0}, {3, 0, 0}, {3, -4, 0}}, Cell(25, 1.5f), 1.0f});
   EXPECT_EQ(e->Health, 25.0f);
   EXPECT_EQ(e->MaxHealth, 25.0f);
@@ -221,7 +221,7 @@ TEST(Enemy, OnlyInsideTheHitBoxCanItBeDamaged) {
 TEST(Enemy, TheDisableEventHidesEnemiesInFlightAndKillsTheirTweens) {
   Field f;
   Enemy* e = f.Spawn("Enemy8", {-5, 0, 0});
-  e->gameObject->SendMessage(Qelto::Message::Init, EnemyEntry{{{-5, 0, 0}, {0, 0, 0}}, Cell(), 1.0f});
+  e->gameObject->SendMessage(Qelto::Message::InitEnemy, EnemyEntry{{{-5, 0, 0}, {0, 0, 0}}, Cell(), 1.0f});
   f.world().RunForGameTime(0.5f);
   ASSERT_TRUE(e->isMove);
   Engine::GameObject* other = f.Spawn("Enemy8")->gameObject;

@@ -30,8 +30,8 @@ namespace enemytest {
 class Recorder : public Engine::Component {
  public:
   Recorder() {
-    Handle(Qelto::Message::OnHit, [this] { ++hits; });
-    Handle<Engine::Vector3>(Qelto::Message::Init, [this](Engine::Vector3 p) {
+    Handle(Qelto::Message::ShipHit, [this] { ++hits; });
+    Handle(Qelto::Message::InitMissile, [this](Engine::Vector3 p) {
       ++inits;
       at = p;
     });
@@ -86,7 +86,7 @@ struct Field {
     Qelto::InfoEnemy cell;
     cell.Health = 10;
     cell.Speed = 0.01f;
-    e->gameObject->SendMessage(Qelto::Message::Init,
+    e->gameObject->SendMessage(Qelto::Message::InitEnemy,
                                EnemyEntry{{slot + Engine::Vector3{0.001f, 0, 0}, slot}, cell, 0.01f});
     world().RunFrames(3);
     return e;

@@ -21,7 +21,7 @@ ThienThach* Meteor(Field& f, int direction, float speed, Engine::Vector3 at, int
   Qelto::InfoEnemy cell;
   cell.Type = kind;
   cell.Health = health;
-  o->SendMessage(Qelto::Message::Init, cell);
+  o->SendMessage(Qelto::Message::InitMeteor, cell);
   return o->GetComponent<ThienThach>();
 }
 

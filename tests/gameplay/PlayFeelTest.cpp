@@ -28,7 +28,7 @@ struct Play {
   void HitUnshielded() {
     for (int i = 0; i < 1200 && ship->goSafe->ActiveSelf(); ++i) world.Frame();
     ASSERT_FALSE(ship->goSafe->ActiveSelf());
-    ship->gameObject->SendMessage(Qelto::Message::OnHit);
+    ship->gameObject->SendMessage(Qelto::Message::ShipHit);
   }
   Engine::Vector2 Camera() { return world.GetSystem<Engine::RenderSystem>()->GetCamera().position; }
   bool PanelShown(Engine::Component* panel) { return panel->gameObject->ActiveSelf(); }
@@ -54,7 +54,7 @@ TEST(RelaxedPlay, AHitCostsOneHeartAndTheShipComesBackShielded) {
   EXPECT_FALSE(LevelRun::Of(p.world).isDie);
   EXPECT_TRUE(p.ship->goSafe->ActiveSelf());
   // Shielded: a hit at once costs nothing.
-  p.ship->gameObject->SendMessage(Qelto::Message::OnHit);
+  p.ship->gameObject->SendMessage(Qelto::Message::ShipHit);
   EXPECT_EQ(p.play->health, hearts - 1);
 }
 

@@ -134,7 +134,7 @@ TEST(PlayerControllerTest, ShieldIgnoresHitsForFiveSecondsAfterSpawn) {
   level.world().RunForGameTime(3.0f);
   EXPECT_TRUE(level.ship()->goSafe->ActiveSelf());
   EXPECT_TRUE(level.ship()->collider->IsTrigger());
-  level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
+  level.ship()->gameObject->SendMessage(Qelto::Message::ShipHit);
   EXPECT_EQ(level.manager->health, health);
   EXPECT_FALSE(LevelRun::Of(level.world()).isDie);
 
@@ -149,7 +149,7 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
   level.ship()->transform->SetPosition({1.5f, -2.0f});
   level.world().SetTimeScale(PlayerController::kSlowMotion);
   int health = level.manager->health;
-  level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
+  level.ship()->gameObject->SendMessage(Qelto::Message::ShipHit);
   EXPECT_EQ(level.manager->health, health - 1);
   EXPECT_FLOAT_EQ(level.world().TimeScale(), 1.0f);
   EXPECT_TRUE(LevelRun::Of(level.world()).isDie);
@@ -157,7 +157,7 @@ TEST(PlayerControllerTest, AHitCostsALifeAndEndsInGameOverOneSecondLater) {
   EXPECT_FALSE(level.ship()->spriteRender->Enabled());
   EXPECT_TRUE(level.ship()->effDie->gameObject->ActiveSelf());
   // A second hit while dying changes nothing.
-  level.ship()->gameObject->SendMessage(Qelto::Message::OnHit);
+  level.ship()->gameObject->SendMessage(Qelto::Message::ShipHit);
   EXPECT_EQ(level.manager->health, health - 1);
 
   level.world().RunForGameTime(0.9f);

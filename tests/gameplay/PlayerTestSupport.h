@@ -35,12 +35,12 @@ namespace playertest {
 class HitRecorder : public Engine::Component {
  public:
   HitRecorder() {
-    Handle<float>(Qelto::Message::OnHit, std::function<void(float)>([this](float d) {
-                    ++hits;
-                    total += d;
-                    last = d;
-                    damages.push_back(d);
-                  }));
+    Handle(Qelto::Message::OnHit, std::function<void(float)>([this](float d) {
+             ++hits;
+             total += d;
+             last = d;
+             damages.push_back(d);
+           }));
   }
   int hits = 0;
   float total = 0.0f;

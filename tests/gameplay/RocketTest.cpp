@@ -85,10 +85,10 @@ TEST(RocketTest, GoingOffPostsTheClearingEvent) {
 class Fragile : public Engine::Component {
  public:
   Fragile() {
-    Handle<float>(Qelto::Message::OnHit, std::function<void(float)>([this](float) {
-                    ++hits;
-                    gameObject->SetActive(false);
-                  }));
+    Handle(Qelto::Message::OnHit, std::function<void(float)>([this](float) {
+             ++hits;
+             gameObject->SetActive(false);
+           }));
   }
   int hits = 0;
 };

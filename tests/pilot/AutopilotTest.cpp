@@ -22,7 +22,7 @@ class StraightShot : public Engine::Component {
     if (transform->Position().y < -7.0f) gameObject->SetActive(false);
   }
   void OnTriggerEnter(Engine::Collider& other) override {
-    if (other.gameObject->tag == "Player") other.gameObject->SendMessage(Qelto::Message::OnHit);
+    if (other.gameObject->tag == "Player") other.gameObject->SendMessage(Qelto::Message::ShipHit);
   }
 };
 

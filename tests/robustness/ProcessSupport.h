@@ -59,6 +59,7 @@ inline bool DropToNobody() {
 inline bool ModesBindChildren() {
   if (geteuid() != 0) return true;
   pid_t pid = fork();
+  if (pid < 0) return false;  // no children here (the web build's tests)
   if (pid == 0) _exit(DropToNobody() ? 0 : 1);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -156,7 +156,7 @@ TEST_F(Tour, EachBossFiring) {
     Engine::GameObject* object = world.Instantiate("Boss" + std::to_string(boss),
                                                    world.Find("Canvas/GamePlay/PlayField/LevelContainer"));
     ASSERT_NE(object, nullptr) << boss;
-    object->SendMessage(Qelto::Message::Init);
+    object->SendMessage(Qelto::Message::InitBoss);
     object->transform.SetPosition({0, 2.2f, 0});
     object->SendMessage(Qelto::Message::MoveDone);
     world.RunFrames(150);

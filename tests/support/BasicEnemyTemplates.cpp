@@ -50,9 +50,9 @@ bool PlayingNow(Engine::World& world) { return LevelRun::Of(world).state == Stat
 class BasicEnemy : public Engine::Component, public PathEnemy {
  public:
   explicit BasicEnemy(float lifetime) : lifetime_(lifetime) {
-    Handle<EnemyEntry>(Qelto::Message::Init, [this](EnemyEntry entry) { Enter(entry); });
-    Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
-    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+    Handle(Qelto::Message::InitEnemy, [this](const EnemyEntry& entry) { Enter(entry); });
+    Handle(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+    Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   float Health = 10.0f;
@@ -132,9 +132,9 @@ class BasicEnemy : public Engine::Component, public PathEnemy {
 class BasicMeteor : public Engine::Component {
  public:
   BasicMeteor() {
-    Handle<InfoEnemy>(Qelto::Message::Init, [this](InfoEnemy cell) { Init(cell); });
-    Handle<TypeBullet>(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
-    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+    Handle(Qelto::Message::InitMeteor, [this](const InfoEnemy& cell) { Init(cell); });
+    Handle(Qelto::Message::SetBonus, [this](TypeBullet t) { idBonus = t; });
+    Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   Engine::GameObject* goBody = nullptr;
@@ -205,14 +205,14 @@ Engine::Routine BossDeath(Engine::GameObject* boss) {
 class BasicBoss : public Engine::Component {
  public:
   explicit BasicBoss(float lifetime) : lifetime_(lifetime) {
-    Handle(Qelto::Message::Init, [this] {
+    Handle(Qelto::Message::InitBoss, [this] {
       isDie = false;
       Health = MaxHealth;
     });
     Handle(Qelto::Message::MoveDone, [this] {
       if (lifetime_ > 0.0f) Invoke("Expire", lifetime_, [this] { OnHit(Health); });
     });
-    Handle<float>(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
+    Handle(Qelto::Message::OnHit, [this](float damage) { OnHit(damage); });
   }
 
   float Health = kBossHealth;

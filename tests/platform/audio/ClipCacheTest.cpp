@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "tests/support/TempFolder.h"
@@ -43,31 +46,95 @@ TEST_F(ClipCacheTest, KeepsSamplesPerRecipeTextAndAChangedRecipeReplacesItsEntry
   EXPECT_EQ(cache.Read("bonus", "{}"), (std::vector<int16_t>{9, 9}));
 }
 
-// A cut-short, foreign or padded file is rendered over, never played; a cache that cannot be
-// written is only no saving.
-TEST_F(ClipCacheTest, DamagedEntriesAreNeverPlayedAndAnUnwritableFolderIsQuiet) {
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whatever is found in an entry's place is never played, never waited on and never written
+// through: the next write puts a whole entry there, and nothing outside the folder changes.
+TEST_F(ClipCacheTest, AnythingButAWholeEntryIsRenderedOverAndNothingOutsideIsTouched) {
   cache.Write("click", "r", samples);
   ASSERT_EQ(Entries().size(), 1u);
   const fs::path entry = Entries()[0];
-  std::string whole;
-  {
-    std::ifstream in(entry, std::ios::binary);
-    whole.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string whole = Contents(entry);
+  TempFolder elsewhere{"nf-clip-cache-elsewhere"};
+  fs::create_directories(elsewhere.path);
+  const fs::path outside = elsewhere.path / "precious.txt";
+
+  auto bytes = [&](std::string text) {
+    return [text](const fs::path& at) { std::ofstream(at, std::ios::binary) << text; };
+  };
+  auto count = [](uint64_t n) { return std::string(reinterpret_cast<const char*>(&n), sizeof n); };
   std::string foreign = whole;
   foreign[0] = 'X';
-  std::string empty = whole.substr(0, 8) + std::string(8, '\0');
-  for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole + "zz", foreign, empty,
-                                   whole.substr(0, 10), std::string()}) {
-    std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
-    EXPECT_FALSE(cache.Read("click", "r")) << bytes.size() << " bytes";
+  std::string damaged = whole;
+  damaged[damaged.size() - 3] ^= 0x40;
+  const std::string magic = whole.substr(0, 8);
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"garbage", bytes("not a sound at all, but long enough to hold a header")},
+      {"empty", bytes("")},
+      {"truncated", bytes(whole.substr(0, whole.size() - 1))},
+      {"padded", bytes(whole + "zz")},
+      {"foreign magic", bytes(foreign)},
+      {"no samples", bytes(magic + count(0) + count(0))},
+      {"count wrapping to the size", bytes(magic + count(1ull << 63) + count(0))},
+      {"count wrapping past the size", bytes(magic + count((1ull << 63) + 1) + count(0) + "xy")},
+      {"samples damaged, size right", bytes(damaged)},
+      {"link to a file elsewhere",
+       [&](const fs::path& at) {
+         std::ofstream(outside) << "keep me";
+         fs::create_symlink(outside, at);
+       }},
+      {"link to a pipe elsewhere",
+       [&](const fs::path& at) {
+         ASSERT_EQ(::mkfifo(outside.c_str(), 0600), 0);
+         fs::create_symlink(outside, at);
+       }},
+      {"pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+      {"folder",
+       [](const fs::path& at) {
+         fs::create_directories(at / "inside");
+         std::ofstream(at / "inside" / "file") << "x";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(entry);
+    fs::remove_all(outside);
+    c.plant(entry);
+    const bool linked = fs::is_symlink(entry);
+    EXPECT_FALSE(cache.Read("click", "r"));
+    cache.Write("click", "r", samples);
+    EXPECT_EQ(cache.Read("click", "r"), samples) << "rendered again and kept";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry))) << "a file of its own in the entry's place";
+    EXPECT_EQ(Entries(), std::vector<fs::path>{entry}) << "nothing left aside";
+    if (linked && fs::is_regular_file(outside)) {
+      EXPECT_EQ(Contents(outside), "keep me");
+    }
   }
+}
 
+// A cache that cannot be written is only no saving, said once.
+TEST_F(ClipCacheTest, AnUnwritableFolderWarnsOnceAndRendersEveryTime) {
   const fs::path file = folder / "not-a-folder";
+  fs::create_directories(folder);
   std::ofstream(file) << "x";
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
   ClipCache blocked(file);
   blocked.Write("click", "r", samples);
+  blocked.Write("bonus", "r", samples);
+  Log::SetSink({});
   EXPECT_FALSE(blocked.Read("click", "r"));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Sound cache: cannot keep"), std::string::npos) << warnings[0];
   ClipCache none{fs::path()};
   none.Write("click", "r", samples);
   EXPECT_FALSE(none.Read("click", "r"));

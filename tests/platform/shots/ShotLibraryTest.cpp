@@ -114,7 +114,8 @@ TEST_F(ShotLibraryTest, AnUnknownFieldIsAWarningAndThePatternIsUsed) {
 TEST_F(ShotLibraryTest, FilesOfTheDataFolderAreNamedAsResources) {
   library->LoadFile(Resources::DataDir() / "shots" / "no_such_pattern.json");
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "shots/no_such_pattern.json: cannot open the shot pattern");
+  EXPECT_EQ(errors[0],
+            "shots/no_such_pattern.json: cannot open the shot pattern (No such file or directory)");
 }
 
 TEST_F(ShotLibraryTest, ABrokenPatternLeavesTheControllerSilent) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
+#include "tests/robustness/ProcessSupport.h"
 
 namespace Engine {
 namespace {
@@ -222,19 +223,28 @@ TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedKeepsValuesInMemory) {
 
 TEST_F(SqliteStoreTest, ReadOnlyFolderKeepsWhatWasSavedAndRunsInMemory) {
   SqliteStore::Open(file_)->SetInt("best", 700);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (std::FILE* probe = std::fopen((dir_ / "probe").c_str(), "w")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "permissions do not apply to this user (root)";
-  }
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // Root ignores file modes, so under root the read-only part runs in a child as nobody.
+  const bool asNobody = geteuid() == 0;
+  if (asNobody && !Robustness::ModesBindChildren())
+    GTEST_SKIP() << "cannot run a child as an unprivileged user";
 
-  auto store = SqliteStore::Open(file_);
-  EXPECT_FALSE(store->CanSave());
-  EXPECT_NE(store->SaveProblem().find("Progress cannot be saved"), std::string::npos);
-  EXPECT_EQ(store->GetInt("best"), 700);
-  store->SetInt("best", 900);
-  EXPECT_EQ(store->GetInt("best"), 900);
-  store.reset();
+  auto readOnlyRun = [this] {
+    std::string words;
+    Log::SetSink([&words](LogLevel level, std::string_view message) {
+      if (level == LogLevel::Error) words += "error: " + std::string(message) + "\n";
+    });
+    auto store = SqliteStore::Open(file_);
+    words += "can=" + std::to_string(store->CanSave()) + " best=" + std::to_string(store->GetInt("best"));
+    store->SetInt("best", 900);
+    words += " after=" + std::to_string(store->GetInt("best")) + " problem=" + store->SaveProblem();
+    Log::SetSink({});
+    return words;
+  };
+  const std::string words = asNobody ? Robustness::RunChild(readOnlyRun, true).output : readOnlyRun();
+  EXPECT_NE(words.find("can=0 best=700 after=900"), std::string::npos) << words;
+  EXPECT_NE(words.find("Progress cannot be saved"), std::string::npos) << words;
 
   fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(SqliteStore::Open(file_)->GetInt("best"), 700);

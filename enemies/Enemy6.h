@@ -1,8 +1,0 @@
-#pragma once
-#include "enemies/Enemy.h"
-
-// The enemy template of its own name; every difference between kinds is in its template values.
-class Enemy6 : public Enemy {
- public:
-  Enemy6() { Health = 10.0f; }
-};

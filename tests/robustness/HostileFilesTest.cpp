@@ -1,0 +1,198 @@
+// Files in the save and data folders that are not what the game wrote or shipped: each kind
+// ends in a message or in the file made again, never in an abort, a hang or a write
+// elsewhere. Every case runs in a child with an alarm, so that a hang fails in seconds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioBackend.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/render/SvgHeader.h"
+#include "platform/shots/ShotLibrary.h"
+#include "shell/GameConfig.h"
+#include "shell/LoadingManager.h"
+#include "tests/robustness/ProcessSupport.h"
+
+namespace Robustness {
+namespace {
+
+constexpr unsigned kSecondsAllowed = 60;  // a sanitized build renders slowly; a hang is for ever
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What can be found in a file's place. Each plants itself at `at`, with `outside` a path out
+// of the folder that a link may lead to.
+struct Kind {
+  const char* what;
+  std::function<void(const fs::path& at, const fs::path& outside)> plant;
+};
+
+void Bytes(const fs::path& at, const std::string& bytes) { std::ofstream(at, std::ios::binary) << bytes; }
+
+std::string Count(uint64_t n) { return std::string(reinterpret_cast<const char*>(&n), sizeof n); }
+
+void Pipe(const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << at; }
+
+void Folder(const fs::path& at) {
+  fs::create_directories(at / "inside");
+  std::ofstream(at / "inside" / "file") << "x";
+}
+
+// A device that plays samples, as a sound card does.
+class SampleDevice : public Engine::HeadlessAudioBackend {
+ public:
+  bool NeedsSamples() const override { return true; }
+};
+
+// A start of the game's engine with a sound card, in a child: every shipped sound is read
+// from the cache or rendered and kept, as a windowed start does.
+ChildResult StartWithSound(const fs::path& sounds) {
+  return RunChild([&] {
+    alarm(kSecondsAllowed);
+    Engine::Log::SetQuiet(true);
+    Engine::RuntimeOptions options;
+    options.dataDir = fs::path(NF_SOURCE_DIR) / "data";
+    options.soundCache = sounds;
+    Engine::Runtime runtime(std::move(options));
+    Engine::AudioSystem* audio = runtime.GetWorld().GetSystem<Engine::AudioSystem>();
+    audio->SetBackend(std::make_unique<SampleDevice>());
+    audio->Clips().WaitForPrerender();
+    std::vector<std::string> arrived;
+    audio->Clips().Collect(arrived);
+    audio->SetBackend(nullptr);
+    return std::to_string(arrived.size()) + " sounds";
+  });
+}
+
+TEST(HostileFiles, EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite) {
+  TempFolder folder("sound-cache");
+  const fs::path sounds = folder.Path() / "sounds";
+  const fs::path outside = folder.Path() / "precious";
+  ChildResult first = StartWithSound(sounds);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::map<fs::path, std::string> kept;
+  for (const auto& entry : fs::directory_iterator(sounds)) kept[entry.path()] = Contents(entry.path());
+  ASSERT_GT(kept.size(), 10u);
+  const auto& [click, whole] = *kept.begin();
+  std::string damaged = whole;
+  damaged[damaged.size() / 2] ^= 0x55;
+
+  const Kind kinds[] = {
+      {"garbage", [](auto& at, auto&) { Bytes(at, "RIFF....WAVEfmt not a cache entry"); }},
+      {"truncated", [&](auto& at, auto&) { Bytes(at, whole.substr(0, whole.size() / 2)); }},
+      {"overflowing count, 16 bytes",
+       [&](auto& at, auto&) { Bytes(at, whole.substr(0, 8) + Count(1ull << 63)); }},
+      {"overflowing count, 18 bytes",
+       [&](auto& at, auto&) { Bytes(at, whole.substr(0, 8) + Count((1ull << 63) + 1) + "xy"); }},
+      {"old format with a wrapping count",
+       [](auto& at, auto&) { Bytes(at, std::string("NFPCM1\0\0", 8) + Count(1ull << 63)); }},
+      {"right size, damaged samples", [&](auto& at, auto&) { Bytes(at, damaged); }},
+      {"link to a file elsewhere",
+       [](auto& at, auto& out) {
+         Bytes(out, "keep me");
+         fs::create_symlink(out, at);
+       }},
+      {"link beside the entry being written",
+       [](auto& at, auto& out) {
+         Bytes(out, "keep me");
+         fs::create_symlink(out, fs::path(at.string() + ".part"));
+         fs::remove(at);
+       }},
+      {"pipe", [](auto& at, auto&) { Pipe(at); }},
+      {"folder", [](auto& at, auto&) { Folder(at); }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    for (const auto& [path, bytes] : kept) {
+      fs::remove_all(path);
+      kind.plant(path, outside);
+    }
+    ChildResult again = StartWithSound(sounds);
+    EXPECT_EQ(again.exitCode, 0) << "aborted or hung: " << again.output;
+    EXPECT_EQ(again.output, first.output);
+    for (const auto& [path, bytes] : kept) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
+      EXPECT_EQ(Contents(path), bytes) << path << " is not rendered again whole";
+    }
+    if (fs::exists(outside)) {
+      EXPECT_EQ(Contents(outside), "keep me") << "a file outside was written";
+    }
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(sounds)) entries += entry.path().extension() == ".pcm";
+    EXPECT_EQ(entries, kept.size()) << "something was left aside";
+    for (const auto& entry : fs::directory_iterator(sounds))
+      if (entry.path().extension() != ".pcm") fs::remove(entry.path());
+    fs::remove(outside);
+  }
+}
+
+// Data files whose place holds a pipe, a folder or a link to a pipe: every reader says what it
+// found, naming the file, and none waits for a writer that never comes.
+TEST(HostileFiles, EveryDataReaderRefusesAPipeOrAFolderInAFilesPlaceAtOnce) {
+  TempFolder folder("data-kinds");
+  struct Reader {
+    const char* file;  // in the data folder
+    std::function<void(const fs::path& file)> read;
+  };
+  const Reader readers[] = {
+      {"GameConfig.json", [](auto&) { GameConfig::Load("GameConfig"); }},
+      {"Tut.txt", [](auto&) { LoadingManager::LoadTips("Tut"); }},
+      {"shots/big.json", [](auto& file) { Engine::ShotLibrary().LoadFile(file); }},
+      {"sounds/click.json", [](auto& file) { Engine::Synth::RenderFile(file.string()); }},
+      {"art/background.svg",
+       [](auto& file) {
+         Engine::SvgHeader header = Engine::SvgHeader::Read(file);
+         if (!header.error.empty()) Engine::Log::Error(header.error);
+       }},
+  };
+  const fs::path outside = folder.Path() / "elsewhere";
+  const Kind kinds[] = {
+      {"pipe", [](auto& at, auto&) { Pipe(at); }},
+      {"folder", [](auto& at, auto&) { Folder(at); }},
+      {"link to a pipe",
+       [](auto& at, auto& out) {
+         Pipe(out);
+         fs::create_symlink(out, at);
+       }},
+  };
+  for (const Reader& reader : readers) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(reader.file) + ", " + kind.what);
+      const fs::path data = folder.Path() / "data";
+      const fs::path file = data / reader.file;
+      fs::remove_all(data);
+      fs::remove_all(outside);
+      fs::create_directories(file.parent_path());
+      kind.plant(file, outside);
+      ChildResult child = RunChild([&] {
+        alarm(kSecondsAllowed);
+        std::string errors;
+        Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+          if (level == Engine::LogLevel::Error) errors += std::string(message) + "\n";
+        });
+        Engine::Resources::SetDataDir(data);
+        reader.read(file);
+        return errors;
+      });
+      EXPECT_EQ(child.exitCode, 0) << "the reader hung or crashed";
+      EXPECT_NE(child.output.find(file.filename().string()), std::string::npos) << child.output;
+      const std::string said =
+          std::string(kind.what) == "folder" ? "is a folder, not a file" : "is a pipe, not a file";
+      EXPECT_NE(child.output.find(said), std::string::npos) << child.output;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Robustness
