@@ -150,14 +150,13 @@ const soundsOut = new Set();
 function answerSound(name, samples) {
   if (!samples || !samples.length) {
     window.nfPage.soundsRenderedHere++;
-    Module.ccall('nf_sound_arrived', null, ['string', 'number', 'number'], [name, 0, 0]);
+    Module.ccall('nf_sound_arrived', null, ['string', 'number'], [name, 0]);
     return;
   }
   window.nfPage.soundsFromWorker++;
-  const at = Module._malloc(samples.length * 2);
+  const at = Module._nf_sound_buffer(samples.length);
   Module.HEAP16.set(samples, at >> 1);
-  Module.ccall('nf_sound_arrived', null, ['string', 'number', 'number'], [name, at, samples.length]);
-  Module._free(at);
+  Module.ccall('nf_sound_arrived', null, ['string', 'number'], [name, samples.length]);
 }
 function soundWorkerFails(why) {
   if (soundWorkerFailed) return;

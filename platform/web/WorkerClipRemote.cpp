@@ -51,13 +51,22 @@ void WorkerClipRemote::Arrive(std::string name, std::optional<AudioClip> clip) {
 
 }  // namespace Engine
 
-// The page: the worker's samples for `name` (`count` 16-bit mono samples at the synth's rate,
-// in memory the page owns), or none (count 0) when it could not make them.
-extern "C" EMSCRIPTEN_KEEPALIVE void nf_sound_arrived(const char* name, const int16_t* samples, int count) {
-  if (!Engine::current) return;
+// The page hands the worker's samples over in two steps, so that a long music loop is copied
+// once: nf_sound_buffer gives room for `count` 16-bit mono samples at the synth's rate, the page
+// fills it, and nf_sound_arrived passes them on (with count 0, says the worker could not).
+namespace {
+std::vector<int16_t> incoming;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int16_t* nf_sound_buffer(int count) {
+  incoming.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
+  return incoming.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void nf_sound_arrived(const char* name, int count) {
   std::optional<Engine::AudioClip> clip;
-  if (samples && count > 0)
-    clip = Engine::AudioClip::FromSamples(name, std::vector<int16_t>(samples, samples + count),
-                                          Engine::Synth::kSampleRate);
-  Engine::current->Arrive(name, std::move(clip));
+  if (count > 0 && static_cast<size_t>(count) == incoming.size())
+    clip = Engine::AudioClip::FromSamples(name, std::move(incoming), Engine::Synth::kSampleRate);
+  incoming = {};
+  if (Engine::current) Engine::current->Arrive(name, std::move(clip));
 }
