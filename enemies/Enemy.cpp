@@ -201,6 +201,8 @@ void Enemy::OnHit(float damage) {
     return;
   }
 
+  // A kill sounds a notch above a hit.
+  if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundEnemy(1);
   DropAt(TypeItem::BonusBullet, idBonus);
   Die();
   static constexpr TypeItem kCoins[] = {TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa};

@@ -5,6 +5,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/PlayFeedback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleEmitter.h"
@@ -57,7 +58,11 @@ void ThienThach::OnHit(float damage) {
   HP -= damage == kRocketDamage ? kRocketMeteorDamage : damage;
   if (HP > 0.0f) return;
   HP = 0.0f;
-  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetScore(id + kScoreBonus);
+  if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) {
+    level->SetScore(id + kScoreBonus);
+    if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+      feedback->ScoreNumber(transform->Position(), id + kScoreBonus);
+  }
   StartDisable(true);
   if (EnemyManager* enemies = EnemyManager::Instance(GetWorld()))
     if (Item* item = enemies->InstanceItem({TypeItem::BonusBullet}))

@@ -20,11 +20,17 @@ void GamePlay::Awake() {
   GameManager& manager = GameManager::Instance(GetWorld());
   if (!loadingManager) loadingManager = manager.loadManager;
   if (gamePlayManager) gamePlayManager->ChangeState(StateGame::LOADING);
+  // The label keeps the room of its longest text: a wave's name then costs play no allocation.
+  if (txtWaveName) {
+    txtWaveName->SetText(std::string(kWaveNameRoom, ' '));
+    txtWaveName->SetText("");
+  }
 }
 
 // Leaving the level cuts the banner and blink routines short: nothing of them may stay on.
 void GamePlay::OnDisable() {
   if (txtInfo) txtInfo->SetText("");
+  if (txtWaveName) txtWaveName->SetText("");
   for (Engine::GameObject* parent : {trnsSafe, trnsUnSafe})
     if (parent)
       for (size_t i = 0; i < parent->ChildCount(); ++i) parent->Child(i)->SetActive(false);
@@ -41,10 +47,11 @@ std::string GamePlay::BannerText(int wave, int countWave) {
   return text;
 }
 
-void GamePlay::SetInfoWave(const std::string& /*value*/, int wave) {
+void GamePlay::SetInfoWave(const std::string& value, int wave) {
   if (!txtInfo) return;
   txtInfo->gameObject->SetActive(!GameManager::Instance(GetWorld()).isEndless);
   txtInfo->SetText(BannerText(wave, LevelRun::Of(GetWorld()).countWave));
+  if (txtWaveName) txtWaveName->SetText(value);
   StartRoutine(ClearBanner());
 }
 
@@ -52,6 +59,7 @@ Engine::Routine GamePlay::ClearBanner() {
   co_await Engine::WaitUntil([this] { return !Loading(); });
   co_await Engine::Wait(kBannerTime);
   txtInfo->SetText("");
+  if (txtWaveName) txtWaveName->SetText("");
 }
 
 void GamePlay::SetSafe(const std::vector<Engine::Vector3>& positions) {

@@ -23,6 +23,7 @@ class GamePlay : public Engine::Component {
   static constexpr float kBannerTime = 3.0f;  // game seconds the banner stays
   static constexpr int kBlinkPhases = 10;     // visible and hidden in turn, starting visible
   static constexpr float kBlinkPhase = 0.3f;
+  static constexpr size_t kWaveNameRoom = 64;  // characters of a wave's name kept room for
 
   // Pickups a boss's death leaves for the player: food, coins and weapon bonuses. Pickup
   // templates carry their kind's name.
@@ -37,6 +38,8 @@ class GamePlay : public Engine::Component {
   LoadingManager* loadingManager = nullptr;
   Engine::GameObject* trnThienThach = nullptr;
   Engine::UIText* txtInfo = nullptr;
+  // Under the banner, for as long as it shows: the wave's name.
+  Engine::UIText* txtWaveName = nullptr;
   // Where the enemies' drops are placed (the attack scheduler's pickups).
   Engine::GameObject* trnItems = nullptr;
 
@@ -47,7 +50,7 @@ class GamePlay : public Engine::Component {
   void SetUnSafe(const std::vector<Engine::Vector3>& positions);
   // Makes the marker pools hold this many of each (at a level's start), switched off.
   void FillMarkers(size_t safe, size_t unsafe);
-  // The banner for wave `wave` of the level; `value` (the wave's caption) is not shown.
+  // The banner for wave `wave` of the level; `value` (the wave's name) goes under it, not in it.
   void SetInfoWave(const std::string& value, int wave);
   // After a boss's death: removes eggs, droppings, hamburgers and, in the boss wave, the
   // boss's shots in flight; keeps food, coins and weapon bonuses.

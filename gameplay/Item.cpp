@@ -5,6 +5,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/ItemSprites.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PortableMath.h"
@@ -154,7 +155,11 @@ void Item::HitShip(Engine::Collider& other) { other.gameObject->SendMessage(Qelt
 void Item::Reward(int score, int mana) {
   GamePlayManager* manager = GamePlayManager::Instance(GetWorld());
   if (!manager) return;
-  if (score != 0) manager->SetScore(score);
+  if (score != 0) {
+    manager->SetScore(score);
+    if (PlayFeedback* feedback = PlayFeedback::Instance(GetWorld()))
+      feedback->ScoreNumber(transform->Position(), score);
+  }
   if (mana != 0) manager->SetMana(mana);
 }
 

@@ -2,24 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UINode.h"
+#include "platform/ui/UIText.h"
 #include "shell/PlaySettings.h"
 
 namespace {
 
 constexpr Engine::Color kBlastWhite{0xFFF6D8};
 constexpr Engine::Color kHitRed{0xFF2848};
+constexpr Engine::Color kScoreGold{0xFFD23F};
 
 }  // namespace
 
 void PlayFeedback::Awake() {
   Qelto::WorldRegistry::Of(GetWorld()).Register(this);
+  if (numbers) {
+    numbers_.reserve(kNumberPool);
+    while (numbers_.size() < kNumberPool) {
+      Engine::GameObject* o = GetWorld().CreateObject("ScoreNumber", numbers);
+      o->AddComponent<Engine::UINode>()->size = {120, 40};
+      auto* label = o->AddComponent<Engine::UIText>();
+      label->fontSize = 30.0f;
+      label->color = kScoreGold;
+      label->outlineWidth = 2.0f;
+      o->SetActive(false);
+      numbers_.push_back({label, {}, 0.0f});
+    }
+  }
   if (!rings) return;
   rings_.reserve(kRingPool);
   while (rings_.size() < kRingPool) AddRing().object->SetActive(false);
@@ -44,7 +62,46 @@ void PlayFeedback::RocketBlast(Engine::Vector2 at) {
   Shake(kRocketShake, kShakeTime);
 }
 
-void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) { Ring(at, 2.4f, 0.35f, color, false); }
+void PlayFeedback::BirdBurst(Engine::Vector2 at, Engine::Color color) {
+  Ring(at, 3.2f, 0.4f, color, false);
+  Ring(at, 1.4f, 0.2f, Engine::Color::White().WithAlpha(0.9f), false);
+}
+
+void PlayFeedback::ScoreNumber(Engine::Vector2 at, int amount) {
+  if (numbers_.empty() || amount <= 0) return;
+  auto* input = GetWorld().GetSystem<Engine::InputSystem>();
+  if (!input) return;
+  // The oldest number gives way when all of them show.
+  NumberState& n = numbers_[nextNumber_];
+  nextNumber_ = (nextNumber_ + 1) % numbers_.size();
+  n.at = input->GetCamera().WorldToCanvas(at);
+  n.left = kNumberTime;
+  char text[16];
+  std::snprintf(text, sizeof text, "+%d", amount);
+  n.label->SetText(text);
+  n.label->transform->localPosition = {n.at.x, n.at.y, 0.0f};
+  n.label->color = kScoreGold;
+  n.label->gameObject->SetActive(true);
+}
+
+std::vector<std::string> PlayFeedback::NumbersShown() const {
+  std::vector<std::string> shown;
+  for (const NumberState& n : numbers_)
+    if (n.left > 0.0f && n.label->gameObject->ActiveSelf()) shown.push_back(n.label->Text());
+  return shown;
+}
+
+void PlayFeedback::MoveNumbers(float real) {
+  for (NumberState& n : numbers_) {
+    if (n.left <= 0.0f) continue;
+    n.left = std::max(0.0f, n.left - real);
+    const float t = 1.0f - n.left / kNumberTime;
+    n.label->transform->localPosition = {n.at.x, n.at.y + kNumberRise * t, 0.0f};
+    // Full for the first half, then fading out.
+    n.label->color = kScoreGold.WithAlpha(std::min(1.0f, 2.0f * (1.0f - t)));
+    if (n.left <= 0.0f) n.label->gameObject->SetActive(false);
+  }
+}
 
 void PlayFeedback::ShipHit(Engine::Vector2 at) {
   Flash(kHitRed.WithAlpha(0.55f), 0.6f);
@@ -97,6 +154,7 @@ void PlayFeedback::Update() {
   // Real time, but a pause (time scale 0) freezes them with the rest of play.
   const float real = world.TimeScale() > 0.0f ? world.UnscaledDeltaTime() : 0.0f;
   const float game = world.DeltaTime();
+  MoveNumbers(real);
   for (RingState& r : rings_) {
     if (r.seconds <= 0.0f) continue;
     r.age += r.realTime ? real : game;
@@ -132,6 +190,10 @@ void PlayFeedback::Stop() {
   for (RingState& r : rings_) {
     r.seconds = 0.0f;
     if (r.object) r.object->SetActive(false);
+  }
+  for (NumberState& n : numbers_) {
+    n.left = 0.0f;
+    n.label->gameObject->SetActive(false);
   }
   flashLeft_ = shakeLeft_ = 0.0f;
   if (flash) flash->gameObject->SetActive(false);

@@ -1,6 +1,7 @@
 #include "gameplay/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/AdsPackage.h"
 #include "gameplay/Bullet5.h"
@@ -102,6 +103,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::Update() {
+  ShowPressRing();
   if (!Playing(GetWorld())) return;
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
   if (!input || input->TouchCount() == 0) return;
@@ -114,14 +116,31 @@ void PlayerController::Update() {
     float x = std::clamp(deltaPos.x + w.x, dMinX, dMaxX);
     float y = std::clamp(deltaPos.y + w.y, LowestY(), dMaxY);
     transform->SetPosition({x, y, 0.0f});
+    // A drag from off the ship moves it in slow motion, with the rocket button up.
+    if (btnRocket && btnRocket->gameObject->ActiveSelf()) ChooseRocketSide();
   }
 }
 
-void PlayerController::OnPointerDown(const Engine::PointerEvent& event) { FingerPressed(event.world); }
+void PlayerController::OnPointerDown(const Engine::PointerEvent& event) { FingerDown(event.world); }
 
-void PlayerController::OnPointerUp(const Engine::PointerEvent&) {
+void PlayerController::OnPointerUp(const Engine::PointerEvent&) { FingerUp(); }
+
+void PlayerController::FingerDown(Engine::Vector2 world) { FingerPressed(world); }
+
+void PlayerController::FingerUp() {
   held_ = false;
   FingerReleased();
+}
+
+void PlayerController::ShowPressRing() {
+  if (!pressRing) return;
+  Engine::World& world = GetWorld();
+  const bool slow = world.TimeScale() > 0.0f && world.TimeScale() < 1.0f;
+  pressRing->gameObject->SetActive(slow && Playing(world) && !Run().isDie && !held_);
+}
+
+Engine::Vector2 PlayerController::HalfSize() const {
+  return spriteRender ? spriteRender->size * 0.5f : Engine::Vector2{0.5f, 0.5f};
 }
 
 void PlayerController::FingerPressed(Engine::Vector2 world) {
@@ -294,9 +313,32 @@ void PlayerController::SetButtonRocket(bool isShow) {
   if (btnRocket) {
     btnRocket->gameObject->SetActive(isShow && !Run().isDie);
     btnRocket->interactable = Rockets(GetWorld()) > 0;
+    // Each showing starts from the side the scene gave the anchor.
+    if (trRocket) {
+      if (!rocketXKnown_) {
+        rocketXKnown_ = true;
+        rocketX_ = trRocket->localPosition.x;
+      }
+      trRocket->localPosition.x = rocketX_;
+    }
     PlaceRocketButton();
+    ChooseRocketSide();
   }
   SetObjectActive(btnPause, isShow);
+}
+
+bool PlayerController::RocketButtonCovers(Engine::Vector2 ship, float anchorX) const {
+  auto* node = btnRocket ? btnRocket->gameObject->GetComponent<Engine::UINode>() : nullptr;
+  if (!trRocket || !node) return false;
+  const Engine::Vector2 half = node->size * (0.5f * kWorldPerCanvas) + HalfSize();
+  return std::fabs(ship.x - anchorX) < half.x && std::fabs(ship.y - trRocket->Position().y) < half.y;
+}
+
+void PlayerController::ChooseRocketSide() {
+  if (!trRocket) return;
+  if (!RocketButtonCovers(Engine::Vector2(transform->Position()), trRocket->Position().x)) return;
+  trRocket->localPosition.x = -trRocket->localPosition.x;
+  PlaceRocketButton();
 }
 
 void PlayerController::PlaceRocketButton() {

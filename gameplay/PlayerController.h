@@ -38,6 +38,9 @@ class PlayerController : public Engine::Component, public PlayerShip {
   static constexpr float kShieldAfterLoading = 4.0f;  // after it has closed
   static constexpr float kMaxBulletTime = 5.0f;       // times the MAX POWER upgrade's value
   static constexpr float kRamDamage = 50.0f;
+  // The press area's radius over the ship's half-size (ShipPressArea).
+  static constexpr float kPressReach = 1.5f;
+  static constexpr float kPressRingAlpha = 0.35f;
 
   // The ship's whole body stays in the field the player sees, between the HUD's strips (the
   // scene assembly sets them from the HUD); dMinY rises with the ad banner (LowestY).
@@ -67,6 +70,8 @@ class PlayerController : public Engine::Component, public PlayerShip {
   Engine::ParticleEmitter* effBullet = nullptr;
   bool isMaxBullet = false;
   Engine::GameObject* laser = nullptr;
+  // The faint ring that shows the press area while play is in slow motion.
+  Engine::SpriteRenderer* pressRing = nullptr;
 
   // Repeat interval of the automatic fire of a weapon, game seconds.
   static float FireInterval(TypeBullet weapon);
@@ -98,6 +103,13 @@ class PlayerController : public Engine::Component, public PlayerShip {
   float LowestY() const;
   // Whether a finger holds the ship (pressed on it, not yet released).
   bool Held() const { return held_; }
+  // A press on the ship or its press area, and its release wherever the finger is then.
+  void FingerDown(Engine::Vector2 world);
+  void FingerUp();
+  // Half the ship's drawn size, world units.
+  Engine::Vector2 HalfSize() const;
+  // Whether the rocket button, with its anchor at x anchorX, would cover the ship at `ship`.
+  bool RocketButtonCovers(Engine::Vector2 ship, float anchorX) const;
   void SettlePace() override;
 
   // Where ordinary shots start: the first gun muzzle, or the ship without one.
@@ -128,9 +140,16 @@ class PlayerController : public Engine::Component, public PlayerShip {
   bool NearButtons(Engine::Vector2 world) const;
   Engine::Vector2 PauseButtonWorld() const;
   void PlaceRocketButton();
+  // The rocket button keeps its side of the field unless the ship is under it there: then it
+  // takes the other side (the anchor mirrored), where the ship, narrower than the gap
+  // between the two, cannot be under it too.
+  void ChooseRocketSide();
+  void ShowPressRing();
   bool LoadingShown() const;
 
   bool held_ = false;
+  float rocketX_ = 0.0f;  // the anchor's x as the scene placed it; the other side is -x
+  bool rocketXKnown_ = false;
   bool dying_ = false;                      // the death routine runs
   uint64_t life_ = 0;                       // counts OnInit: a death ends when the ship is put back meanwhile
   TypeBullet armed_ = TypeBullet::Bullet1;  // the weapon SetBullet2 last started

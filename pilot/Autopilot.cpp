@@ -58,8 +58,9 @@ constexpr float kMissileBirdFirst = 2.0f;  // the birds that fire homing missile
 constexpr double kPatience = 6.0;          // game seconds under one enemy without a kill: try another
 constexpr double kIgnoreTime = 5.0;
 constexpr int kDirections = 16;
-// Everything but layers 8 and 9, the ship's side: the ship, its shield, shots and pet.
-constexpr uint32_t kTheirSide = Engine::kAllLayers & ~(Engine::LayerBit(8) | Engine::LayerBit(9));
+// Everything but layers 8, 9 and 12, the ship's side: the ship, its shield, shots, pet and press area.
+constexpr uint32_t kTheirSide =
+    Engine::kAllLayers & ~(Engine::LayerBit(8) | Engine::LayerBit(9) | Engine::LayerBit(12));
 // A homing missile turns as the ship moves: only its next moments are read as a chase; beyond
 // them the ship keeps away by circling the field's middle until its fuse burns out.
 constexpr float kChaseHorizon = 0.16f;

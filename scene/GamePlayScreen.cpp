@@ -39,10 +39,14 @@ void BuildContainers(GameSceneParts& parts, Engine::GameObject* screen) {
   parts.effects = world.CreateObject("Effects", parts.playField);
 }
 
-// The flash over the field, under the HUD and the panels; the rings among the effects.
+// The flash and the score numbers over the field, under the HUD and the panels; the rings
+// among the effects.
 void BuildFeedback(GameSceneParts& parts, Engine::GameObject* screen) {
   auto* feedback = parts.effects->AddComponent<PlayFeedback>();
   feedback->rings = parts.effects;
+  Engine::GameObject* numbers = parts.world.CreateObject("ScoreNumbers", screen);
+  numbers->AddComponent<Engine::UINode>()->Stretch();
+  feedback->numbers = numbers;
   Engine::GameObject* flash = parts.world.CreateObject("Flash", screen);
   flash->AddComponent<Engine::UINode>()->Stretch();
   feedback->flash = flash->AddComponent<Engine::UIImage>();

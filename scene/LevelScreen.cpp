@@ -24,7 +24,8 @@ namespace LevelScreen {
 namespace {
 
 constexpr Engine::Color kPlayerCyan{0x2FE6FF};
-constexpr Engine::Color kStrip{0x05030F, 0.55f};
+// Opaque: the field goes on under the strips, and nothing of it may show through them.
+constexpr Engine::Color kStrip{0x0A0720};
 constexpr float kIcon = 38.0f;
 constexpr int kBackgroundOrder = -100;
 constexpr int kMarkerOrder = 20;
@@ -56,6 +57,7 @@ struct Hud {
   Engine::UIButton* btnPause = nullptr;
   Engine::UIButton* btnRocket = nullptr;
   Engine::UIText* txtInfo = nullptr;
+  Engine::UIText* txtWaveName = nullptr;
 };
 
 Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager& manager) {
@@ -72,7 +74,8 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
   auto* mapBack = manager.txtMap->gameObject->AddComponent<Engine::UIImage>();
   mapBack->color = Engine::Color(0x1B1640);
   mapBack->cornerRadius = 22.0f;
-  UiKit::Image(top, "ScoreIcon", "coin", {-88, kTopY}, {kIcon, kIcon});
+  // Not the coin: the coin balance is not shown in play.
+  UiKit::Image(top, "ScoreIcon", "hud_score", {-88, kTopY}, {kIcon, kIcon});
   manager.txtScore = UiKit::Label(top, "txtScore", "Score: 0", {45, kTopY}, {200, 50}, 30.0f);
   manager.txtScore->align = Engine::TextAlign::Left;
   Hud built;
@@ -90,6 +93,7 @@ Hud BuildHud(GameSceneParts& parts, Engine::GameObject* screen, GamePlayManager&
 
   built.btnRocket = UiKit::Button(hud, "btnRocket", "ROCKET", {180, -360}, {160, 70}, 26.0f);
   built.txtInfo = UiKit::Label(top, "txtInfo", "", {0, 120}, {500, 80}, 52.0f, UiKit::kAccentColor);
+  built.txtWaveName = UiKit::Label(built.txtInfo->gameObject, "txtWaveName", "", {0, -58}, {500, 44}, 34.0f);
   return built;
 }
 
@@ -135,6 +139,7 @@ Built Build(GameSceneParts& parts, Engine::GameObject* screen) {
   presenter->imgUnSafe = kDangerMarker;
   presenter->trnThienThach = parts.meteorContainer;
   presenter->txtInfo = hud.txtInfo;
+  presenter->txtWaveName = hud.txtWaveName;
   presenter->trnItems = parts.items;
   manager->gamePlay = presenter;
   if (parts.gameManager) parts.gameManager->wavePresenter = presenter;

@@ -11,6 +11,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/PooledEffect.h"
 #include "gameplay/Rocket.h"
+#include "gameplay/ShipPressArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -168,6 +169,21 @@ void BuildOrb(Engine::World& world, PlayerController& ship) {
   ship.bullet5 = orb;
 }
 
+// Between the ship and its shield (z), so a press on the collider still reaches the ship.
+void BuildPressArea(Engine::World& world, PlayerController& ship) {
+  constexpr float radius = PlayerController::kPressReach * kShipSize / 2;
+  Engine::GameObject* area = Child(world, ship.gameObject, "PressArea", {0.0f, 0.0f, 0.05f}, kPressLayer);
+  area->AddComponent<Engine::Collider>(
+      Engine::ColliderDef{.shape = Engine::ColliderShape::Circle, .radius = radius, .isTrigger = true});
+  area->AddComponent<ShipPressArea>()->ship = &ship;
+  // The ring art's bright band lies at about nine tenths of its radius.
+  Engine::GameObject* ring = Child(world, ship.gameObject, "PressRing", {}, kPlayerLayer);
+  constexpr float ringSize = 2.0f * radius / 0.9f;
+  ship.pressRing = Sprite(ring, "shock_ring", {ringSize, ringSize}, kShipOrder - 2);
+  ship.pressRing->color = kCyan.WithAlpha(PlayerController::kPressRingAlpha);
+  ring->SetActive(false);
+}
+
 PlayerController* BuildShip(Engine::World& world, const Links& links) {
   Engine::GameObject* o =
       Child(world, links.playField, "Player", {0.0f, PlayerController::kSpawnY, 0.0f}, kPlayerLayer);
@@ -210,6 +226,8 @@ PlayerController* BuildShip(Engine::World& world, const Links& links) {
   Engine::GameObject* bonus = Child(world, o, "WeaponPickup", {}, kPlayerLayer);
   ship->effBullet = Burst(bonus, "weapon_pickup", 12, 0.6f, 2.5f, kWhite);
   ship->effBullet->settings.playOnAwake = false;
+
+  BuildPressArea(world, *ship);
 
   // Behind the ship (larger z), so a press on the ship reaches the ship and not its shield.
   Engine::GameObject* shield = Child(world, o, "Shield", {0.0f, 0.0f, 0.1f}, kPlayerLayer);
@@ -264,6 +282,7 @@ Built Build(Engine::World& world, const Links& links) {
     physics->SetLayerCollision(kShotLayer, kShotLayer, false);
     physics->SetLayerCollision(kShotLayer, kPlayerLayer, false);
     physics->SetLayerCollision(kPlayerLayer, kPlayerLayer, false);
+    for (int layer = 0; layer < 32; ++layer) physics->SetLayerCollision(kPressLayer, layer, false);
   }
   Built built;
   Engine::GameObject* pool = links.playerBullets

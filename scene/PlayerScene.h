@@ -19,8 +19,10 @@ namespace PlayerScene {
 
 inline constexpr int kPlayerLayer = 8;  // the ship and its shield
 inline constexpr int kShotLayer = 9;    // the ship's shots, the pet and its shots
+inline constexpr int kPressLayer = 12;  // the ship's press area: presses only, no contacts
 // What the laser and the orb can hit: everything but the player's own side.
-inline constexpr uint32_t kWeaponMask = ~(Engine::LayerBit(kPlayerLayer) | Engine::LayerBit(kShotLayer));
+inline constexpr uint32_t kWeaponMask =
+    ~(Engine::LayerBit(kPlayerLayer) | Engine::LayerBit(kShotLayer) | Engine::LayerBit(kPressLayer));
 
 inline constexpr const char* kBullet = "PlayerBullet";
 inline constexpr const char* kBullet4 = "PlayerBullet4";

@@ -114,7 +114,8 @@ TEST(PlayFeedback, ARocketBlastShakesOnlyWithTheSettingOn) {
   }
 }
 
-TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
+// Its colour's ring round a quick white one: more than the flash of a hit.
+TEST(PlayFeedback, AKilledBirdBurstsWithTwoRings) {
   Play p;
   PlayFeedback* feedback = PlayFeedback::Instance(p.world);
   Engine::GameObject* field = p.game.world.Find("Canvas/GamePlay/PlayField/LevelContainer");
@@ -122,9 +123,12 @@ TEST(PlayFeedback, AKilledBirdBurstsWithARing) {
   ASSERT_NE(bird, nullptr);
   bird->transform.SetPosition({1.0f, 2.0f, 0.0f});
   const int before = feedback->RingsShown();
+  bird->SendMessage(Qelto::Message::OnHit, 1.0f);
+  p.world.Frame();
+  EXPECT_EQ(feedback->RingsShown(), before) << "a hit that leaves it alive only flashes it";
   bird->SendMessage(Qelto::Message::OnHit, 1000.0f);
   p.world.Frame();
-  EXPECT_EQ(feedback->RingsShown(), before + 1);
+  EXPECT_EQ(feedback->RingsShown(), before + 2);
 }
 
 TEST(BoughtBonuses, FallOntoAShipThatHasNotMoved) {

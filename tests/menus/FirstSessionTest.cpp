@@ -1,0 +1,244 @@
+// The first session in the shipped scene, entered through the home screen, the map and the
+// bonus shop as a new player does: the press area round the ship, the ROCKET button that
+// keeps off the ship, the first-level hint, the stars and the relaxed-play offer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enemies/EnemyManager.h"
+#include "enemies/MapParser.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/PlayFeedback.h"
+#include "gameplay/PlayerController.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINode.h"
+#include "platform/ui/UIText.h"
+#include "shell/GameManager.h"
+#include "tests/menus/MenusTestSupport.h"
+
+namespace {
+
+constexpr int kLoadingFrames = 400;  // more than the bar takes to fill
+
+struct Player {
+  explicit Player(const std::map<std::string, int>& saved = {}) : game(saved) {}
+
+  Engine::World& world() { return game.world; }
+  GamePlayManager& play() { return *GamePlayManager::Instance(world()); }
+  PlayerController& ship() { return *PlayerController::Instance(world()); }
+  Engine::InputSystem& input() { return *world().GetSystem<Engine::InputSystem>(); }
+  Engine::Camera& camera() { return world().GetSystem<Engine::RenderSystem>()->GetCamera(); }
+  bool Shown(const std::string& path) {
+    Engine::GameObject* object = game.Find(path);
+    return object && object->ActiveInHierarchy();
+  }
+
+  // Home, PLAY, the level's button, START: through the loading screen into play.
+  void PlayLevel(int level) {
+    game.Press("Home/btnStart");
+    game.Press("SelectLevel/Map/Content/Level" + std::to_string(level));
+    game.Press("SelectLevel/PanelShop/btnStart");
+    for (int i = 0; i < kLoadingFrames && Shown("Loading"); ++i) world().Frame();
+    world().Frame();
+  }
+  // The entry glide over, and the ship still (no finger on it).
+  void Settle() { world().RunForGameTime(PlayerController::kEntryTime + 0.2f); }
+
+  void Press(Engine::Vector2 at) {
+    input().FeedMouseButton(Engine::MouseButton::Left, true, camera().WorldToScreen(at));
+    world().Frame();
+  }
+  void MoveTo(Engine::Vector2 at) {
+    input().FeedMouseMotion(camera().WorldToScreen(at));
+    world().Frame();
+  }
+  void Release(Engine::Vector2 at) {
+    input().FeedMouseButton(Engine::MouseButton::Left, false, camera().WorldToScreen(at));
+    world().Frame();
+  }
+
+  // The ROCKET button's rectangle in world units.
+  Engine::Rect RocketRect() {
+    Engine::Rect r = game.Find("GamePlay/Hud/Bottom/btnRocket")->GetComponent<Engine::UINode>()->CanvasRect();
+    Engine::Vector2 low = camera().CanvasToWorld({r.x, r.y});
+    Engine::Vector2 high = camera().CanvasToWorld({r.x + r.width, r.y + r.height});
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+  }
+
+  menutest::Game game;
+};
+
+}  // namespace
+
+// A finger a little off the ship (where a phone player keeps it, to see the ship) holds it at
+// full speed; one well away drags it in slow motion as before.
+TEST(FirstSession, APressNearTheShipHoldsItAndOneFartherOffDoesNot) {
+  struct Case {
+    float reach;  // distance from the ship's centre, in ship half-sizes
+    Engine::Vector2 direction;
+    float pace;
+  };
+  const Case cases[] = {
+      {0.0f, {0, 1}, 1.0f},
+      {1.3f, {0, -1}, 1.0f},
+      {1.3f, {1, 0}, 1.0f},
+      {1.3f, {-0.7071f, -0.7071f}, 1.0f},
+      {1.6f, {0, -1}, PlayerController::kSlowMotion},
+      {1.6f, {1, 0}, PlayerController::kSlowMotion},
+      {2.5f, {0, 1}, PlayerController::kSlowMotion},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.reach << " half-sizes along (" << c.direction.x << ", "
+                                    << c.direction.y << ")");
+    Player p;
+    p.PlayLevel(1);
+    p.Settle();
+    ASSERT_FLOAT_EQ(p.world().TimeScale(), PlayerController::kSlowMotion);
+    EXPECT_TRUE(p.Shown("GamePlay/PlayField/Player/PressRing")) << "the ring shows where to press";
+    const Engine::Vector2 ship(p.ship().transform->Position());
+    const float half = p.ship().HalfSize().x;
+    const Engine::Vector2 at = ship + c.direction * (c.reach * half);
+    p.Press(at);
+    EXPECT_FLOAT_EQ(p.world().TimeScale(), c.pace);
+    EXPECT_EQ(p.Shown("GamePlay/PlayField/Player/PressRing"), c.pace < 1.0f);
+    p.MoveTo(at + Engine::Vector2{0.5f, 0.5f});
+    EXPECT_NEAR(p.ship().transform->Position().x, ship.x + 0.5f, 1e-3) << "either way the finger drags";
+    p.Release(at);
+    EXPECT_FLOAT_EQ(p.world().TimeScale(), PlayerController::kSlowMotion);
+  }
+}
+
+// Hits stay with the ship's own collider: an egg that falls through the press area beside the
+// ship does not touch it; one that falls on the ship does.
+TEST(FirstSession, ThePressAreaTakesNoHits) {
+  for (float offset : {0.75f, 0.0f}) {
+    SCOPED_TRACE(offset);
+    Player p;
+    p.PlayLevel(1);
+    p.world().RunForGameTime(PlayerController::kShieldTime + PlayerController::kShieldAfterLoading + 0.5f);
+    ASSERT_FALSE(p.ship().goSafe->ActiveSelf());
+    const int health = p.play().health;
+    Item* egg = EnemyManager::Instance(p.world())->GetPool(TypeItem::Trung, "Trung");
+    ASSERT_NE(egg, nullptr);
+    egg->typeItem = TypeItem::Trung;
+    egg->Init(p.ship().transform->Position() + Engine::Vector3{offset, 2.0f, 0}, TypeBullet::Bullet1);
+    p.world().RunForGameTime(1.5f);
+    EXPECT_EQ(p.play().health < health, offset == 0.0f);
+  }
+}
+
+// The ROCKET button never covers the ship, wherever the finger left it in the drag bounds.
+TEST(FirstSession, TheRocketButtonIsNeverOverTheShip) {
+  Player p;
+  p.PlayLevel(1);
+  p.Settle();
+  PlayerController& ship = p.ship();
+  const Engine::Vector2 half = ship.HalfSize();
+  int placed = 0;
+  for (float x = ship.dMinX; x <= ship.dMaxX + 1e-3f; x += 0.25f)
+    for (float y = ship.LowestY(); y <= ship.dMaxY + 1e-3f; y += 0.25f) {
+      ship.transform->SetPosition({x, y, 0});
+      ship.goSafe->SetActive(true);  // birds fly about the top: the shield keeps the ship whole
+      p.Press({x, y});
+      p.Release({x, y});
+      ASSERT_TRUE(p.Shown("GamePlay/Hud/Bottom/btnRocket"))
+          << x << " " << y << " pace " << p.world().TimeScale() << " state "
+          << static_cast<int>(LevelRun::Of(p.world()).state) << " die " << LevelRun::Of(p.world()).isDie;
+      const Engine::Rect r = p.RocketRect();
+      const bool apart = r.x >= x + half.x || r.x + r.width <= x - half.x || r.y >= y + half.y ||
+                         r.y + r.height <= y - half.y;
+      EXPECT_TRUE(apart) << "ship at (" << x << ", " << y << ")";
+      // A thumb's reach from the bottom, on one side or the other.
+      EXPECT_LT(r.y, -4.0f);
+      ++placed;
+    }
+  EXPECT_GT(placed, 400);
+}
+
+// A drag begun off the ship moves it in slow motion with the button up: the button gives way.
+TEST(FirstSession, TheRocketButtonGivesWayToAShipDraggedUnderIt) {
+  Player p;
+  p.PlayLevel(1);
+  p.Settle();
+  const Engine::Vector2 start(p.ship().transform->Position());
+  const Engine::Rect before = p.RocketRect();
+  const Engine::Vector2 button{before.x + before.width / 2, before.y + before.height / 2};
+  const Engine::Vector2 finger = start + Engine::Vector2{0, 3};  // well off the ship
+  p.Press(finger);
+  ASSERT_FLOAT_EQ(p.world().TimeScale(), PlayerController::kSlowMotion);
+  for (int step = 1; step <= 20; ++step)
+    p.MoveTo(finger + (Engine::Vector2{button.x, p.ship().LowestY()} - start) * (step / 20.0f));
+  const Engine::Vector2 ship(p.ship().transform->Position());
+  const Engine::Rect after = p.RocketRect();
+  EXPECT_NEAR(ship.x, button.x, 0.05f);
+  EXPECT_TRUE(after.x + after.width < ship.x - p.ship().HalfSize().x) << "on the other side now";
+  p.Release(finger);
+}
+
+// A drumstick caught adds 3: "+3" rises from where it was caught, stands still behind the
+// pause panel, and fades once play goes on.
+TEST(FirstSession, AScoreNumberRisesFromAPickupAndFreezesWithThePause) {
+  Player p;
+  p.PlayLevel(1);
+  p.world().RunForGameTime(PlayerController::kShieldTime + PlayerController::kShieldAfterLoading + 0.5f);
+  PlayFeedback& feedback = *PlayFeedback::Instance(p.world());
+  ASSERT_TRUE(feedback.NumbersShown().empty());
+  const int score = p.play().score;
+  Item* food = EnemyManager::Instance(p.world())->GetPool(TypeItem::DuiGa, "DuiGa");
+  ASSERT_NE(food, nullptr);
+  food->typeItem = TypeItem::DuiGa;
+  food->Init(p.ship().transform->Position(), TypeBullet::Bullet1);
+  p.world().RunFrames(3);
+  ASSERT_EQ(p.play().score, score + 3);
+  EXPECT_EQ(feedback.NumbersShown(), std::vector<std::string>{"+3"});
+  Engine::GameObject* number = nullptr;
+  for (size_t i = 0; i < p.game.Find("GamePlay/ScoreNumbers")->ChildCount(); ++i)
+    if (p.game.Find("GamePlay/ScoreNumbers")->Child(i)->ActiveSelf())
+      number = p.game.Find("GamePlay/ScoreNumbers")->Child(i);
+  ASSERT_NE(number, nullptr);
+
+  p.play().ChangeState(StateGame::PAUSE);
+  const float y = number->transform.localPosition.y;
+  p.world().RunFrames(300);
+  EXPECT_EQ(feedback.NumbersShown(), std::vector<std::string>{"+3"});
+  EXPECT_FLOAT_EQ(number->transform.localPosition.y, y);
+  p.play().ResumePlay();
+  p.world().RunFrames(10);
+  EXPECT_GT(number->transform.localPosition.y, y);
+  p.world().RunFor(PlayFeedback::kNumberTime);
+  EXPECT_TRUE(feedback.NumbersShown().empty());
+}
+
+// Every wave of every shipped level has a name, shown under the banner while it shows.
+TEST(FirstSession, EveryShippedWaveIsNamedUnderItsBanner) {
+  for (int level = 1; level <= 20; ++level) {
+    std::ifstream in(std::string(NF_SOURCE_DIR) + "/data/Maps/Map" + std::to_string(level) + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    Qelto::MapParseResult parsed = Qelto::MapParser::Parse(text.str(), "Map" + std::to_string(level), {});
+    ASSERT_TRUE(parsed.map.has_value()) << level;
+    for (size_t wave = 0; wave < parsed.map->lsInfo.size(); ++wave)
+      EXPECT_FALSE(parsed.map->lsInfo[wave].TextWave.empty()) << "level " << level << ", wave " << wave + 1;
+  }
+  Player p;
+  p.PlayLevel(1);
+  Engine::UIText* name = p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo/txtWaveName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(p.Shown("GamePlay/Hud/txtInfo/txtWaveName"));
+  EXPECT_EQ(p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo")->Text(), "WAVE 1/6:");
+  EXPECT_FALSE(name->Text().empty());
+  p.world().RunForGameTime(GamePlay::kBannerTime + 0.1f);
+  EXPECT_EQ(name->Text(), "");
+}
