@@ -84,7 +84,7 @@ TEST(HostileFiles, EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOu
   std::map<fs::path, std::string> kept;
   for (const auto& entry : fs::directory_iterator(sounds)) kept[entry.path()] = Contents(entry.path());
   ASSERT_GT(kept.size(), 10u);
-  const auto& [click, whole] = *kept.begin();
+  const std::string& whole = kept.begin()->second;  // a binding of its own: lambdas below capture it
   std::string damaged = whole;
   damaged[damaged.size() / 2] ^= 0x55;
 
