@@ -165,7 +165,15 @@ int main(int argc, char** argv) {
     audio->Clips().SetRemote(std::make_shared<Engine::WorkerClipRemote>());
   if (!session->LevelExists())
     Engine::WebPage::Notice("There is no level " + std::to_string(cl->level) + ".");
-  Engine::NativeOptions native;
-  native.dataDir = kDataDir;
-  return Engine::NativeApp::Run(world, native);
+  // The window and its renderer start in a task of their own, so that the page's thread is not
+  // held for the whole start at once.
+  emscripten_async_call(
+      [](void*) {
+        Engine::NativeOptions native;
+        native.dataDir = kDataDir;
+        Engine::NativeApp::Run(session->GetWorld(), native);
+      },
+      nullptr, 0);
+  emscripten_exit_with_live_runtime();
+  return 0;
 }

@@ -49,3 +49,8 @@ set_tests_properties(
   WarmedCache.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)
+# Pipes and links planted where files belong: node's file system under the web build makes no
+# named pipes; the hostile-files cases also start the game's program as a child process.
+set_tests_properties(ClipCacheTest.AnythingButAWholeEntryIsRenderedOverAndNothingOutsideIsTouched
+  HostileFiles.EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite
+  HostileFiles.EveryDataReaderRefusesAPipeOrAFolderInAFilesPlaceAtOnce PROPERTIES LABELS host-only)
