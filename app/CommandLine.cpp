@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "enemies/TypeBonus.h"
+#include "gameplay/LevelStars.h"
 #include "shell/StoreKeys.h"
 
 namespace {
@@ -19,10 +20,12 @@ bool KnownStoreKey(std::string_view key) {
   for (std::string_view k :
        {StoreKeys::kCoin, StoreKeys::kPower, StoreKeys::kMaxPower, StoreKeys::kSound, StoreKeys::kMusic,
         StoreKeys::kLevel, StoreKeys::kMax, StoreKeys::kMap, StoreKeys::kHigh, StoreKeys::kUserConsent,
-        StoreKeys::kShake, StoreKeys::kRelaxed})
+        StoreKeys::kShake, StoreKeys::kRelaxed, StoreKeys::kHint})
     if (k == key) return true;
   for (std::string_view k : Qelto::kTypeBonusNames)
     if (k == key) return true;
+  for (int level = 1; level <= LevelStars::kLevels; ++level)
+    if (LevelStars::Key(level) == key) return true;
   return false;
 }
 
@@ -37,7 +40,8 @@ bool ParseSetting(const std::string& text, std::pair<std::string, int32_t>& out,
   if (!KnownStoreKey(key)) {
     error = "option --set: '" + key +
             "' is not a settings key of the game (coin, power, maxpower, sound, music, "
-            "level, max, map, high, UserConsent, shake, relaxed, Bullet1, Bullet2, Bullet3, BulletAll, "
+            "level, max, map, high, UserConsent, shake, relaxed, hint, stars1 to stars20, Bullet1, Bullet2, "
+            "Bullet3, BulletAll, "
             "Upgrade, Bullet5, "
             "Bullet6, Bullet7, Rocket)";
     return false;

@@ -28,11 +28,8 @@ namespace {
 Engine::Routine BossDeath(Engine::GameObject* boss, std::shared_ptr<bool> alive, float wait) {
   co_await Engine::Wait(wait);
   if (!*alive) co_return;
-  // The loader of the boss's level: on its container, or the in-level screen's when the boss
-  // lives in an arena of its own.
+  // The boss lives under its level's container, on which the loader sits.
   const LoadMap* loader = boss->GetComponentInParent<LoadMap>();
-  GamePlayManager* level = GamePlayManager::Instance(boss->GetWorld());
-  if (!loader && level) loader = dynamic_cast<const LoadMap*>(level->loadMap);
   if (!loader || loader->clsBoss == boss) LevelRun::Of(boss->GetWorld()).isDone = true;
   boss->SetActive(false);
 }
@@ -101,26 +98,26 @@ void BossBehaviour::OnHit(float damage) {
   if (Health <= 0.0f) Die();
 }
 
-// Each threshold the health passes drops its bonus, in order, so a heavy hit that skips a
-// band still pays out every bonus it passed.
+// The bands between the thresholds pay in order, one bonus each: a bonus falls only when the
+// health is in the band after the last one paid, so a hit that jumps over a band ends the
+// bonuses for the rest of the fight.
 void BossBehaviour::DropBonuses(float fraction) {
+  const auto& at = settings.bonusAt;
+  int band = -1;  // the last threshold the health has reached
+  while (band + 1 < static_cast<int>(at.size()) && fraction <= at[static_cast<size_t>(band + 1)]) ++band;
+  if (band < 0 || band != id + 1) return;
+  ++id;
   const auto& weapons = settings.bonusWeapons;
-  while (id + 1 < static_cast<int>(settings.bonusAt.size()) &&
-         fraction <= settings.bonusAt[static_cast<size_t>(id + 1)]) {
-    ++id;
-    if (weapons.empty()) continue;
-    const int pick = GetWorld().Rng().Range(0, static_cast<int>(weapons.size()));
-    RequestDrop({"BonusBullet"}, transform->Position(), weapons[static_cast<size_t>(pick)]);
-  }
+  if (weapons.empty()) return;
+  const int pick = GetWorld().Rng().Range(0, static_cast<int>(weapons.size()));
+  RequestDrop({"BonusBullet"}, transform->Position(), weapons[static_cast<size_t>(pick)]);
 }
 
 void BossBehaviour::Die() {
   Health = 0.0f;
   isDie = true;
   if (coll) coll->SetEnabled(settings.colliderStays);
-  // The boss explodes where it stands: no further wander or bob.
-  CancelInvoke("Move");
-  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
+  // A wander already scheduled or sliding goes on; every attack it leads to checks the health.
   StopPatterns();
   if (GamePlay* presenter = GamePlay::Instance(GetWorld())) presenter->DisableItemEnemy();
   if (GamePlayManager* level = GamePlayManager::Instance(GetWorld()))

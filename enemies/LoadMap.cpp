@@ -48,11 +48,9 @@ constexpr std::array<std::pair<TypeBonus, TypeBullet>, 9> kPreLevelBonuses{{
     {TypeBonus::Rocket, TypeBullet::None},
 }};
 
-// Bought bonuses fall in a column straight above the ship, one after another, so that a ship
-// that has not moved yet takes every one.
+// Bought bonuses fall from scattered points just above the top edge.
 constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
-constexpr float kBonusTopY = 6.8f;
-constexpr float kBonusGap = 0.9f;
+constexpr float kBonusMinY = 6.8f, kBonusMaxY = 7.5f;
 
 // Delayed calls, routines and routine frames (of each size up to the bytes) a level may have
 // going at once: a wave start runs a routine per cell and per bird, a kill a few more.
@@ -491,9 +489,8 @@ Engine::GameObject* LoadMap::TakeFromPool(Engine::GameObject& container, const s
 }
 
 bool LoadMap::FieldBusy() const {
-  for (const Engine::GameObject* container :
-       {static_cast<const Engine::GameObject*>(gameObject), static_cast<const Engine::GameObject*>(trnBoss),
-        static_cast<const Engine::GameObject*>(trnThienThach)}) {
+  for (const Engine::GameObject* container : {static_cast<const Engine::GameObject*>(gameObject),
+                                              static_cast<const Engine::GameObject*>(trnThienThach)}) {
     if (!container) continue;
     for (size_t i = 0; i < container->ChildCount(); ++i)
       if (container->Child(i)->ActiveSelf()) return true;
@@ -528,14 +525,13 @@ Engine::Routine LoadMap::CheckTurn() {
 
 void LoadMap::LoadBoss() {
   const std::string* name = TemplateOf(arrBoss, Run().idBoss, "boss");
-  Engine::GameObject& parent = BossParent();
-  clsBoss = name ? GetWorld().Instantiate(*name, &parent) : nullptr;
+  clsBoss = name ? GetWorld().Instantiate(*name, gameObject) : nullptr;
   if (!clsBoss) {
     Run().isDone = true;  // no boss to fight: the wave ends as if it had been beaten
     return;
   }
   clsBoss->SendMessage(Qelto::Message::InitBoss);
-  clsBoss->SetParent(&parent);
+  clsBoss->SetParent(gameObject);
   clsBoss->transform.SetPosition(kBossStart);
   if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) {
     Engine::GameObject* boss = clsBoss;
@@ -558,7 +554,6 @@ void LoadMap::Move(bool left) {
 // --- Pre-level bonuses ---
 
 void LoadMap::InitBonus() {
-  bonusDrops_ = 0;
   for (const auto& [kind, weapon] : kPreLevelBonuses) SetBonus(kind, weapon);
 }
 
@@ -577,11 +572,10 @@ void LoadMap::SetBonus(TypeBonus kind, TypeBullet weapon) {
   if (weapon == TypeBullet::None) {
     if (GamePlayManager* level = GamePlayManager::Instance(GetWorld())) level->SetRocket(count);
   } else {
+    Engine::Random& rng = world.Rng();
     for (int i = 0; i < count; ++i) {
-      GamePlayManager* level = GamePlayManager::Instance(world);
-      PlayerShip* ship = level ? level->ship : nullptr;
-      const float x = ship ? ship->Body().transform.Position().x : 0.0f;
-      Engine::Vector3 at{std::clamp(x, kBonusMinX, kBonusMaxX), kBonusTopY + kBonusGap * bonusDrops_++, 0};
+      const float x = rng.Range(kBonusMinX, kBonusMaxX);
+      const Engine::Vector3 at{x, rng.Range(kBonusMinY, kBonusMaxY), 0};
       if (dropBonus)
         dropBonus(at, weapon);
       else

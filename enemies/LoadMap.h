@@ -78,11 +78,7 @@ class LoadMap : public Engine::Component, public WaveLoader {
   std::vector<std::string> arrBoss;
   Engine::GameObject* clsBoss = nullptr;
   Engine::GameObject* trnThienThach = nullptr;  // the meteor container, from the wave presenter
-  // The boss's parent, placed so that the boss's entry slide ends high in the field; apart
-  // from the level container, whose pool scan and dives must not meet it. None: the level
-  // container itself.
-  Engine::GameObject* trnBoss = nullptr;
-  std::optional<Qelto::MapData> data;  // the file of the run's level (LevelRun::idMap), as read
+  std::optional<Qelto::MapData> data;           // the file of the run's level (LevelRun::idMap), as read
   std::vector<Engine::Vector3> Grid;
   float disMove = 0.5f;                 // sway distance, world units
   Engine::GameObject* trnBg = nullptr;  // parent of the background pieces
@@ -157,7 +153,6 @@ class LoadMap : public Engine::Component, public WaveLoader {
   Engine::Routine CheckTurn();
   const std::string* TemplateOf(const std::vector<std::string>& templates, int index, const char* what) const;
   void Place(Engine::GameObject& object, int counter, Engine::GameObject& container);
-  Engine::GameObject& BossParent() const { return trnBoss ? *trnBoss : *gameObject; }
   LevelRun& Run() const;
 
   struct Carrier {
@@ -173,5 +168,4 @@ class LoadMap : public Engine::Component, public WaveLoader {
   std::vector<Qelto::GroupEnemy> spareRows_;  // rows of an earlier, larger wave
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
-  int bonusDrops_ = 0;  // bought bonuses dropped for this level so far
 };

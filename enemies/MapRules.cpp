@@ -14,13 +14,19 @@ namespace {
 
 using Engine::FormatFloat;
 
+// More carrier draws than a wave ever needs (the reader takes at most 1000).
 constexpr int kMaxBonusDraws = 20;
-// BulletLaser, Bullet4 and Bullet5 end the weapon numbers; None is no bonus.
+// BulletLaser, Bullet4 and Bullet5 end the weapon numbers; None (8) is no bonus. A carrier of
+// any other number would switch the ship to a weapon it has not got, and it would stop firing.
 constexpr int kMaxWeaponKind = 7;
-// The container sways 0.5 either way and shots hit only inside |x| < 3.6.
+constexpr int kNoWeapon = 8;
+// The container sways kSway either way and shots hit only inside |x| < 3.6: a slot within 3
+// stays in reach all the time, one beyond 3.6 + kSway never, and its bird could never be shot
+// down, so the wave would never end.
 constexpr float kMaxSlotX = 3.0f;
 constexpr float kFieldHalfWidth = 3.6f;
 constexpr float kFieldHalfHeight = 6.4f;
+constexpr float kSway = 0.5f;
 
 }  // namespace
 
@@ -36,7 +42,7 @@ void MapRules::CheckWave(const MapData& map, int index) {
   const InfoMap& info = map.lsInfo[static_cast<size_t>(index)];
   const int wave = index + 1;
   const WaveKind kind = map.KindOfWave(index);
-  if (info.TextWave.empty()) Fault(wave, 0, "TextWave", "the banner caption is empty");
+  if (info.TextWave.empty()) Warn(wave, 0, "TextWave", "the banner caption is empty");
   CheckBonus(info, wave);
   for (size_t i = 0; i < info.posSafe.size(); ++i) CheckMarker(info.posSafe[i], wave, "posSafe", i);
   for (size_t i = 0; i < info.posUnSafe.size(); ++i) CheckMarker(info.posUnSafe[i], wave, "posUnSafe", i);
@@ -72,33 +78,36 @@ void MapRules::CheckBonus(const InfoMap& info, int wave) {
     Fault(wave, 0, "Bonus", "needs at least two entries: the fewest and the most carrier draws");
     return;
   }
-  bool drawsOk = true;
   for (size_t i = 0; i < 2; ++i) {
-    if (bonus[i] < 0 || bonus[i] > kMaxBonusDraws) {
-      Fault(wave, 0, "Bonus[" + std::to_string(i) + "]",
-            std::to_string(bonus[i]) + " draws is out of range 0 to " + std::to_string(kMaxBonusDraws));
-      drawsOk = false;
-    }
+    const std::string field = "Bonus[" + std::to_string(i) + "]";
+    if (bonus[i] > kMaxBonusDraws)
+      Warn(wave, 0, field,
+           std::to_string(bonus[i]) + " draws is more than " + std::to_string(kMaxBonusDraws));
+    else if (bonus[i] < 0)
+      Warn(wave, 0, field, std::to_string(bonus[i]) + " draws is below 0; it draws none");
   }
-  if (drawsOk && bonus[0] > bonus[1]) {
-    Fault(wave, 0, "Bonus",
-          "fewest draws " + std::to_string(bonus[0]) + " is above most draws " + std::to_string(bonus[1]));
+  if (bonus[0] > bonus[1]) {
+    Warn(wave, 0, "Bonus",
+         "fewest draws " + std::to_string(bonus[0]) + " is above most draws " + std::to_string(bonus[1]) +
+             "; the wave draws " + std::to_string(bonus[0]));
   }
   if (bonus[1] > 0 && bonus.size() < 3) {
     Fault(wave, 0, "Bonus", "a wave with carrier draws needs at least one weapon kind from entry 2 on");
   }
   for (size_t i = 2; i < bonus.size(); ++i) {
-    if (bonus[i] < 0 || bonus[i] > kMaxWeaponKind) {
-      Fault(wave, 0, "Bonus[" + std::to_string(i) + "]",
+    const std::string field = "Bonus[" + std::to_string(i) + "]";
+    if (bonus[i] == kNoWeapon)
+      Warn(wave, 0, field, "8 is no weapon: its carriers drop nothing");
+    else if (bonus[i] < 0 || bonus[i] > kMaxWeaponKind)
+      Fault(wave, 0, field,
             std::to_string(bonus[i]) + " is not a weapon kind (0 to " + std::to_string(kMaxWeaponKind) + ")");
-    }
   }
 }
 
 void MapRules::CheckMarker(const Engine::Vector3& position, int wave, const char* field, size_t index) {
   if (std::fabs(position.x) > kFieldHalfWidth || std::fabs(position.y) > kFieldHalfHeight) {
-    Fault(wave, 0, std::string(field) + "[" + std::to_string(index) + "]",
-          "(" + FormatFloat(position.x) + ", " + FormatFloat(position.y) + ") is off the screen");
+    Warn(wave, 0, std::string(field) + "[" + std::to_string(index) + "]",
+         "(" + FormatFloat(position.x) + ", " + FormatFloat(position.y) + ") is off the screen");
   }
 }
 
@@ -144,21 +153,21 @@ void MapRules::CheckGrid(const InfoMap& info, int wave, WaveKind kind) {
   int counter = 0;
   for (size_t r = 0; r < info.Grid.size(); ++r) {
     const auto& row = info.Grid[r].listEnemy;
-    if (row.empty()) Fault(wave, 0, "Grid[" + std::to_string(r) + "].listEnemy", "the row is empty");
+    if (row.empty()) Warn(wave, 0, "Grid[" + std::to_string(r) + "].listEnemy", "the row is empty");
     for (const InfoEnemy& cell : row) {
       ++counter;
       CheckCell(info, cell, wave, counter, kind);
       if (kind == WaveKind::Meteor) {
         auto [it, added] = meteorStarts.emplace(std::tuple{cell.dx, cell.dy, cell.Delay}, counter);
         if (!added) {
-          Fault(wave, counter, "Delay", "starts where and when cell " + std::to_string(it->second) + " does");
+          Warn(wave, counter, "Delay", "starts where and when cell " + std::to_string(it->second) + " does");
         }
       } else {
         auto [it, added] = slots.emplace(std::pair{cell.dx, cell.dy}, counter);
         if (!added) {
-          Fault(wave, counter, "dx",
-                "slot (" + std::to_string(cell.dx) + ", " + std::to_string(cell.dy) +
-                    ") is already taken by cell " + std::to_string(it->second));
+          Warn(wave, counter, "dx",
+               "slot (" + std::to_string(cell.dx) + ", " + std::to_string(cell.dy) +
+                   ") is already taken by cell " + std::to_string(it->second));
         }
       }
     }
@@ -175,12 +184,16 @@ void MapRules::CheckCell(const InfoMap& info, const InfoEnemy& cell, int wave, i
           std::string(ToName(cell.Type)) + " is a meteor kind; this wave uses enemies");
   }
   if (cell.dx >= info.Width) {
-    Fault(wave, counter, "dx",
-          "column " + std::to_string(cell.dx) + " is outside the grid width " + std::to_string(info.Width));
-  } else if (kind != WaveKind::Meteor) {
+    Warn(wave, counter, "dx",
+         "column " + std::to_string(cell.dx) + " is outside the grid width " + std::to_string(info.Width));
+  }
+  if (kind != WaveKind::Meteor) {
     const float x = info.SlotOf(cell).x;
-    if (std::fabs(x) > kMaxSlotX + 1e-4f) {
-      Fault(wave, counter, "dx", "slot x " + FormatFloat(x) + " is outside the play field (|x| <= 3)");
+    if (std::fabs(x) >= kFieldHalfWidth + kSway) {
+      Fault(wave, counter, "dx",
+            "slot x " + FormatFloat(x) + " is out of the shots' reach (|x| < 4.1): the wave would never end");
+    } else if (std::fabs(x) > kMaxSlotX + 1e-4f) {
+      Warn(wave, counter, "dx", "slot x " + FormatFloat(x) + " is out of reach part of the time (|x| <= 3)");
     }
   }
   if (kind == WaveKind::Formation && cell.Speed <= 0.0f) {

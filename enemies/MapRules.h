@@ -11,10 +11,12 @@ namespace Qelto {
 // Tells whether a named waypoint path exists; an empty function skips that check.
 using PathExists = std::function<bool(const std::string& name)>;
 
-// The rules a level must follow to be played: list lengths, template indices, slots inside
-// the play field, path names, the boss level's shape. What the loader plays in its own way
-// (an entry curve or meteor direction it does not know, a level with nothing in it, the boss
-// wave's grid) is a warning; what it cannot play is an error.
+// The rules a level must follow to be played: what would hang play, crash it or make it read
+// past a table is an error (list lengths, template indices, path names, a wave without cells,
+// a bird the shots can never reach, a weapon the ship has not got). What the loader plays in
+// its own way (an empty caption or grid row, two cells in one slot, a column past the width, a
+// slot or marker off the field, many carrier draws, an entry curve or meteor direction it does
+// not know, a level with nothing in it, the boss wave's grid) is a warning.
 class MapRules {
  public:
   MapRules(std::string_view file, const PathExists& pathExists, MapFaults& faults)

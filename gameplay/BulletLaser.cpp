@@ -46,17 +46,24 @@ float BulletLaser::GetDamage() {
   return (max ? 6.0f : level / 10.0f + 0.7f) * WeaponPower::Multiplier(GetWorld());
 }
 
-void BulletLaser::Update() { Cast(); }
-
-// Damage goes by game time, once per physics step, so that the beam burns as hard on any
-// display, in slow motion and headless.
-void BulletLaser::FixedUpdate() {
+// The beam burns once every 1/60 s of real time while it touches: once a frame on a 60 Hz
+// display, as hard on any other, and as hard in slow motion. A frozen game burns nothing.
+void BulletLaser::Update() {
   const Engine::GameObject* target = Cast();
-  if (!target) return;
+  Engine::World& world = GetWorld();
+  if (!target || world.TimeScale() <= 0.0f) {
+    burnTime_ = 0.0;
+    return;
+  }
+  burnTime_ += world.UnscaledDeltaTime();
+  for (; burnTime_ >= kBurnInterval - kBurnSlack; burnTime_ -= kBurnInterval) Burn(*target);
+}
+
+void BulletLaser::Burn(const Engine::GameObject& target) {
   damage = GetDamage();
-  if (target->tag != "Enemy") return;
+  if (target.tag != "Enemy") return;
   if (SoundManager* sound = SoundManager::Instance(GetWorld())) sound->PlaySoundBulletPlayer(kHitSound);
-  if (Engine::GameObject* enemy = target->Parent()) enemy->SendMessage(Qelto::Message::OnHit, damage);
+  if (Engine::GameObject* enemy = target.Parent()) enemy->SendMessage(Qelto::Message::OnHit, damage);
 }
 
 const Engine::GameObject* BulletLaser::Cast() {

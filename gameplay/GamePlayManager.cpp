@@ -83,6 +83,7 @@ void GamePlayManager::ShowCounter(Engine::UIText* label, int& counter, int delta
 // --- Counters ---
 
 void GamePlayManager::SetHealth(int v) {
+  if (v < 0) ++hitsTaken;
   if (health + v < 0) return;
   ShowCounter(txtHealth, health, v);
 }
@@ -110,6 +111,7 @@ void GamePlayManager::SetDefault() {
   if (imgMana) imgMana->fillAmount = std::clamp(static_cast<float>(mana) / kManaPerRocket, 0.0f, 1.0f);
   ShowCounter(txtRocket, rocket, config.Rocket - rocket);
   ShowCounter(txtScore, score, -score, TEXT_SCORE);
+  hitsTaken = continues = 0;
   if (txtMap) txtMap->gameObject->SetActive(!manager.isEndless);
   ShowCounter(txtMap, map, manager.level - map, TEXT_MAP);
   Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Bullet, TypeBullet::Bullet1);

@@ -45,6 +45,10 @@ class GamePlayManager : public Engine::Component {
   int score = 0;
   int map = 1;
   TypeBullet typeBullet = TypeBullet::Bullet1;
+  // Of this try at the level (reset with the counters): hits the ship took and continues
+  // bought, which decide the stars of a win.
+  int hitsTaken = 0;
+  int continues = 0;
 
   // Set by the scene assembly: the level loader of this screen, the ship (none until the
   // ship is built: the level then plays without one) and the mana bar beside its label.

@@ -1,7 +1,6 @@
 #include "menus/HomeManager.h"
 
 #include "menus/PanelSetting.h"
-#include "platform/core/Resources.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UIText.h"
 #include "shell/EventDispatcherExtension.h"
@@ -36,8 +35,7 @@ void HomeManager::OnClickSetting() {
 }
 
 void HomeManager::OnClickRate() {
-  Engine::Services::Of(GetWorld())
-      .OpenUrl(Engine::Resources::Address(GameManager::Instance(GetWorld()).gamePage));
+  Engine::Services::Of(GetWorld()).OpenUrl(GameManager::Instance(GetWorld()).StoreUrl());
 }
 
 void HomeManager::OnClickMoreGame() { OnClickRate(); }

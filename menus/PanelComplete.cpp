@@ -3,12 +3,15 @@
 #include <string>
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelStars.h"
+#include "menus/PanelGameOver.h"
 #include "menus/PanelPause.h"
 #include "menus/SelectLevelManager.h"
 #include "menus/ShopManager.h"
 #include "platform/engine/Services.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
@@ -18,12 +21,28 @@
 namespace {
 
 constexpr int kLevelsWithoutMap = 20;
+constexpr Engine::Color kDimStar{0x3A3560, 0.8f};
 
 }  // namespace
 
 int PanelComplete::LevelCount(Engine::World& world) {
   auto* map = dynamic_cast<SelectLevelManager*>(GameManager::Instance(world).selectLevelManager);
   return map && map->LevelCount() > 0 ? map->LevelCount() : kLevelsWithoutMap;
+}
+
+void PanelComplete::ShowStar(Engine::UIImage& star, bool lit) {
+  star.color = lit ? Engine::Color::White() : kDimStar;
+}
+
+std::string_view PanelComplete::StarsLine(int stars) {
+  switch (stars) {
+    case LevelStars::kMost:
+      return "No hit, no continue: three stars!";
+    case 2:
+      return "Win without a hit for three stars";
+    default:
+      return "Win without a continue for two";
+  }
 }
 
 void PanelComplete::OnEnable() {
@@ -43,6 +62,12 @@ void PanelComplete::OnEnable() {
   manager.ChangeCoin(award);
   if (txtCoin) txtCoin->SetText(std::string(TEXT_COIN) + std::to_string(award));
   if (auto* map = dynamic_cast<SelectLevelManager*>(manager.selectLevelManager)) map->SetNextLevel();
+  if (auto* over = play ? dynamic_cast<PanelGameOver*>(play->panelGameOver) : nullptr) over->ResetLosses();
+  const int stars = play ? LevelStars::Of(play->hitsTaken, play->continues) : LevelStars::kMost;
+  if (!manager.isEndless) LevelStars::Keep(world, manager.level, stars);
+  for (size_t i = 0; i < imgStars.size(); ++i)
+    if (imgStars[i]) ShowStar(*imgStars[i], static_cast<int>(i) < stars);
+  if (txtStars) txtStars->SetText(StarsLine(stars));
 }
 
 void PanelComplete::ClickHome(Engine::UIButton& pressed) {

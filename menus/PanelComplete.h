@@ -1,10 +1,12 @@
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 
 namespace Engine {
 class UIButton;
+class UIImage;
 class UIText;
 }  // namespace Engine
 
@@ -18,6 +20,10 @@ class PanelComplete : public Engine::Component {
   Engine::UIText* txtScore = nullptr;
   Engine::UIText* txtHighScore = nullptr;
   Engine::UIText* txtCoin = nullptr;
+  // The stars this win earned, lit from the first; the others dimmed.
+  std::vector<Engine::UIImage*> imgStars;
+  // What the stars mean, under them.
+  Engine::UIText* txtStars = nullptr;
 
   // Every action runs after the press animation.
   void ClickHome(Engine::UIButton& pressed);
@@ -27,6 +33,9 @@ class PanelComplete : public Engine::Component {
 
   // Buttons on the level map, which is also the number of levels (20 without a map).
   static int LevelCount(Engine::World& world);
+  // A star image lit or dimmed.
+  static void ShowStar(Engine::UIImage& star, bool lit);
+  static std::string_view StarsLine(int stars);
 
  protected:
   void OnEnable() override;

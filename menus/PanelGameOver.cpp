@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "menus/PanelComplete.h"
 #include "menus/PanelMoreLive.h"
 #include "menus/PanelPause.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UIText.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
+#include "shell/PlaySettings.h"
 #include "shell/StoreKeys.h"
 
 void PanelGameOver::OnEnable() {
@@ -23,6 +25,26 @@ void PanelGameOver::OnEnable() {
   if (txtScore && play && play->txtScore) txtScore->SetText(play->txtScore->Text());
   const int high = ReadStoredInt(GetWorld(), StoreKeys::kHigh, 0, INT_MAX, 0);
   if (txtHighScore) txtHighScore->SetText(std::string(PanelComplete::TEXT_HIGH) + std::to_string(high));
+  const int level = LevelRun::Of(GetWorld()).idMap;
+  lossesInRow_ = level == lossLevel_ ? lossesInRow_ + 1 : 1;
+  lossLevel_ = level;
+  ShowOffer(lossesInRow_ >= kLossesBeforeOffer && !PlaySettings::Relaxed(GetWorld()));
+}
+
+void PanelGameOver::ShowOffer(bool offered) {
+  if (txtRelaxed) {
+    txtRelaxed->gameObject->SetActive(offered);
+    txtRelaxed->SetText(kRelaxedOffer);
+  }
+  if (btnRelaxed) btnRelaxed->gameObject->SetActive(offered);
+}
+
+void PanelGameOver::ClickRelaxed(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    PlaySettings::SetRelaxed(GetWorld(), true);
+    if (btnRelaxed) btnRelaxed->gameObject->SetActive(false);
+    if (txtRelaxed) txtRelaxed->SetText(kRelaxedOn);
+  });
 }
 
 void PanelGameOver::ClickHome(Engine::UIButton& pressed) {

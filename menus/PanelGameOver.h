@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "platform/core/Component.h"
 
 namespace Engine {
@@ -16,13 +18,31 @@ class PanelGameOver : public Engine::Component {
   Engine::UIText* txtHighScore = nullptr;
   PanelMoreLive* moreLive = nullptr;
   Engine::UIButton* btnMoreLive = nullptr;
+  // After the second game over in a row on one level, while relaxed play is off: a line that
+  // says what relaxed play does, and the button that switches it on.
+  Engine::UIText* txtRelaxed = nullptr;
+  Engine::UIButton* btnRelaxed = nullptr;
+  static constexpr int kLossesBeforeOffer = 2;
+  static constexpr std::string_view kRelaxedOffer = "Relaxed play: a hit costs a heart, not the game";
+  static constexpr std::string_view kRelaxedOn = "Relaxed play is on: RESTART to try it";
 
   // Every action runs after the press animation.
   void ClickHome(Engine::UIButton& pressed);
   // Opens the continue panel over this one.
   void ClickContinues(Engine::UIButton& pressed);
   void ClickRestart(Engine::UIButton& pressed);
+  // Switches relaxed play on (the offer's button).
+  void ClickRelaxed(Engine::UIButton& pressed);
+  // A won level ends the run of losses.
+  void ResetLosses() { lossesInRow_ = 0; }
+  int LossesInRow() const { return lossesInRow_; }
 
  protected:
   void OnEnable() override;
+
+ private:
+  void ShowOffer(bool offered);
+
+  int lossLevel_ = 0;
+  int lossesInRow_ = 0;
 };

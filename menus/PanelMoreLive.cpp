@@ -49,6 +49,7 @@ void PanelMoreLive::Revive() {
   if (panelGameOver) Qelto::Extensions::Hide(*panelGameOver);
   GamePlayManager* play = GamePlayManager::Instance(GetWorld());
   if (!play) return;
+  ++play->continues;
   play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
   // Relaxed play ends when the hearts are gone: a continue brings one back with the ship.
   if (PlaySettings::Relaxed(GetWorld()) && play->health < 1) play->SetHealth(1 - play->health);

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <string>
 
+#include "gameplay/LevelStars.h"
 #include "menus/Lines.h"
+#include "menus/PanelComplete.h"
 #include "menus/PanelShop.h"
 #include "menus/ShopManager.h"
 #include "platform/core/GameObject.h"
@@ -61,6 +63,7 @@ void SelectLevelManager::OnEnable() {
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Coin, 0);
   if (panelShop) Qelto::Extensions::Hide(*panelShop);
   if (lines) lines->CheckLines();
+  ShowStars();
   const int index = std::max(0, StoredMax() - 1);
   Highlight(index);
   if (scroll && index < LevelCount()) CentreOn(*btnLevels[index]);
@@ -74,6 +77,18 @@ void SelectLevelManager::CentreOn(Engine::UIButton& button) {
   Engine::Rect r = node->CanvasRect();
   Engine::Rect v = view->CanvasRect();
   scroll->ScrollBy({0, (v.y + v.height / 2) - (r.y + r.height / 2)});
+}
+
+void SelectLevelManager::ShowStars() {
+  for (int i = 0; i < LevelCount(); ++i) {
+    Engine::GameObject* stars = btnLevels[i]->gameObject->Find("Stars");
+    if (!stars) continue;
+    const int best = LevelStars::Best(GetWorld(), i + 1);
+    stars->SetActive(best > 0);
+    for (size_t s = 0; s < stars->ChildCount(); ++s)
+      if (auto* star = stars->Child(s)->GetComponent<Engine::UIImage>())
+        PanelComplete::ShowStar(*star, static_cast<int>(s) < best);
+  }
 }
 
 void SelectLevelManager::SetUnlocked(int count) {

@@ -53,6 +53,8 @@ class SelectLevelManager : public Engine::Component {
   void ClickBack(Engine::UIButton& pressed);
   // Button `index` and the ones before it can be pressed, the others not.
   void SetUnlocked(int count);
+  // Under each won level's button (its child "Stars"), the best stars won there.
+  void ShowStars();
 
  protected:
   void Awake() override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "menus/ShopManager.h"
+#include "platform/core/CharConv.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Services.h"
@@ -16,7 +17,7 @@
 #include "shell/GameManager.h"
 #include "shell/StoreKeys.h"
 
-std::string UpgradeManager::ValueText(float value) {
+std::string UpgradeManager::NextText(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   std::string digits = text;
@@ -24,12 +25,9 @@ std::string UpgradeManager::ValueText(float value) {
   return "x" + digits;
 }
 
-int UpgradeManager::FilledSegments(int m, int lowest, int top) {
-  if (top <= lowest || m >= top) return kBarSegments;
-  if (m <= lowest) return 0;
-  // A first purchase shows, and only the top level reads full.
-  return std::clamp((m - lowest) * kBarSegments / (top - lowest), 1, kBarSegments - 1);
-}
+std::string UpgradeManager::ValueLabel(float value) { return "+" + Engine::FormatFloat(value); }
+
+int UpgradeManager::FilledSegments(int m, int length) { return length > 0 ? m * kBarSegments / length : 0; }
 
 void UpgradeManager::Awake() {
   // A purchase on one line changes what the other can afford.
@@ -52,14 +50,18 @@ void UpgradeManager::OnEnable() {
 
 UpgradeManager::Line UpgradeManager::PowerLine() {
   const DataGame& data = GameManager::Instance(GetWorld()).config.dataGame;
-  return {StoreKeys::kPower, 1,         data.pricePower, data.valuePower, btnUpgradePower, txtValuePower,
-          txtPricePower,     coinPower, trnPerPower,     pricePower_,     valuePower_};
+  return {StoreKeys::kPower, 1,
+          data.pricePower,   data.valuePower,
+          btnUpgradePower,   txtValuePower,
+          txtNextPower,      txtPricePower,
+          coinPower,         trnPerPower,
+          pricePower_,       valuePower_};
 }
 
 UpgradeManager::Line UpgradeManager::MaxLine() {
   const DataGame& data = GameManager::Instance(GetWorld()).config.dataGame;
-  return {StoreKeys::kMaxPower, 0,       data.priceMax, data.valueMax, btnUpgradeMax, txtValueMax,
-          txtPriceMax,          coinMax, trnPerMax,     priceMax_,     valueMax_};
+  return {StoreKeys::kMaxPower, 0,           data.priceMax, data.valueMax, btnUpgradeMax, txtValueMax,
+          txtNextMax,           txtPriceMax, coinMax,       trnPerMax,     priceMax_,     valueMax_};
 }
 
 void UpgradeManager::LoadPower() { Load(PowerLine()); }
@@ -71,14 +73,13 @@ void UpgradeManager::Load(const Line& line) {
   // Above the table is damage (logged and stored back); at its end is the top level.
   const int lowest = std::min(line.lowest, top);
   const int m = ReadStoredInt(GetWorld(), line.key, lowest, top, line.lowest);
-  DrawBar(line, FilledSegments(m, lowest, top));
   if (line.coin) line.coin->SetActive(m < top);
-  if (line.button) line.button->gameObject->SetActive(m < top);
+  // At the top the bar keeps what it showed.
   if (m >= top) {
     if (line.button) line.button->interactable = false;
-    if (line.txtValue)
-      line.txtValue->SetText(length > 0 ? ValueText(line.values[static_cast<size_t>(top)]) : "");
-    if (line.txtPrice) line.txtPrice->SetText(kTopText);
+    if (line.txtValue) line.txtValue->SetText("");
+    if (line.txtPrice) line.txtPrice->SetText("");
+    if (line.txtNext) line.txtNext->SetText(kTopText);
     Engine::Services::Of(GetWorld()).Store().SetInt(line.key, top);
     return;
   }
@@ -91,10 +92,11 @@ void UpgradeManager::Load(const Line& line) {
   line.value = line.values[m];
   line.price = line.prices[m];
   if (line.txtPrice) line.txtPrice->SetText(std::to_string(line.price));
-  if (line.txtValue)
-    line.txtValue->SetText(ValueText(line.value) + " -> " +
-                           ValueText(line.values[static_cast<size_t>(m) + 1]));
+  if (line.txtValue) line.txtValue->SetText(ValueLabel(line.value));
+  if (line.txtNext)
+    line.txtNext->SetText(NextText(line.value) + " -> " + NextText(line.values[static_cast<size_t>(m) + 1]));
   if (line.button) line.button->interactable = line.price <= GameManager::Instance(GetWorld()).coin;
+  DrawBar(line, FilledSegments(m, length));
 }
 
 void UpgradeManager::DrawBar(const Line& line, int filled) {

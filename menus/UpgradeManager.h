@@ -14,10 +14,10 @@ class UIText;
 }  // namespace Engine
 
 // The two permanent upgrade lines of the shop screen. A line at level m (stored under its
-// key) offers the step to m + 1 for price[m] and shows value[m] and value[m + 1] ("x1.2 ->
-// x1.4"); L - 1 is its top level, L being the length of its value table, where it shows
-// "MAX" and its last value. Its bar of ten segments fills with the purchases made: the first
-// one already shows, and the top level fills it.
+// key) offers the step to m + 1 for price[m] and shows "+" value[m]; a line of its own tells
+// what the step gives ("x1.2 -> x1.4"). Its bar of ten segments shows (m x 10) / L of them, L
+// being the length of its value table. L - 1 is its top level: the value and price are empty,
+// the button cannot be pressed, the other line says "MAX" and the bar keeps what it showed.
 class UpgradeManager : public Engine::Component {
  public:
   static constexpr int kBarSegments = 10;
@@ -28,6 +28,8 @@ class UpgradeManager : public Engine::Component {
   Engine::UIText* txtValuePower = nullptr;
   Engine::UIText* txtPriceMax = nullptr;
   Engine::UIText* txtPricePower = nullptr;
+  Engine::UIText* txtNextMax = nullptr;  // what the next step gives; optional
+  Engine::UIText* txtNextPower = nullptr;
   Engine::GameObject* coinMax = nullptr;  // the coin beside the price, hidden at the top
   Engine::GameObject* coinPower = nullptr;
   Engine::Transform* trnPerPower = nullptr;
@@ -48,10 +50,12 @@ class UpgradeManager : public Engine::Component {
   float ValueMax() const { return valueMax_; }
 
   static constexpr const char* kTopText = "MAX";
+  // "+" followed by the value in the shortest form that reads back the same ("+1", "+1.25").
+  static std::string ValueLabel(float value);
   // "x" followed by the value with one or two decimals ("x1.2", "x2.0", "x1.25").
-  static std::string ValueText(float value);
-  // Segments filled at level m of a line running from `lowest` to `top`.
-  static int FilledSegments(int m, int lowest, int top);
+  static std::string NextText(float value);
+  // Segments filled at level m of a line whose value table has `length` entries.
+  static int FilledSegments(int m, int length);
 
  protected:
   void Awake() override;
@@ -66,6 +70,7 @@ class UpgradeManager : public Engine::Component {
     const std::vector<float>& values;
     Engine::UIButton* button;
     Engine::UIText* txtValue;
+    Engine::UIText* txtNext;
     Engine::UIText* txtPrice;
     Engine::GameObject* coin;
     Engine::Transform* bar;

@@ -25,7 +25,6 @@ struct GameSceneParts {
   // The level's pools live under the in-level screen, so that leaving play switches them off.
   Engine::GameObject* playField = nullptr;        // world-space root, at the origin
   Engine::GameObject* levelContainer = nullptr;   // enemies and the boss (the level loader sits here)
-  Engine::GameObject* bossArena = nullptr;        // the boss
   Engine::GameObject* meteorContainer = nullptr;  // meteors
   Engine::GameObject* playerBullets = nullptr;    // the ship's shots
   Engine::GameObject* enemyBullets = nullptr;     // bombs, eggs and missiles

@@ -111,7 +111,6 @@ LoadMap* BuildLoader(GameSceneParts& parts, LevelNotice* notice) {
   Engine::World& world = parts.world;
   auto* loader = parts.levelContainer->AddComponent<LoadMap>();
   loader->trnThienThach = parts.meteorContainer;
-  loader->trnBoss = parts.bossArena;
   loader->notice = notice;
   loader->trnBg = world.CreateObject("Background", parts.playField);
   Engine::GameObject* backdrop = world.CreateObject("Backdrop", loader->trnBg);

@@ -74,22 +74,23 @@ PanelPause* BuildPause(Engine::GameObject* screen, GameSceneParts& parts) {
   return pause;
 }
 
-void Stars(Engine::GameObject* frame) {
+void Stars(Engine::GameObject* frame, PanelComplete& complete) {
   // Below the ribbon, which ends 168 units above the card's centre.
-  UiKit::Image(frame, "StarLeft", "panel_star", {-100, 115}, {72, 72});
-  UiKit::Image(frame, "StarMiddle", "panel_star", {0, 122}, {90, 90});
-  UiKit::Image(frame, "StarRight", "panel_star", {100, 115}, {72, 72});
+  complete.imgStars = {UiKit::Image(frame, "StarLeft", "panel_star", {-100, 115}, {72, 72}),
+                       UiKit::Image(frame, "StarMiddle", "panel_star", {0, 122}, {90, 90}),
+                       UiKit::Image(frame, "StarRight", "panel_star", {100, 115}, {72, 72})};
+  complete.txtStars = Line(frame, "txtStars", 62, 22.0f);
 }
 
 PanelComplete* BuildComplete(Engine::GameObject* screen, GameSceneParts& parts) {
   Panel card = Card(screen, "PanelComplete", "LEVEL COMPLETE", "panel_trophy");
   auto* complete = card.root->AddComponent<PanelComplete>();
   Engine::GameObject* f = card.frame;
-  Stars(f);
-  complete->txtScore = Line(f, "txtScore", 45, 40.0f);
-  complete->txtHighScore = Line(f, "txtHighScore", 5, 28.0f);
-  UiKit::Image(f, "CoinIcon", "coin", {-90, -38}, {40, 40});
-  complete->txtCoin = Line(f, "txtCoin", -38, 32.0f, UiKit::kAccentColor);
+  Stars(f, *complete);
+  complete->txtScore = Line(f, "txtScore", 22, 40.0f);
+  complete->txtHighScore = Line(f, "txtHighScore", -15, 28.0f);
+  UiKit::Image(f, "CoinIcon", "coin", {-90, -48}, {40, 40});
+  complete->txtCoin = Line(f, "txtCoin", -48, 32.0f, UiKit::kAccentColor);
   Action(f, "btnNext", "NEXT", {0, -120}, kWideButton,
          [complete](Engine::UIButton& b) { complete->ClickNext(b); });
   Action(f, "btnRestart", "RESTART", {-95, -210}, kSmallButton,
@@ -126,13 +127,16 @@ PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice, GameSc
   Panel card = Card(screen, "PanelGameOver", "GAME OVER", "panel_wreck");
   auto* over = card.root->AddComponent<PanelGameOver>();
   Engine::GameObject* f = card.frame;
-  over->txtScore = Line(f, "txtScore", 110, 40.0f);
-  over->txtHighScore = Line(f, "txtHighScore", 60, 28.0f);
-  over->btnMoreLive = Action(f, "btnMoreLive", "CONTINUE", {0, -50}, kWideButton,
+  over->txtScore = Line(f, "txtScore", 125, 40.0f);
+  over->txtHighScore = Line(f, "txtHighScore", 85, 28.0f);
+  over->txtRelaxed = UiKit::Label(f, "txtRelaxed", "", {0, 45}, {420, 30}, 20.0f, UiKit::kAccentColor);
+  over->btnRelaxed = Action(f, "btnRelaxed", "PLAY RELAXED", {0, -2}, {240, 56},
+                            [over](Engine::UIButton& b) { over->ClickRelaxed(b); });
+  over->btnMoreLive = Action(f, "btnMoreLive", "CONTINUE", {0, -85}, kWideButton,
                              [over](Engine::UIButton& b) { over->ClickContinues(b); });
-  Action(f, "btnRestart", "RESTART", {-95, -175}, kSmallButton,
+  Action(f, "btnRestart", "RESTART", {-95, -190}, kSmallButton,
          [over](Engine::UIButton& b) { over->ClickRestart(b); });
-  Engine::UIButton* home = Action(f, "btnHome", "HOME", {95, -175}, kSmallButton,
+  Engine::UIButton* home = Action(f, "btnHome", "HOME", {95, -190}, kSmallButton,
                                   [over](Engine::UIButton& b) { over->ClickHome(b); });
   // Above the game-over card, which stays up behind it.
   over->moreLive = BuildMoreLive(card.root, revivePrice, parts);

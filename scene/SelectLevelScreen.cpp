@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/LevelStars.h"
 #include "menus/ItemShop.h"
 #include "menus/Lines.h"
 #include "menus/PanelShop.h"
@@ -91,6 +92,11 @@ Engine::UIButton* LevelButton(Engine::GameObject* content, int i) {
   Engine::UIImage* image = UiKit::Image(content, "Level" + std::to_string(i + 1), "map_level_open", at,
                                         {kButtonSize, kButtonSize});
   UiKit::Label(image->gameObject, "Text", std::to_string(i + 1), {0, 2}, {kButtonSize, 60}, 40.0f);
+  // The best stars won there, under the button; the map shows them once the level is won.
+  Engine::GameObject* stars = UiKit::Node(image->gameObject, "Stars", {0, -kButtonSize / 2 - 6}, {84, 26});
+  for (int s = 0; s < LevelStars::kMost; ++s)
+    UiKit::Image(stars, "Star" + std::to_string(s), "panel_star", {-28.0f + 28.0f * s, 0}, {26, 26});
+  stars->SetActive(false);
   return image->gameObject->AddComponent<Engine::UIButton>();
 }
 

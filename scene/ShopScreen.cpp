@@ -18,12 +18,13 @@ constexpr float kSegmentGap = 6.0f;
 struct Row {
   Engine::UIButton* button = nullptr;
   Engine::UIText* value = nullptr;
+  Engine::UIText* next = nullptr;
   Engine::UIText* price = nullptr;
   Engine::Transform* bar = nullptr;
   Engine::GameObject* coin = nullptr;
 };
 
-// One upgrade line: its name and icon, the value now and after the next step, a bar of ten
+// One upgrade line: its name and icon, its value and what the next step gives, a bar of ten
 // segments, and the step's price beside the buy button.
 Row BuildRow(Engine::GameObject* root, const char* name, const char* caption, const char* hint,
              const char* icon, float y) {
@@ -34,8 +35,10 @@ Row BuildRow(Engine::GameObject* root, const char* name, const char* caption, co
   auto* about = UiKit::Label(frame, "Hint", hint, {40, 38}, {300, 34}, 22.0f);
   about->align = Engine::TextAlign::Left;
   Row row;
-  row.value = UiKit::Label(frame, "txtValue", "", {40, 2}, {300, 36}, 28.0f);
+  row.value = UiKit::Label(frame, "txtValue", "", {-50, 2}, {120, 36}, 28.0f);
   row.value->align = Engine::TextAlign::Left;
+  row.next = UiKit::Label(frame, "txtNext", "", {110, 2}, {200, 36}, 24.0f);
+  row.next->align = Engine::TextAlign::Left;
   Engine::GameObject* bar = UiKit::Node(frame, "Bar", {0, -40}, {400, 24});
   for (int j = 0; j < UpgradeManager::kBarSegments; ++j) {
     float x = (j - (UpgradeManager::kBarSegments - 1) / 2.0f) * (kSegmentWidth + kSegmentGap);
@@ -65,11 +68,13 @@ Engine::Component* BuildShopScreen(GameSceneParts& parts) {
   Row max = BuildRow(root, "Max", "MAX POWER", "max weapon lasts longer", "shop_max", -140);
   upgrades->btnUpgradePower = power.button;
   upgrades->txtValuePower = power.value;
+  upgrades->txtNextPower = power.next;
   upgrades->txtPricePower = power.price;
   upgrades->trnPerPower = power.bar;
   upgrades->coinPower = power.coin;
   upgrades->btnUpgradeMax = max.button;
   upgrades->txtValueMax = max.value;
+  upgrades->txtNextMax = max.next;
   upgrades->txtPriceMax = max.price;
   upgrades->trnPerMax = max.bar;
   upgrades->coinMax = max.coin;

@@ -13,6 +13,7 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/LevelStars.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -172,8 +173,15 @@ std::vector<std::string_view> StateDump::StoreKeyNames() {
   std::vector<std::string_view> keys = {StoreKeys::kCoin,        StoreKeys::kPower, StoreKeys::kMaxPower,
                                         StoreKeys::kSound,       StoreKeys::kMusic, StoreKeys::kLevel,
                                         StoreKeys::kMax,         StoreKeys::kMap,   StoreKeys::kHigh,
-                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed};
+                                        StoreKeys::kUserConsent, StoreKeys::kShake, StoreKeys::kRelaxed,
+                                        StoreKeys::kHint};
   for (std::string_view k : Qelto::kTypeBonusNames) keys.push_back(k);
+  static const std::vector<std::string> stars = [] {
+    std::vector<std::string> names;
+    for (int level = 1; level <= LevelStars::kLevels; ++level) names.push_back(LevelStars::Key(level));
+    return names;
+  }();
+  for (const std::string& k : stars) keys.push_back(k);
   return keys;
 }
 

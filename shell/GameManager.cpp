@@ -1,7 +1,10 @@
 #include "shell/GameManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -28,6 +31,19 @@ namespace {
 
 constexpr int kDeveloperCoins = 50;
 constexpr const char* kLinksResource = "Links";
+
+// A web address of its own (https, no path) and a package identifier of letters, digits, dots and
+// underscores: nothing that would change what the address opens.
+bool IsStoreHost(const std::string& host) {
+  static constexpr std::string_view kScheme = "https://";
+  if (!host.starts_with(kScheme) || host.size() == kScheme.size()) return false;
+  return std::all_of(host.begin() + kScheme.size(), host.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
+}
+bool IsApplicationId(const std::string& id) {
+  return !id.empty() && std::all_of(id.begin(), id.end(),
+                                    [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+}
 
 Engine::SettingsStore& Store(Engine::World& world) { return Engine::Services::Of(world).Store(); }
 
@@ -88,13 +104,23 @@ void GameManager::Init() {
 void GameManager::LoadLinks() {
   Engine::Loaded<nlohmann::json> document = Engine::Resources::LoadJson(kLinksResource);
   if (!document) {
-    Engine::Log::Warning(std::string(kLinksResource) + ": RATE and MORE GAMES open " + gamePage);
+    Engine::Log::Warning(std::string(kLinksResource) + ": RATE and MORE GAMES open " + StoreUrl());
     return;
   }
   std::vector<std::string> errors;
   Engine::JsonReader root(*document, document.file, errors);
-  root.Fields({"gamePage"});
-  gamePage = root.String("gamePage", gamePage);
+  root.Fields({"storeHost", "applicationId"});
+  const std::string host = root.String("storeHost", storeHost);
+  const std::string id = root.String("applicationId", applicationId);
+  if (IsStoreHost(host))
+    storeHost = host;
+  else
+    root.FieldError("storeHost", "must be an https:// address of a host alone; keeping " + storeHost);
+  if (IsApplicationId(id))
+    applicationId = id;
+  else
+    root.FieldError("applicationId",
+                    "must be letters, digits, dots and underscores; keeping " + applicationId);
   for (const std::string& error : errors) Engine::Log::Error(error);
 }
 

@@ -36,9 +36,12 @@ class GameManager : public Engine::Component {
   bool isEndless = false;
   // The in-level screen's wave presenter, shown just before the in-level screen.
   Engine::Component* wavePresenter = nullptr;
-  // The game's own page, which RATE and MORE GAMES open: "gamePage" of data/Links.json, a web
-  // address or the path of a data file (Engine::Resources::Address).
-  std::string gamePage = "page/index.html";
+  // The game's page in the app store, which RATE and MORE GAMES open: the store's web address
+  // and the game's package identifier, "storeHost" and "applicationId" of data/Links.json.
+  std::string storeHost = "https://play.google.com";
+  std::string applicationId = "com.qelto.nebulaflock";
+  static constexpr const char* kStorePagePath = "/store/apps/details?id=";
+  std::string StoreUrl() const { return storeHost + kStorePagePath + applicationId; }
 
   // The launch option ("on" or "off") that turns the developer keys on: --dev.
   static constexpr const char* kDevOption = "dev";

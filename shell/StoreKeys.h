@@ -17,6 +17,8 @@ inline constexpr std::string_view kHigh = "high";          // best score
 inline constexpr std::string_view kUserConsent = "UserConsent";
 inline constexpr std::string_view kShake = "shake";      // screen shake: 0 on, 1 off
 inline constexpr std::string_view kRelaxed = "relaxed";  // relaxed play: 1 on, 0 off
+inline constexpr std::string_view kHint = "hint";        // 1 once the first level's hint was dismissed
+inline constexpr std::string_view kStars = "stars";      // + a level: the best stars won there, 1 to 3
 
 // Pre-level bonuses bought in the shop: one count per bonus kind, under the kind's name
 // (Qelto::kTypeBonusNames).

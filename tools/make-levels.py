@@ -21,6 +21,11 @@ import sys
 
 LINE_WIDTH = 110
 
+
+def r(value, digits=3):
+    return round(float(value), digits)
+
+
 # Ordinary birds from weakest to toughest; the level picks its three from this ladder.
 LADDER = ["Enemy4", "Enemy5", "Enemy6", "Enemy7", "Enemy8", "Enemy9", "Enemy10", "Enemy11",
           "Enemy13", "Enemy14", "Enemy15", "Enemy16", "Enemy17"]
@@ -64,10 +69,15 @@ SHAPES = {
 SPACING = {5: 0.9, 7: 0.8, 8: 0.75, 9: 0.66}
 
 # Where the scene puts things (world units; the field shows y from -6.4 to 6.4). The level
-# container holds the formation's top row at y 4.6: entry curves 1 and 2 start beside it, half a
-# unit higher, and curve 0 starts from a world point at that height. Meteors start above the
-# meteor container, which sits just above the top edge.
-CURVE_START = {0: [-5.0, 5.1], 1: [-5.0, 0.5], 2: [-5.0, 0.5], 3: [-5.0, 0.5]}
+# container sits at the top edge, y 6.0, so that the boss's slide to 5 below it ends in the
+# upper half. Formations start FIRST_ROW rows down from it, their top row between y 4.2 and 4.7,
+# just under the top strip. Entry curves 1 and 2 start beside the top row, in container
+# coordinates, and curve 0 from a world point at that height. Meteors start above the meteor
+# container, which sits just above the top edge.
+LEVEL_CONTAINER_Y = 6.0
+FIRST_ROW = 2
+CURVE_START = {0: [-5.0, 5.1], 1: [-5.0, r(5.1 - LEVEL_CONTAINER_Y)], 2: [-5.0, r(5.1 - LEVEL_CONTAINER_Y)],
+               3: [-5.0, r(5.1 - LEVEL_CONTAINER_Y)]}
 METEOR_CONTAINER_Y = 7.2
 FIELD_TOP = 6.4
 # A meteor from the side starts 12 units out from its column and falls 6.4 units for every 3
@@ -78,10 +88,6 @@ FIELD_TOP = 6.4
 # field toward the lower left, from the left toward the lower right.
 SIDE_WIDTH = 12
 SIDE_ENTRY_X = (0.6, 5.0)
-
-
-def r(value, digits=3):
-    return round(float(value), digits)
 
 
 def side_meteor_start(direction, lane):
@@ -153,7 +159,7 @@ class Level:
                     "Type": self.kind_of(char),
                     "Health": int(round(self.health[char])),
                     "dx": dx,
-                    "dy": dy,
+                    "dy": FIRST_ROW + dy,
                     "Delay": r(delay_from + order * self.delay_step, 2),
                     "Speed": r(self.cell_speed if speed is None else speed, 2),
                     # Alternate sides, so curves come in from both edges.

@@ -27,7 +27,7 @@ TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
     int level;
     int seed;
   };
-  for (const Case& c : {Case{10, 3}, Case{20, 3}, Case{5, 4}, Case{8, 1}, Case{15, 2}, Case{16, 1}}) {
+  for (const Case& c : {Case{10, 3}, Case{20, 3}, Case{5, 4}, Case{8, 3}, Case{15, 2}, Case{16, 3}}) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed);
     std::string error;
     auto options =

@@ -88,10 +88,8 @@ TEST_P(BossDeathTest, AKillingHitDropsTheRichesAndEndsTheWaveTwoSecondsLater) {
   boss->OnHit(500.0f);
   EXPECT_EQ(drops.size(), all);
 
-  // It explodes where it stands and its patterns are silent.
+  // Its patterns are silent through the explosion, whatever wander it had under way.
   world.RunForGameTime(1.9f);
-  EXPECT_NEAR(boss->transform->Position().x, at.x, 1e-4f);
-  EXPECT_NEAR(boss->transform->Position().y, at.y, 1e-4f);
   EXPECT_FALSE(LevelRun::Of(world).isDone);
   EXPECT_TRUE(boss->gameObject->ActiveSelf());
   if (Pattern(0)) {
@@ -222,26 +220,31 @@ TEST_F(BonusTest, OneBonusAtEachBandInOrder) {
   for (const bosstest::Drop& d : drops) EXPECT_NEAR(d.position.y, 3.0f, 1e-4f);
 }
 
-TEST_F(BonusTest, AHitThatSkipsABandStillPaysEveryBandItPassed) {
+TEST_F(BonusTest, AHitThatJumpsABandEndsTheBonusesForTheFight) {
   Make("Boss", {{"health", 1000}});
   boss->OnHit(750.0f);  // 1.0 to 0.25
-  EXPECT_EQ(Bonuses().size(), 2u);
+  EXPECT_TRUE(Bonuses().empty());
   boss->OnHit(200.0f);  // 0.05
-  EXPECT_EQ(Bonuses().size(), 3u);
+  EXPECT_TRUE(Bonuses().empty());
 }
 
-TEST_F(BonusTest, AKillingHitFromFullHealthDropsEveryBonusAndTheRiches) {
+TEST_F(BonusTest, AKillingHitPaysOnlyTheBandAfterTheLastOnePaid) {
   Make("Boss", {{"health", 1000}});
   boss->OnHit(5000.0f);
+  EXPECT_TRUE(Bonuses().empty());
+  EXPECT_GE(drops.size(), 30u);
+  Make("Boss", {{"health", 1000}});
+  boss->OnHit(500.0f);  // 0.5
+  boss->OnHit(300.0f);  // 0.2
+  boss->OnHit(5000.0f);
   EXPECT_EQ(Bonuses().size(), 3u);
-  EXPECT_GE(drops.size(), 3u + 30u);
 }
 
 TEST_F(BonusTest, OverTheFightEveryWeaponCanFall) {
   std::set<TypeBullet> seen;
   for (int fight = 0; fight < 20; ++fight) {
     Make("Boss", {{"health", 1000}});
-    boss->OnHit(5000.0f);
+    for (float hit : {500.0f, 300.0f, 5000.0f}) boss->OnHit(hit);
     for (TypeBullet weapon : Bonuses()) seen.insert(weapon);
   }
   EXPECT_EQ(seen.size(), 5u);

@@ -98,14 +98,13 @@ TEST(LoadMapPlay, ABossLevelIsWonWhenTheBossHasDied) {
   ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 2.1f));
   Engine::GameObject* boss = game.loader().clsBoss;
   EXPECT_EQ(boss->name, "Boss2");
-  // In the arena apart from the formation, whose origin above the field puts the end of the
-  // slide in the field's upper half.
-  ASSERT_NE(game.loader().trnBoss, nullptr);
-  EXPECT_EQ(boss->Parent(), game.loader().trnBoss);
+  // Under the level container, whose origin at the top edge puts the end of the slide in the
+  // field's upper half.
+  EXPECT_EQ(boss->Parent(), &game.levelContainer());
   EXPECT_NEAR(boss->transform.Position().y, 8.0f, 0.2f);
   game.world().RunForGameTime(3.1f);
   EXPECT_FLOAT_EQ(boss->transform.localPosition.y, LoadMap::kBossSlotY);
-  EXPECT_GT(boss->transform.Position().y, 1.5f);
+  EXPECT_GT(boss->transform.Position().y, 0.5f);
   EXPECT_LT(boss->transform.Position().y, 4.0f);
 
   boss->SendMessage(Qelto::Message::OnHit, 5000.0f);
@@ -295,7 +294,8 @@ TEST(LoadMapPlay, WhatTheLoaderCanPlayIsPlayedWithAWarning) {
     game.KillAll();
     ASSERT_TRUE(game.RunUntil([&] { return game.loader().clsBoss != nullptr; }, 5.0f));
     game.world().RunForGameTime(1.0f);
-    EXPECT_TRUE(Game::Active(game.levelContainer()).empty());  // the grid's cells never come
+    // The grid's cells never come: the boss is alone under the container.
+    EXPECT_EQ(Game::Active(game.levelContainer()), std::vector<Engine::GameObject*>{game.loader().clsBoss});
   }
   {
     SCOPED_TRACE("an entry curve the loader does not know");
@@ -407,11 +407,14 @@ TEST(LoadMapPlay, PreLevelBonusesAreHandedOutOnceAndCleared) {
   EXPECT_EQ(drops[0].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[1].second, TypeBullet::Bullet2);
   EXPECT_EQ(drops[2].second, TypeBullet::Power);
-  // In a column over the ship's x (no ship here: the middle), one above the other.
-  for (size_t i = 0; i < drops.size(); ++i) {
-    EXPECT_FLOAT_EQ(drops[i].first.x, 0.0f);
-    EXPECT_NEAR(drops[i].first.y, 6.8f + 0.9f * static_cast<float>(i), 1e-4f);
+  // Each from its own point just above the top edge.
+  for (const auto& [at, weapon] : drops) {
+    EXPECT_GE(at.x, -3.2f);
+    EXPECT_LE(at.x, 3.2f);
+    EXPECT_GE(at.y, 6.8f);
+    EXPECT_LE(at.y, 7.5f);
   }
+  EXPECT_NE(drops[0].first.x, drops[1].first.x);
   Engine::SettingsStore& store = Engine::Services::Of(game.world()).Store();
   for (const char* key : {"Bullet2", "Rocket", "Upgrade", "Bullet1"})
     EXPECT_EQ(store.GetInt(key, -1), 0) << key;

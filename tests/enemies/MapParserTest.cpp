@@ -135,33 +135,22 @@ const BrokenCase kBroken[] = {
      "is a meteor kind"},
     {"EnemyKindInMeteorWave", [] { return Edited([](auto& l) { Cell(l, 2, 0, 0)["Type"] = "Enemy3"; }); }, 3,
      1, "Type", "is not a meteor kind"},
-    {"ColumnOutsideGrid", [] { return Edited([](auto& l) { Cell(l, 0, 1, 0)["dx"] = 7; }); }, 1, 3, "dx",
-     "outside the grid width 7"},
     {"SlotOffTheField", [] { return Edited([](auto& l) { l["lsInfo"][0]["Distance"] = 1.2; }); }, 1, 1, "dx",
-     "outside the play field"},
-    {"SlotTakenTwice", [] { return Edited([](auto& l) { Cell(l, 0, 0, 1)["dx"] = 0; }); }, 1, 2, "dx",
-     "already taken by cell 1"},
+     "out of the shots' reach"},
     {"ArrowZero", [] { return Edited([](auto& l) { Cell(l, 0, 0, 0)["Arrow"] = 0; }); }, 1, 1, "Arrow",
      "must be 1 or -1"},
     {"EmptyWaveList", [] { return Edited([](auto& l) { l["lsInfo"] = ordered_json::array(); }); }, 0, 0,
      "lsInfo", "at least its boss wave"},
     {"EmptyGrid", [] { return Edited([](auto& l) { l["lsInfo"][1]["Grid"] = ordered_json::array(); }); }, 2,
      0, "Grid", "never ends"},
-    {"EmptyRow",
-     [] { return Edited([](auto& l) { l["lsInfo"][0]["Grid"][1]["listEnemy"] = ordered_json::array(); }); },
-     1, 0, "Grid[1].listEnemy", "the row is empty"},
     {"BonusTooShort", [] { return Edited([](auto& l) { l["lsInfo"][3]["Bonus"] = {0}; }); }, 4, 0, "Bonus",
      "at least two entries"},
     {"BonusWithoutWeapons", [] { return Edited([](auto& l) {
                                    l["lsInfo"][0]["Bonus"] = {1, 2};
                                  }); }, 1, 0,
      "Bonus", "at least one weapon kind"},
-    {"BonusDrawsReversed", [] { return Edited([](auto& l) {
-                                  l["lsInfo"][0]["Bonus"] = {3, 1, 0};
-                                }); }, 1, 0,
-     "Bonus", "is above most draws"},
     {"BonusNotAWeapon", [] { return Edited([](auto& l) {
-                               l["lsInfo"][0]["Bonus"] = {1, 2, 8};
+                               l["lsInfo"][0]["Bonus"] = {1, 2, 9};
                              }); }, 1, 0,
      "Bonus[2]", "is not a weapon kind"},
     {"PathWaveWithOneName", [] { return Edited([](auto& l) { l["lsInfo"][1]["namePath"] = {"Orbit"}; }); }, 2,
@@ -171,8 +160,6 @@ const BrokenCase kBroken[] = {
     {"NoPathNames",
      [] { return Edited([](auto& l) { l["lsInfo"][0]["namePath"] = ordered_json::array(); }); }, 1, 0,
      "namePath", "at least one entry"},
-    {"MarkerOffScreen", [] { return Edited([](auto& l) { l["lsInfo"][2]["posSafe"][0][1] = -9.0; }); }, 3, 0,
-     "posSafe[0]", "off the screen"},
     {"VectorTooShort", [] { return Edited([](auto& l) {
                               l["lsInfo"][2]["posSafe"][0] = {1.0, 2.0};
                             }); }, 3,
@@ -236,6 +223,29 @@ const BrokenCase kPlayedWithAWarning[] = {
        });
      },
      0, 0, "lsInfo", "won as soon as it starts"},
+    {"ColumnOutsideGrid", [] { return Edited([](auto& l) { Cell(l, 0, 1, 0)["dx"] = 7; }); }, 1, 3, "dx",
+     "outside the grid width 7"},
+    {"SlotTakenTwice", [] { return Edited([](auto& l) { Cell(l, 0, 0, 1)["dx"] = 0; }); }, 1, 2, "dx",
+     "already taken by cell 1"},
+    {"EmptyRow",
+     [] { return Edited([](auto& l) { l["lsInfo"][0]["Grid"][1]["listEnemy"] = ordered_json::array(); }); },
+     1, 0, "Grid[1].listEnemy", "the row is empty"},
+    {"BonusDrawsReversed", [] { return Edited([](auto& l) {
+                                  l["lsInfo"][0]["Bonus"] = {3, 1, 0};
+                                }); }, 1, 0,
+     "Bonus", "is above most draws"},
+    {"MarkerOffScreen", [] { return Edited([](auto& l) { l["lsInfo"][2]["posSafe"][0][1] = -9.0; }); }, 3, 0,
+     "posSafe[0]", "off the screen"},
+    {"NoWeaponCarriers", [] { return Edited([](auto& l) {
+                                l["lsInfo"][0]["Bonus"] = {1, 2, 8};
+                              }); }, 1, 0,
+     "Bonus[2]", "its carriers drop nothing"},
+    {"ManyDraws", [] { return Edited([](auto& l) {
+                         l["lsInfo"][0]["Bonus"] = {1, 25, 0};
+                       }); }, 1, 0,
+     "Bonus[1]", "more than 20"},
+    {"EmptyCaption", [] { return Edited([](auto& l) { l["lsInfo"][1]["TextWave"] = ""; }); }, 2, 0,
+     "TextWave", "caption is empty"},
 };
 
 class MapParserWarningTest : public testing::TestWithParam<BrokenCase> {};

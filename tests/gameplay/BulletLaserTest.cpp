@@ -34,16 +34,14 @@ TEST(BulletLaserTest, WidthAndDamageFollowTheLevelAndTheMaximumMode) {
   EXPECT_NEAR(level.laser->GetDamage(), 9.0f, 1e-5);
 }
 
-TEST(BulletLaserTest, TheBeamStopsAtAnEnemyAndBurnsItOncePerPhysicsStep) {
+TEST(BulletLaserTest, TheBeamStopsAtAnEnemyAndBurnsItOnceAFrameAt60Hz) {
   Laser level;
   Engine::Vector3 origin = level.laser->transform->Position();
   auto* enemy = level.Enemy({origin.x, origin.y + 5.0f});
   level.world().Frame();  // the enemy's collider joins the physics
   int before = enemy->hits;
-  const uint64_t steps = level.world().GetSystem<Engine::PhysicsSystem>()->StepCount();
   level.world().RunFrames(10);
-  EXPECT_EQ(enemy->hits - before,
-            static_cast<int>(level.world().GetSystem<Engine::PhysicsSystem>()->StepCount() - steps));
+  EXPECT_EQ(enemy->hits - before, 10);
   EXPECT_NEAR(enemy->last, 1.0f / 10.0f + 0.7f, 1e-5);
   EXPECT_NEAR(level.laser->trnRender->localScale.y, (5.0f - 0.3f) / 12.0f, 1e-4);
   ASSERT_TRUE(level.laser->goEff->ActiveSelf());
@@ -55,24 +53,25 @@ TEST(BulletLaserTest, TheBeamStopsAtAnEnemyAndBurnsItOncePerPhysicsStep) {
   EXPECT_FALSE(level.laser->goEff->ActiveSelf());
 }
 
-// The same second of game time burns the same on a 60 Hz and a 144 Hz display, and in slow
-// motion: 50 physics steps.
-TEST(BulletLaserTest, DamagePerSecondOfGameTimeIsTheSameAtAnyFrameRate) {
+// A second of real time burns 60 times on a 60 Hz and a 144 Hz display, in slow motion too;
+// frozen play burns nothing.
+TEST(BulletLaserTest, DamagePerRealSecondIsTheSameAtAnyFrameRateAndInSlowMotion) {
   struct Case {
     float frameTime;
     float timeScale;
+    int burns;
   };
-  for (Case c : {Case{1.0f / 60.0f, 1.0f}, Case{1.0f / 144.0f, 1.0f}, Case{1.0f / 60.0f, 0.4f}}) {
+  for (Case c : {Case{1.0f / 60.0f, 1.0f, 60}, Case{1.0f / 144.0f, 1.0f, 60}, Case{1.0f / 60.0f, 0.4f, 60},
+                 Case{1.0f / 144.0f, 0.4f, 60}, Case{1.0f / 60.0f, 0.0f, 0}}) {
     SCOPED_TRACE(std::to_string(1.0f / c.frameTime) + " Hz, time scale " + std::to_string(c.timeScale));
     Laser level;
     Engine::Vector3 origin = level.laser->transform->Position();
     auto* enemy = level.Enemy({origin.x, origin.y + 5.0f});
     level.world().Frame();
     level.world().SetTimeScale(c.timeScale);
-    const float before = enemy->total;
-    const int frames = static_cast<int>(std::lround(1.0f / (c.frameTime * c.timeScale)));
-    level.world().RunFrames(frames, c.frameTime);
-    EXPECT_NEAR(enemy->total - before, 50.0f * (1.0f / 10.0f + 0.7f), 0.8f + 1e-3f);
+    const int before = enemy->hits;
+    level.world().RunFrames(static_cast<int>(std::lround(1.0f / c.frameTime)), c.frameTime);
+    EXPECT_NEAR(enemy->hits - before, c.burns, 1);
   }
 }
 

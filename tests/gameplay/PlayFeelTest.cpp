@@ -2,7 +2,12 @@
 // kill, and where bought bonuses fall.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "enemies/EnemyManager.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/Item.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
@@ -131,10 +136,22 @@ TEST(PlayFeedback, AKilledBirdBurstsWithTwoRings) {
   EXPECT_EQ(feedback->RingsShown(), before + 2);
 }
 
-TEST(BoughtBonuses, FallOntoAShipThatHasNotMoved) {
-  Play p({{"Bullet2", 1}, {"Upgrade", 1}});
-  for (int i = 0; i < 1200 && !(p.play->typeBullet == TypeBullet::Bullet2 && p.ship->isMaxBullet); ++i)
-    p.world.Frame();
-  EXPECT_EQ(p.play->typeBullet, TypeBullet::Bullet2);
-  EXPECT_TRUE(p.ship->isMaxBullet);
+// Each from its own point above the top edge, not in a column over the ship: a player goes
+// after them.
+TEST(BoughtBonuses, FallFromScatteredPointsAcrossTheField) {
+  Play p({{"Bullet2", 4}, {"Upgrade", 4}});
+  std::set<float> xs;
+  int bonuses = 0;
+  std::vector<Item*> items;
+  EnemyManager::Instance(p.world)->gameObject->GetComponentsInChildren(items);
+  for (Item* item : items) {
+    if (item->typeItem != TypeItem::BonusBullet) continue;
+    ++bonuses;
+    const Engine::Vector3 at = item->transform->Position();
+    EXPECT_GE(at.x, -3.2f);
+    EXPECT_LE(at.x, 3.2f);
+    xs.insert(at.x);
+  }
+  EXPECT_EQ(bonuses, 8);
+  EXPECT_GE(xs.size(), 6u);
 }

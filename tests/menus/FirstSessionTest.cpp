@@ -16,13 +16,16 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/LevelStars.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
+#include "menus/PanelGameOver.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UINode.h"
 #include "platform/ui/UIText.h"
 #include "shell/GameManager.h"
@@ -241,4 +244,177 @@ TEST(FirstSession, EveryShippedWaveIsNamedUnderItsBanner) {
   EXPECT_FALSE(name->Text().empty());
   p.world().RunForGameTime(GamePlay::kBannerTime + 0.1f);
   EXPECT_EQ(name->Text(), "");
+}
+
+// On a fresh save's first level the hint shows as play begins and goes at the first press on
+// the ship; it never comes back, not on a restart nor in a later session of that save.
+TEST(FirstSession, TheFirstLevelHintShowsOncePerSave) {
+  Player p;
+  p.PlayLevel(1);
+  EXPECT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+  p.world().RunFor(2.0f);
+  EXPECT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay")) << "it waits for the press";
+  const Engine::Vector2 ship(p.ship().transform->Position());
+  p.Press(ship + Engine::Vector2{0, -0.6f});  // in the press area, below the ship
+  EXPECT_FALSE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+  EXPECT_EQ(p.game.Stored("hint"), 1);
+  p.Release(ship);
+
+  p.play().ChangeState(StateGame::GAMEOVER);
+  p.game.Press("GamePlay/PanelGameOver/Frame/btnRestart");
+  p.world().RunFor(1.0f);
+  EXPECT_FALSE(p.Shown("GamePlay/FirstLevelHint/Overlay")) << "not after a restart";
+
+  Player later({{"hint", 1}});
+  later.PlayLevel(1);
+  later.world().RunFor(1.0f);
+  EXPECT_FALSE(later.Shown("GamePlay/FirstLevelHint/Overlay")) << "not in a later session";
+}
+
+// Leaving before the first press keeps the hint owed; a save past level 1 owes none.
+TEST(FirstSession, TheHintIsOwedUntilItIsSeenThrough) {
+  {
+    Player p;
+    p.PlayLevel(1);
+    ASSERT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+    p.game.Press("GamePlay/Hud/btnPause");
+    p.game.Press("GamePlay/PanelPause/Frame/btnMenu");
+    EXPECT_FALSE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+    EXPECT_FALSE(p.game.game.store->HasKey("hint"));
+    p.PlayLevel(1);
+    EXPECT_TRUE(p.Shown("GamePlay/FirstLevelHint/Overlay"));
+  }
+  Player veteran({{"max", 4}});
+  veteran.PlayLevel(1);
+  EXPECT_FALSE(veteran.Shown("GamePlay/FirstLevelHint/Overlay"));
+}
+
+TEST(FirstSession, StarsFollowTheRule) {
+  struct Case {
+    int hits;
+    int continues;
+    int stars;
+  };
+  for (const Case& c :
+       {Case{0, 0, 3}, Case{1, 0, 2}, Case{2, 0, 2}, Case{0, 1, 1}, Case{1, 1, 1}, Case{3, 4, 1}})
+    EXPECT_EQ(LevelStars::Of(c.hits, c.continues), c.stars)
+        << c.hits << " hits, " << c.continues << " continues";
+}
+
+// A won level shows its stars on the level-complete panel; the map keeps the best of them.
+TEST(FirstSession, AWinShowsItsStarsAndTheMapKeepsTheBest) {
+  struct Try {
+    const char* how;
+    std::function<void(Player&)> play;
+    int stars;  // this win's
+    int best;   // kept afterwards
+  };
+  auto hit = [](Player& p) {
+    p.ship().goSafe->SetActive(false);
+    p.ship().OnHit();
+  };
+  const Try tries[] = {
+      {"a continue",
+       [&](Player& p) {
+         hit(p);
+         p.world().RunForGameTime(PlayerController::kDeathTime + 0.2f);
+         p.game.Press("GamePlay/PanelGameOver/Frame/btnMoreLive");
+         p.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin");
+       },
+       1, 1},
+      {"hearts lost in relaxed play",
+       [&](Player& p) {
+         p.game.game.store->SetInt("relaxed", 1);
+         p.play().health = 3;
+         hit(p);
+         p.world().RunForGameTime(PlayerController::kDeathTime + 0.2f);
+       },
+       2, 2},
+      {"no hit", [](Player&) {}, 3, 3},
+      {"a continue again",
+       [&](Player& p) {
+         hit(p);
+         p.world().RunForGameTime(PlayerController::kDeathTime + 0.2f);
+         p.game.Press("GamePlay/PanelGameOver/Frame/btnMoreLive");
+         p.game.Press("GamePlay/PanelGameOver/PanelMoreLive/Frame/btnBuyCoin");
+       },
+       1, 3},
+  };
+  Player p({{"coin", 5000}});
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.how);
+    p.PlayLevel(1);
+    p.world().RunForGameTime(1.0f);
+    t.play(p);
+    ASSERT_EQ(LevelRun::Of(p.world()).state, StateGame::PLAY);
+    p.play().ChangeState(StateGame::NEXTLEVEL);
+    p.world().RunForGameTime(GamePlayManager::kWinWait + GamePlayManager::kWinFlight + 0.5f);
+    ASSERT_TRUE(p.Shown("GamePlay/PanelComplete"));
+    int lit = 0;
+    for (const char* star : {"StarLeft", "StarMiddle", "StarRight"})
+      lit +=
+          p.game.Get<Engine::UIImage>(std::string("GamePlay/PanelComplete/Frame/") + star)->color.a == 1.0f &&
+                  p.game.Get<Engine::UIImage>(std::string("GamePlay/PanelComplete/Frame/") + star)->color.r ==
+                      1.0f
+              ? 1
+              : 0;
+    EXPECT_EQ(lit, t.stars);
+    EXPECT_EQ(p.game.Stored("stars1"), t.best);
+    p.game.Press("GamePlay/PanelComplete/Frame/btnHome");
+    p.game.Press("Home/btnStart");
+    ASSERT_TRUE(p.Shown("SelectLevel/Map/Content/Level1/Stars"));
+    EXPECT_FALSE(p.Shown("SelectLevel/Map/Content/Level2/Stars")) << "not won yet";
+    int onMap = 0;
+    Engine::GameObject* stars = p.game.Find("SelectLevel/Map/Content/Level1/Stars");
+    for (size_t s = 0; s < stars->ChildCount(); ++s)
+      onMap += stars->Child(s)->GetComponent<Engine::UIImage>()->color.r == 1.0f ? 1 : 0;
+    EXPECT_EQ(onMap, t.best);
+    p.game.Press("SelectLevel/btnBack");
+    p.game.game.store->SetInt("relaxed", 0);
+  }
+}
+
+// The second game over in a row on one level offers relaxed play, which one tap switches on;
+// a win or another level in between starts the count again.
+TEST(FirstSession, RelaxedPlayIsOfferedAfterTheSecondLossInARowOnOneLevel) {
+  Player p({{"max", 3}});
+  auto lose = [&p] {
+    p.world().RunForGameTime(0.5f);
+    p.ship().goSafe->SetActive(false);
+    p.ship().OnHit();
+    p.world().RunForGameTime(PlayerController::kDeathTime + 0.2f);
+    EXPECT_TRUE(p.Shown("GamePlay/PanelGameOver"));
+    return p.Shown("GamePlay/PanelGameOver/Frame/btnRelaxed");
+  };
+  auto home = [&p] { p.game.Press("GamePlay/PanelGameOver/Frame/btnHome"); };
+  p.PlayLevel(1);
+  EXPECT_FALSE(lose()) << "one loss";
+  home();
+  p.PlayLevel(2);
+  EXPECT_FALSE(lose()) << "another level";
+  p.game.Press("GamePlay/PanelGameOver/Frame/btnRestart");
+  ASSERT_TRUE(lose()) << "the second loss in a row on level 2";
+  EXPECT_TRUE(p.Shown("GamePlay/PanelGameOver/Frame/txtRelaxed"));
+  EXPECT_EQ(p.game.Stored("relaxed"), 0);
+  p.game.Press("GamePlay/PanelGameOver/Frame/btnRelaxed");
+  EXPECT_EQ(p.game.Stored("relaxed"), 1);
+  EXPECT_FALSE(p.Shown("GamePlay/PanelGameOver/Frame/btnRelaxed"));
+  EXPECT_EQ(p.game.Get<Engine::UIText>("GamePlay/PanelGameOver/Frame/txtRelaxed")->Text(),
+            PanelGameOver::kRelaxedOn);
+  p.game.Press("GamePlay/PanelGameOver/Frame/btnRestart");
+  p.world().RunForGameTime(0.5f);
+  p.ship().goSafe->SetActive(false);
+  p.ship().OnHit();
+  p.world().RunForGameTime(PlayerController::kDeathTime + 0.2f);
+  EXPECT_FALSE(p.Shown("GamePlay/PanelGameOver")) << "relaxed: a heart, not the game";
+
+  // Off again: a win ends the run of losses.
+  p.game.game.store->SetInt("relaxed", 0);
+  p.play().ChangeState(StateGame::NEXTLEVEL);
+  p.world().RunForGameTime(GamePlayManager::kWinWait + GamePlayManager::kWinFlight + 0.5f);
+  ASSERT_TRUE(p.Shown("GamePlay/PanelComplete"));
+  p.game.Press("GamePlay/PanelComplete/Frame/btnRestart");
+  EXPECT_FALSE(lose()) << "first loss since the win";
+  p.game.Press("GamePlay/PanelGameOver/Frame/btnRestart");
+  EXPECT_TRUE(lose());
 }

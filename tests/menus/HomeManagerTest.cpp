@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "menus/HomeManager.h"
 #include "menus/PanelSetting.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Resources.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "scene/Scenes.h"
@@ -73,21 +70,15 @@ TEST_F(Home, TheActionWaitsForThePressAnimation) {
   EXPECT_EQ(GameManager::Instance(world).scene, Scene::SHOP);
 }
 
-TEST_F(Home, RateAndMoreGamesOpenTheGamesOwnPage) {
+// The store's app-details page of the game, host and identifier from the shipped data/Links.json.
+TEST_F(Home, RateAndMoreGamesOpenTheGamesStorePage) {
   auto& services = Engine::Services::Of(world);
-  const std::string page =
-      "file://" +
-      std::filesystem::weakly_canonical(Engine::Resources::DataDir() / "page/index.html").generic_string();
-  ASSERT_TRUE(Engine::Resources::Exists("page/index.html")) << "the page ships in data/";
-  EXPECT_EQ(manager->gamePage, "page/index.html") << "read from data/Links.json";
+  const std::string page = "https://play.google.com/store/apps/details?id=com.qelto.nebulaflock";
   for (const char* button : {"btnRate", "btnMoreGame"}) {
     services.SetUrlOpener([](const std::string&) {});
     Press(button);
     EXPECT_EQ(services.LastOpenedUrl(), page) << button;
   }
-  manager->gamePage = "https://example.org/nebula-flock";
-  Press("btnRate");
-  EXPECT_EQ(services.LastOpenedUrl(), "https://example.org/nebula-flock") << "a web address as it is";
   EXPECT_EQ(GameManager::Instance(world).scene, Scene::HOME);
 }
 

@@ -7,6 +7,7 @@
 #include "menus/SelectLevelManager.h"
 #include "menus/ShopManager.h"
 #include "menus/UpgradeManager.h"
+#include "platform/core/CharConv.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
@@ -39,30 +40,60 @@ struct Shop {
 
 }  // namespace
 
-TEST(Upgrades, ALineShowsItsStepAndBar) {
+TEST(Upgrades, ALineShowsItsValueStepAndBar) {
   Shop s({{"power", 1}, {"maxpower", 3}, {"coin", 150}});
-  EXPECT_EQ(s.Filled("Power"), 0);  // nothing bought yet: the line starts at level 1
+  EXPECT_EQ(s.Filled("Power"), 2);  // (1 x 10) / 5
   EXPECT_EQ(s.upgrades->txtPricePower->Text(), "100");
-  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "x1.0 -> x1.5");
+  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "+1");
+  EXPECT_EQ(s.upgrades->txtNextPower->Text(), "x1.0 -> x1.5");
   EXPECT_TRUE(s.upgrades->btnUpgradePower->interactable);
-  EXPECT_EQ(s.Filled("Max"), 7);  // three of four steps bought
-  EXPECT_EQ(s.upgrades->txtValueMax->Text(), "x1.6 -> x1.8");
+  EXPECT_EQ(s.Filled("Max"), 6);  // (3 x 10) / 5
+  EXPECT_EQ(s.upgrades->txtValueMax->Text(), "+1.6");
+  EXPECT_EQ(s.upgrades->txtNextMax->Text(), "x1.6 -> x1.8");
   EXPECT_FALSE(s.upgrades->btnUpgradeMax->interactable);  // 160 > 150
 }
 
-TEST(Upgrades, TheTopLevelShowsMaxAndCannotBeBought) {
-  Shop s({{"power", 4}, {"coin", 5000}});
-  EXPECT_EQ(s.upgrades->txtPricePower->Text(), "MAX");
-  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "x2.5");
+// The shipped tables: twelve power levels from 1, eleven max levels from 0.
+TEST(Upgrades, TheShippedLinesShowTheirValuesAndBars) {
+  menutest::Game game({{"power", 6}, {"maxpower", 5}, {"coin", 0}});
+  game.manager->ChangeState(Scene::SHOP);
+  game.world.RunFrames(2);
+  auto* upgrades = game.Get<UpgradeManager>("Shop");
+  const DataGame& d = game.manager->config.dataGame;
+  ASSERT_EQ(d.valuePower.size(), 12u);
+  ASSERT_EQ(d.valueMax.size(), 11u);
+  EXPECT_EQ(upgrades->txtValuePower->Text(), "+" + Engine::FormatFloat(d.valuePower[6]));
+  EXPECT_EQ(upgrades->txtPricePower->Text(), std::to_string(d.pricePower[6]));
+  EXPECT_EQ(upgrades->txtValueMax->Text(), "+" + Engine::FormatFloat(d.valueMax[5]));
+  for (const auto& [row, filled] : {std::pair{"Power", 5}, std::pair{"Max", 4}}) {  // 60 / 12, 50 / 11
+    Engine::GameObject* bar = game.Find(std::string("Shop/") + row + "/Bar");
+    int n = 0;
+    for (size_t j = 0; j < bar->ChildCount(); ++j)
+      n += bar->Child(j)->GetComponent<Engine::UIImage>()->sprite == "shop_bar_full";
+    EXPECT_EQ(n, filled) << row;
+  }
+}
+
+// At the top the labels are empty and the button cannot be pressed; the bar keeps what it
+// showed, here the last step's (3 x 10) / 5.
+TEST(Upgrades, TheTopLevelEmptiesTheLabelsAndCannotBeBought) {
+  Shop s({{"power", 3}, {"coin", 5000}});
+  EXPECT_EQ(s.Filled("Power"), 6);
+  s.game.Press("Shop/Power/btnUpgrade");
+  ASSERT_EQ(s.game.Stored("power"), 4);
+  EXPECT_EQ(s.upgrades->txtPricePower->Text(), "");
+  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "");
+  EXPECT_EQ(s.upgrades->txtNextPower->Text(), "MAX");
   EXPECT_FALSE(s.upgrades->btnUpgradePower->interactable);
-  EXPECT_FALSE(s.game.Find("Shop/Power/btnUpgrade")->ActiveSelf());
+  EXPECT_TRUE(s.game.Find("Shop/Power/btnUpgrade")->ActiveSelf());
   EXPECT_FALSE(s.game.Find("Shop/Power/CoinIcon")->ActiveSelf());
   EXPECT_TRUE(s.game.Find("Shop/Max/CoinIcon")->ActiveSelf());
-  EXPECT_EQ(s.Filled("Power"), 10);  // a finished line reads full on its first showing
+  EXPECT_EQ(s.Filled("Power"), 6);
+  const int coins = s.game.manager->coin;
   s.upgrades->ClickUpgradePower();
   s.game.world.RunFrames(menutest::kPressFrames);
   EXPECT_EQ(s.game.Stored("power"), 4);
-  EXPECT_EQ(s.game.manager->coin, 5000);
+  EXPECT_EQ(s.game.manager->coin, coins);
 }
 
 TEST(Upgrades, LevelsPastTheTableAreLoweredToTheTopWithAMessage) {
@@ -81,8 +112,9 @@ TEST(Upgrades, BuyingPaysTheStepAndMovesTheLineOn) {
   EXPECT_EQ(s.game.manager->coin, 0);
   EXPECT_EQ(s.game.Stored("coin"), 0);
   EXPECT_EQ(s.upgrades->txtPricePower->Text(), "200");
-  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "x1.5 -> x2.0");
-  EXPECT_EQ(s.Filled("Power"), 3);  // one of three steps
+  EXPECT_EQ(s.upgrades->txtValuePower->Text(), "+1.5");
+  EXPECT_EQ(s.upgrades->txtNextPower->Text(), "x1.5 -> x2.0");
+  EXPECT_EQ(s.Filled("Power"), 4);  // (2 x 10) / 5
   EXPECT_FALSE(s.upgrades->btnUpgradePower->interactable);
   EXPECT_EQ(s.game.Get<Engine::UIText>("Shop/Coins/txtCoin")->Text(), "0");
 }
@@ -108,20 +140,19 @@ TEST(Upgrades, ABuyOnOneLineRefreshesTheOther) {
   EXPECT_EQ(s.game.Stored("maxpower"), 0);
 }
 
-TEST(Upgrades, TheBarShowsThePurchasesFromTheFirst) {
+TEST(Upgrades, TheBarShowsTenthsOfTheTableAndTheLabelsTheirValues) {
   struct Case {
-    int m, lowest, top, filled;
+    int m, length, filled;
   };
-  const Case cases[] = {
-      {0, 0, 10, 0}, {1, 0, 10, 1},  {9, 0, 10, 9},   {10, 0, 10, 10},  // the shipped max line
-      {1, 1, 11, 0}, {2, 1, 11, 1},  {11, 1, 11, 10},                   // the shipped power line
-      {1, 0, 40, 1}, {39, 0, 40, 9}, {0, 0, 0, 10},                     // long tables; a one-entry table
-  };
+  const Case cases[] = {{0, 11, 0},  {1, 11, 0}, {2, 11, 1}, {9, 11, 8}, {1, 12, 0},
+                        {10, 12, 8}, {1, 5, 2},  {3, 5, 6},  {0, 0, 0},  {1, 1, 10}};
   for (const Case& c : cases)
-    EXPECT_EQ(UpgradeManager::FilledSegments(c.m, c.lowest, c.top), c.filled) << c.m << " of " << c.top;
-  EXPECT_EQ(UpgradeManager::ValueText(1.0f), "x1.0");
-  EXPECT_EQ(UpgradeManager::ValueText(1.25f), "x1.25");
-  EXPECT_EQ(UpgradeManager::ValueText(2.4f), "x2.4");
+    EXPECT_EQ(UpgradeManager::FilledSegments(c.m, c.length), c.filled) << c.m << " of " << c.length;
+  EXPECT_EQ(UpgradeManager::ValueLabel(1.0f), "+1");
+  EXPECT_EQ(UpgradeManager::ValueLabel(1.25f), "+1.25");
+  EXPECT_EQ(UpgradeManager::ValueLabel(2.4f), "+2.4");
+  EXPECT_EQ(UpgradeManager::NextText(1.0f), "x1.0");
+  EXPECT_EQ(UpgradeManager::NextText(1.25f), "x1.25");
 }
 
 TEST(Upgrades, BackGoesHome) {

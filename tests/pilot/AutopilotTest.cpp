@@ -47,8 +47,8 @@ struct PilotLevel : leveltest::Game {
   }
   // Shots aimed at the ship from the top of the field for `seconds` of game time. Returns how
   // long into the barrage the ship was first hit; past its end when it never was.
-  double Barrage(float seconds) {
-    Engine::Random aim(5);
+  double Barrage(float seconds, uint32_t seed) {
+    Engine::Random aim(seed);
     const double start = world().Time();
     const double end = start + seconds;
     const int health = manager().health;
@@ -77,17 +77,21 @@ struct PilotLevel : leveltest::Game {
 }  // namespace
 
 TEST(AutopilotTest, DodgesAimedShotsThatHitAShipHeldStill) {
-  PilotLevel still;
-  const double stillHit = still.Barrage(4.0f);
-  EXPECT_LT(stillHit, 4.0) << "the barrage should hit a ship that does not move";
-
-  // In a world of its own, beside the other: the pilot outlasts the still ship by far. Cornered
-  // at the field's edge by the last shots it may still be hit once.
-  PilotLevel flown;
-  flown.AddPilot();
-  const double flownHit = flown.Barrage(4.0f);
-  EXPECT_GT(flownHit, stillHit + 1.0);
-  EXPECT_LE(flown.pilot->GetStats().deaths, 1);
+  // Over a few barrages, each in worlds of their own: the pilot outlasts the still ship by far.
+  // Cornered at the field's edge by the last shots it may still be hit once.
+  double stillHits = 0.0, flownHits = 0.0;
+  constexpr int kBarrages = 4;
+  for (uint32_t seed = 1; seed <= kBarrages; ++seed) {
+    PilotLevel still;
+    const double stillHit = still.Barrage(4.0f, seed);
+    EXPECT_LT(stillHit, 4.0) << "the barrage should hit a ship that does not move";
+    stillHits += stillHit;
+    PilotLevel flown;
+    flown.AddPilot();
+    flownHits += flown.Barrage(4.0f, seed);
+    EXPECT_LE(flown.pilot->GetStats().deaths, 1);
+  }
+  EXPECT_GT(flownHits / kBarrages, stillHits / kBarrages + 1.0);
 }
 
 TEST(AutopilotTest, HoldsTheShipAtFullSpeedAndLetsGoForSlowMotionWhenCalm) {

@@ -93,11 +93,17 @@ TEST(ShipContact, RammingCostsTheShipAHitAndTheRammedOneFifty) {
     ASSERT_TRUE(field.RunUntil([&] { return (target = c.find(field)) != nullptr; }, 20.0f));
     ASSERT_EQ(field.playerShip().goSafe->ActiveSelf(), c.shielded);
     ASSERT_EQ(LevelRun::Of(field.world()).state, StateGame::PLAY);
-    auto* recorder = target->AddComponent<HitRecorder>();
+    // The ship on a bird of a tight formation may touch its neighbour first: one of them takes
+    // the ram.
+    std::vector<HitRecorder*> recorders{target->AddComponent<HitRecorder>()};
+    for (Enemy* bird : Field::On<Enemy>(*field.loader().gameObject))
+      if (bird->gameObject != target) recorders.push_back(bird->gameObject->AddComponent<HitRecorder>());
     const int health = field.manager().health;
     HoldShipOn(field, *target, 1.0f);
     EXPECT_EQ(field.manager().health, c.shielded ? health : health - 1);
-    EXPECT_EQ(recorder->HitsOf(PlayerController::kRamDamage), c.shielded ? 0 : 1);
+    int rams = 0;
+    for (HitRecorder* recorder : recorders) rams += recorder->HitsOf(PlayerController::kRamDamage);
+    EXPECT_EQ(rams, c.shielded ? 0 : 1);
   }
 }
 

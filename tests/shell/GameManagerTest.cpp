@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Resources.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UIImage.h"
 #include "shell/EventDispatcher.h"
@@ -11,6 +14,7 @@
 #include "shell/SoundManager.h"
 #include "shell/TypeBullet.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -209,4 +213,24 @@ TEST(GameManager, DeveloperKeysAnswerOnlyWithTheDevOption) {
     EXPECT_EQ(shell.manager->coin, c.coinsAfterC) << c.dev;
     EXPECT_EQ(bullets, c.bullets) << c.dev;
   }
+}
+
+// The store page's parts come from data/Links.json; a host or identifier that would open
+// something else is refused with its place and the built-in one is kept.
+TEST(GameManager, StoreLinksThatOpenSomethingElseAreRefused) {
+  const std::filesystem::path previous = Engine::Resources::DataDir();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nf-links-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "Links.json")
+      << R"json({"storeHost": "javascript:alert(1)", "applicationId": "a/../b?x=1"})json";
+  Engine::Resources::SetDataDir(dir);
+  {
+    testsupport::LogCapture log;
+    Shell s;
+    EXPECT_EQ(s.manager->StoreUrl(), "https://play.google.com/store/apps/details?id=com.qelto.nebulaflock");
+    EXPECT_TRUE(log.Said("storeHost")) << "the host is named";
+    EXPECT_TRUE(log.Said("applicationId"));
+  }
+  Engine::Resources::SetDataDir(previous);
+  std::filesystem::remove_all(dir);
 }

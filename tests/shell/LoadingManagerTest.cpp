@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -136,4 +137,19 @@ TEST(LoadingTips, TheGameShipsAtLeastTwelveTips) {
   EXPECT_GE(tips.size(), 12u);
   for (const std::string& tip : tips)
     EXPECT_LE(tip.size(), 56u) << "too long for the loading screen: " << tip;
+}
+
+// A tip may be drawn on any level: one that names a threat that comes later says from when.
+TEST(LoadingTips, ATipThatNamesALaterThreatSaysWhereItComes) {
+  std::ifstream in(std::string(NF_SOURCE_DIR) + "/data/Tut.txt");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const char* later[] = {"div", "missile", "barrier", "boss", "wall"};
+  for (std::string tip : LoadingManager::SplitTips(text)) {
+    for (char& c : tip) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* threat : later) {
+      if (tip.find(threat) != std::string::npos) {
+        EXPECT_NE(tip.find("level"), std::string::npos) << "true only on some levels: " << tip;
+      }
+    }
+  }
 }
