@@ -59,12 +59,12 @@ std::string PageRect(const Engine::Rect& canvas) {
          ",\"w\":" + std::to_string(size.x) + ",\"h\":" + std::to_string(size.y) + "}";
 }
 
-// The buttons that open the game's page, which the page itself opens from the touch's event.
+// The buttons that open the game's store page, which the page itself opens from the touch's event.
 constexpr const char* kLinkButtons[] = {"Canvas/Home/btnRate", "Canvas/Home/btnMoreGame"};
 
 }  // namespace
 
-// The address (relative to the page) the button at this page point opens, or "".
+// The address the button at this page point opens, or "".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_link_at(float x, float y) {
   static std::string link;
   link.clear();
@@ -76,7 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_link_at(float x, float y) {
     Engine::GameObject* button = world.Find(path);
     if (!button || !hit) continue;
     for (const Engine::GameObject* o = hit->gameObject; o; o = o->Parent())
-      if (o == button) link = GameManager::Instance(world).gamePage;
+      if (o == button) link = GameManager::Instance(world).StoreUrl();
   }
   return link.c_str();
 }

@@ -36,11 +36,6 @@ function(nf_web_page target)
       DEPENDS ${file})
     list(APPEND copies ${page}/${name})
   endforeach()
-  # The game's own page, which RATE and MORE GAMES open beside it.
-  add_custom_command(OUTPUT ${page}/page/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/page/index.html ${page}/page/index.html
-    DEPENDS ${CMAKE_SOURCE_DIR}/data/page/index.html)
-  list(APPEND copies ${page}/page/index.html)
   # The icons an install asks for, drawn from the SVG: PNGs at 192 and 512 px, a maskable one
   # (the icon inside the launchers' safe circle on a full square) and Apple's 180 px one.
   find_program(NF_RSVG rsvg-convert REQUIRED)

@@ -186,8 +186,8 @@ function renderSound(name, recipe, hurry) {
   return true;
 }
 
-// RATE and MORE GAMES open their page in a new tab from the touch's own event (a browser lets
-// only that open one): a press and a release on the same link button.
+// RATE and MORE GAMES open the store's page in a new tab from the touch's own event (a browser
+// lets only that open one): a press and a release on the same link button.
 function linkAt(e) {
   if (!window.Module || !Module.calledRun || e.target !== canvas) return '';
   const box = canvas.getBoundingClientRect();

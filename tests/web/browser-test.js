@@ -181,11 +181,20 @@ async function open(browser, url) {
       assert.strictEqual(await page.evaluate(() => window.nfPage.soundsRenderedHere), 0);
     });
 
-    await step('RATE opens the game\'s page in a new tab', async () => {
-      const opened = new Promise((resolve) => browser.once('targetcreated', (t) => resolve(t.url())));
+    await step('RATE opens the store page in a new tab from the touch itself', async () => {
+      // Caught before it leaves: the test opens nothing outside this machine.
+      await page.evaluate(() => {
+        window.nfOpened = [];
+        window.open = (url, target) => {
+          window.nfOpened.push({ url, target, fromTouch: navigator.userActivation.isActive });
+          return null;
+        };
+      });
       await tap(page, 'Home/btnRate');
-      assert.match(await opened, /\/page\/index\.html$/);
-      for (const other of await browser.pages()) if (other !== page) await other.close();
+      await until(page, () => window.nfOpened.length > 0);
+      const links = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'data', 'Links.json'), 'utf8'));
+      assert.deepStrictEqual(await page.evaluate(() => window.nfOpened), [{
+        url: `${links.storeHost}/store/apps/details?id=${links.applicationId}`, target: '_blank', fromTouch: true }]);
     });
 
     await step('the manifest installs with PNG icons of their sizes', async () => {
