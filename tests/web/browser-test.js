@@ -255,10 +255,12 @@ async function open(browser, url) {
     });
 
     await step('offline, a reload plays from the kept copy', async () => {
-      await page.waitForFunction(async () => {
+      const sw = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
+      const files = JSON.parse(/const FILES = (\[[^\]]*\])/.exec(sw)[1].replace(/'/g, '"'));
+      await page.waitForFunction(async (count) => {
         if (!navigator.serviceWorker.controller) return false;
-        return (await (await caches.open('nebula-flock')).keys()).length >= 15;
-      }, { timeout: limit, polling: 200 });
+        return (await (await caches.open('nebula-flock')).keys()).length === count;
+      }, { timeout: limit, polling: 200 }, files.length);
       await page.setOfflineMode(true);
       await page.goto(base);
       await until(page, () => window.nfPage && window.nfPage.firstFrameAt > 0);
