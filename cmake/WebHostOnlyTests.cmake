@@ -22,7 +22,8 @@ set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically PROPERT
 # built without threads, the renderer renders everything at once on the one thread there is.
 set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt
   ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives
-  ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker PROPERTIES LABELS host-only)
+  ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker
+  ClipPrerendererQuit.ARenderThatCannotFinishDoesNotKeepTheGameFromQuitting PROPERTIES LABELS host-only)
 # Forked children, SIGKILL, another user's read-only folders and a file size limit.
 set_tests_properties(
   SaveFolderTest.ReadOnlyFolderLoadsTheSavesAndPlaysInMemory

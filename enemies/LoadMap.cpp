@@ -53,9 +53,10 @@ constexpr float kBonusMinX = -3.2f, kBonusMaxX = 3.2f;
 constexpr float kBonusMinY = 6.8f, kBonusMaxY = 7.5f;
 
 // Delayed calls, routines and routine frames (of each size up to the bytes) a level may have
-// going at once: a wave start runs a routine per cell and per bird, a kill a few more.
+// going at once: a wave start runs a routine per cell and per bird, a kill a few more, and a
+// rocket that downs a 45-bird wave one per bird at once.
 constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
-constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 48;
+constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 96;
 constexpr size_t kTweenRoom = 256;
 constexpr int kFillsPerFrame = 16;  // pooled copies made in one frame of a level's start
 

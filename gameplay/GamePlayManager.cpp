@@ -22,6 +22,7 @@
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "shell/PlaySettings.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void GamePlayManager::SetScore(int v) { ShowCounter(txtScore, score, v, TEXT_SCO
 void GamePlayManager::SetDefault() {
   GameManager& manager = GameManager::Instance(GetWorld());
   const DataGame& config = manager.config.dataGame;
-  ShowCounter(txtHealth, health, config.Health - health);
+  ShowCounter(txtHealth, health, PlaySettings::StartingHearts(GetWorld(), config.Health) - health);
   ShowCounter(txtMana, mana, config.Mana - mana);
   if (imgMana) imgMana->fillAmount = std::clamp(static_cast<float>(mana) / kManaPerRocket, 0.0f, 1.0f);
   ShowCounter(txtRocket, rocket, config.Rocket - rocket);

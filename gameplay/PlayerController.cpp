@@ -121,11 +121,9 @@ void PlayerController::Update() {
   }
 }
 
-void PlayerController::OnPointerDown(const Engine::PointerEvent& event) { FingerDown(event.world); }
+void PlayerController::OnPointerDown(const Engine::PointerEvent& event) { FingerPressed(event.world); }
 
 void PlayerController::OnPointerUp(const Engine::PointerEvent&) { FingerUp(); }
-
-void PlayerController::FingerDown(Engine::Vector2 world) { FingerPressed(world); }
 
 void PlayerController::FingerUp() {
   held_ = false;

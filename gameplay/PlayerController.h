@@ -104,12 +104,10 @@ class PlayerController : public Engine::Component, public PlayerShip {
   // Whether a finger holds the ship (pressed on it, not yet released).
   bool Held() const { return held_; }
   // A press on the ship or its press area, and its release wherever the finger is then.
-  void FingerDown(Engine::Vector2 world);
+  void FingerPressed(Engine::Vector2 world);
   void FingerUp();
   // Half the ship's drawn size, world units.
   Engine::Vector2 HalfSize() const;
-  // Whether the rocket button, with its anchor at x anchorX, would cover the ship at `ship`.
-  bool RocketButtonCovers(Engine::Vector2 ship, float anchorX) const;
   void SettlePace() override;
 
   // Where ordinary shots start: the first gun muzzle, or the ship without one.
@@ -135,7 +133,6 @@ class PlayerController : public Engine::Component, public PlayerShip {
   LevelRun& Run() const { return LevelRun::Of(GetWorld()); }
   Engine::Routine SetSafe();
   Engine::Routine PlayerDie();
-  void FingerPressed(Engine::Vector2 world);
   void FingerReleased();
   bool NearButtons(Engine::Vector2 world) const;
   Engine::Vector2 PauseButtonWorld() const;
@@ -144,6 +141,7 @@ class PlayerController : public Engine::Component, public PlayerShip {
   // takes the other side (the anchor mirrored), where the ship, narrower than the gap
   // between the two, cannot be under it too.
   void ChooseRocketSide();
+  bool RocketButtonCovers(Engine::Vector2 ship, float anchorX) const;
   void ShowPressRing();
   bool LoadingShown() const;
 

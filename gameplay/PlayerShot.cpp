@@ -19,9 +19,7 @@ void PlayerShot::Awake() {
 }
 
 void PlayerShot::Update() {
-  Engine::Vector2 step = transform->Up() * (speed * GetWorld().DeltaTime());
-  transform->SetPosition(transform->Position() + Engine::Vector3(step));
-  const Engine::Vector3 at = transform->Position();
+  const Engine::Vector3 at = transform->MoveAlongUp(speed * GetWorld().DeltaTime());
   if (at.y > kTopY || std::fabs(at.x) > kSideX) Qelto::Extensions::HideObject(*transform);
 }
 

@@ -3,7 +3,7 @@
 #include "gameplay/PlayerController.h"
 
 void ShipPressArea::OnPointerDown(const Engine::PointerEvent& event) {
-  if (ship) ship->FingerDown(event.world);
+  if (ship) ship->FingerPressed(event.world);
 }
 
 void ShipPressArea::OnPointerUp(const Engine::PointerEvent&) {

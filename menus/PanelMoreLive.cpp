@@ -13,7 +13,6 @@
 #include "platform/ui/UIText.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
-#include "shell/PlaySettings.h"
 
 void PanelMoreLive::ShowPanel() {
   gameObject->SetActive(true);
@@ -51,8 +50,9 @@ void PanelMoreLive::Revive() {
   if (!play) return;
   ++play->continues;
   play->SetBullet(GameManager::Instance(GetWorld()).isEndless ? kWeaponLossEndless : 0);
-  // Relaxed play ends when the hearts are gone: a continue brings one back with the ship.
-  if (PlaySettings::Relaxed(GetWorld()) && play->health < 1) play->SetHealth(1 - play->health);
+  // The hearts are gone when the game is over: a continue brings one back with the ship, so
+  // the HUD never shows none while the ship flies.
+  if (play->health < 1) play->SetHealth(1 - play->health);
   if (play->ship) play->ship->OnInit();
 }
 

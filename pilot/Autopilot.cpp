@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "enemies/BulletEnemy12.h"
 #include "enemies/Enemy.h"
@@ -47,6 +50,7 @@ constexpr float kAheadSteps[] = {0.4f, 0.8f, 1.3f, 1.8f, kEscapeRange};
 constexpr float kWallRoom = 0.8f;  // how near a side the ship starts to feel cornered
 constexpr float kFloorRoom = 1.0f;
 constexpr float kWallWeight = 2.0f;
+constexpr float kCeiling = 2.0f;                 // above this the ship is in the formation's rows
 constexpr float kCalmRange = 1.3f;               // no threat can reach this far round the ship: no search
 constexpr float kEscapeReach = 0.8f;             // how far the ship gets in the frames a dodge has
 constexpr float kLookAheadWeight = 1.0f;         // a heading's way out against the next step's cost
@@ -70,6 +74,12 @@ constexpr float kOrbitLead = 0.5f;  // radians ahead on the circle the ship aims
 constexpr float kOrbitWeight = 3.0f;
 constexpr float kOrbitTurnBack = 2.5f;
 constexpr float kMissileRocketRange = 1.4f;
+// A deadlock a rocket's blast breaks: this long above a flock with no way down, or this long
+// without a kill, a score or a new wave (game seconds).
+constexpr double kAboveTime = 3.0;
+constexpr double kStillTime = 15.0;
+constexpr float kStillSpeed = 1.0f;  // world units a second: a bird at its slot, swaying
+constexpr float kWallEdge = 0.8f;    // a side as a bird beyond it: the ship passes a bird this near
 
 // Tags of colliders that are no threat: ours, the floor pickups bounce on, the shots' bounds.
 bool Harmless(const Engine::GameObject& o) {
@@ -268,7 +278,18 @@ void Autopilot::Update() {
       trapped = true;
   // The finger leaves the ship for the whole tap: only while nothing reaches it meanwhile.
   const bool crowded = threats_.size() >= kCrowdedShots || close >= kCrowdedNear;
-  if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped)) {
+  // A deadlock is broken when nothing in flight is near: birds standing in their slots weigh on
+  // the ship's place but do not come at it during the tap.
+  const bool stuck =
+      Stuck(GetWorld().Time()) && std::none_of(near_.begin(), near_.end(), [shipAt](const Threat* t) {
+        return t->velocity.Magnitude() > kStillSpeed &&
+               Engine::Vector2::Distance(t->position, shipAt) < kNearRadius;
+      });
+  if (rockets > 0 && ((crowded && dangerHere < kRocketCalm) || trapped || stuck)) {
+    if (stuck) {
+      progressAt_ = GetWorld().Time();
+      aboveSince_ = -1.0;
+    }
     LetGo();
     rocketStep_ = RocketStep::Released;
     stepTime_ = now;
@@ -284,6 +305,25 @@ void Autopilot::Update() {
   }
   pointer_ = target - offset_;
   feed->Move(Screen(pointer_));
+}
+
+bool Autopilot::Stuck(double now) {
+  const GamePlayManager* level = Level(GetWorld());
+  const int score = level ? level->score : 0;
+  const int wave = LevelRun::Of(GetWorld()).currentWave;
+  if (score != lastScore_ || wave != lastWave_ || prey_.size() < lastPreyCount_) progressAt_ = now;
+  lastScore_ = score;
+  lastWave_ = wave;
+  lastPreyCount_ = prey_.size();
+  if (!above_)
+    aboveSince_ = -1.0;
+  else if (aboveSince_ < 0.0)
+    aboveSince_ = now;
+  // A boss fight ends as its health runs out, a wave when its birds are down.
+  const LevelRun& run = LevelRun::Of(GetWorld());
+  const bool bossFight = run.idBoss >= 0 && run.currentWave >= run.countWave;
+  return (aboveSince_ >= 0.0 && now - aboveSince_ > kAboveTime) ||
+         (!bossFight && !prey_.empty() && now - progressAt_ > kStillTime);
 }
 
 // A press on the ship, but never where it would count as a press on the rocket or pause
@@ -405,7 +445,7 @@ void Autopilot::Classify(const Engine::GameObject& o, const Engine::GameObject* 
 }
 
 void Autopilot::Gather(const Engine::GameObject& parent) {
-  for (size_t i = 0; i < parent.ChildCount(); ++i) {
+  for (size_t i = parent.FirstActiveChild(); i < parent.ChildCount(); ++i) {
     const Engine::GameObject& o = *parent.Child(i);
     if (!o.ActiveSelf() || !(Engine::LayerBit(o.layer) & kTheirSide)) continue;
     if (Engine::Collider* c = o.GetComponent<Engine::Collider>()) found_.push_back(c);
@@ -505,7 +545,11 @@ void Autopilot::Sense() {
 }
 
 void Autopilot::Prepare(Threat& t) const {
-  for (size_t i = 0; i < kHorizons; ++i) t.ahead[i] = t.position + t.velocity * kHorizon[i];
+  for (size_t i = 0; i < kAheadRoom; ++i) {
+    const Engine::Vector2 p = t.position + t.velocity * kHorizon[std::min(i, kHorizons - 1)];
+    t.aheadX[i] = p.x;
+    t.aheadY[i] = p.y;
+  }
   const float last = kHorizon[kHorizons - 1];
   const float size = t.circle ? t.halfSize.x : t.halfSize.Magnitude();
   const float outer = size + kShipRadius + kCostRange;
@@ -520,34 +564,94 @@ void Autopilot::Prepare(Threat& t) const {
       t.velocity.Magnitude() * (last / 2) + t.homingSpeed * kChaseHorizon + size + kShipRadius + kCostRange;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Cost over four clearances, lane by lane the arithmetic of Cost.
+__m128 Cost4(__m128 distance) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 negated = _mm_xor_ps(distance, _mm_set1_ps(-0.0f));
+  const __m128 touching = _mm_add_ps(_mm_set1_ps(1000.0f), _mm_mul_ps(_mm_set1_ps(200.0f), negated));
+  __m128 q = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(distance, _mm_set1_ps(kCostRange)));
+  q = _mm_mul_ps(q, q);
+  const __m128 near = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(60.0f), q), q);
+  const __m128 isTouching = _mm_cmple_ps(distance, zero);
+  const __m128 isFar = _mm_cmpge_ps(distance, _mm_set1_ps(kCostRange));
+  const __m128 beyond = _mm_andnot_ps(isFar, near);
+  return _mm_or_ps(_mm_and_ps(isTouching, touching), _mm_andnot_ps(isTouching, beyond));
+}
+#endif
+
+}  // namespace
+
+// The costs of a threat that keeps its line at its look-ahead places, added to `danger` in
+// their order: four places at a time where the processor can, with the same result to the bit
+// (each lane does the plain loop's arithmetic, and a place out of range adds nothing either way).
+void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger) const {
+#if defined(__SSE2__)
+  alignas(16) float cost[kAheadRoom];
+  const __m128 ax = _mm_set1_ps(at.x), ay = _mm_set1_ps(at.y);
+  const __m128 shipRadius = _mm_set1_ps(kShipRadius);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 hx = _mm_set1_ps(t.halfSize.x);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  for (size_t i = 0; i < kAheadRoom; i += 4) {
+    const __m128 vx = _mm_sub_ps(ax, _mm_load_ps(&t.aheadX[i]));
+    const __m128 vy = _mm_sub_ps(ay, _mm_load_ps(&t.aheadY[i]));
+    __m128 d, skip;
+    if (t.circle) {
+      const __m128 d2 = _mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy));
+      skip = _mm_cmpge_ps(d2, _mm_set1_ps(t.outer2));
+      d = _mm_sub_ps(_mm_sqrt_ps(d2), hx);
+    } else {
+      const __m128 c = _mm_set1_ps(t.cosA), s = _mm_set1_ps(t.sinA);
+      const __m128 lx = _mm_sub_ps(_mm_mul_ps(vx, c), _mm_mul_ps(vy, s));
+      const __m128 ly = _mm_add_ps(_mm_mul_ps(vx, s), _mm_mul_ps(vy, c));
+      // std::max(v, 0) is _mm_max_ps(0, v): both give v unless v < 0.
+      const __m128 dx = _mm_max_ps(zero, _mm_sub_ps(_mm_andnot_ps(sign, lx), hx));
+      const __m128 dy = _mm_max_ps(zero, _mm_sub_ps(_mm_andnot_ps(sign, ly), _mm_set1_ps(t.halfSize.y)));
+      d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+      skip = zero;
+    }
+    _mm_store_ps(&cost[i], _mm_andnot_ps(skip, Cost4(_mm_sub_ps(d, shipRadius))));
+  }
+  for (size_t i = 0; i < kHorizons; ++i) danger += kHorizonWeight[i] * cost[i];
+#else
+  for (size_t i = 0; i < kHorizons; ++i) {
+    const Engine::Vector2 v = at - Engine::Vector2{t.aheadX[i], t.aheadY[i]};
+    float d;
+    if (t.circle) {
+      const float d2 = v.x * v.x + v.y * v.y;
+      if (d2 >= t.outer2) continue;  // out of its range: costs nothing
+      d = std::sqrt(d2) - t.halfSize.x;
+    } else {
+      const Engine::Vector2 local{v.x * t.cosA - v.y * t.sinA, v.x * t.sinA + v.y * t.cosA};
+      float dx = std::max(std::fabs(local.x) - t.halfSize.x, 0.0f);
+      float dy = std::max(std::fabs(local.y) - t.halfSize.y, 0.0f);
+      d = std::sqrt(dx * dx + dy * dy);
+    }
+    danger += kHorizonWeight[i] * Cost(d - kShipRadius);
+  }
+#endif
+}
+
 float Autopilot::Danger(Engine::Vector2 at) const {
   float danger = 0.0f;
   for (const Threat* tp : near_) {
     const Threat& t = *tp;
     Engine::Vector2 off = at - t.reachCentre;
     if (off.x * off.x + off.y * off.y > t.reach * t.reach) continue;
-    const float startDistance = t.homingSpeed > 0.0f ? Engine::Vector2::Distance(t.position, at) : 0.0f;
+    if (t.homingSpeed <= 0.0f) {
+      AddLineDanger(t, at, danger);
+      continue;
+    }
+    const float startDistance = Engine::Vector2::Distance(t.position, at);
     for (size_t i = 0; i < kHorizons; ++i) {
-      const Engine::Vector2 p = t.ahead[i];
-      float d;
-      if (t.homingSpeed > 0.0f) {
-        // It may keep its line or turn straight at us, for the next moments: the nearer.
-        const float h = std::min(kHorizon[i], kChaseHorizon);
-        float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
-        float chasing = startDistance - t.homingSpeed * h;
-        d = std::min(straight, chasing) - t.halfSize.x;
-      } else if (t.circle) {
-        const Engine::Vector2 off = at - p;
-        const float d2 = off.x * off.x + off.y * off.y;
-        if (d2 >= t.outer2) continue;  // out of its range: costs nothing
-        d = std::sqrt(d2) - t.halfSize.x;
-      } else {
-        const Engine::Vector2 v = at - p;
-        const Engine::Vector2 local{v.x * t.cosA - v.y * t.sinA, v.x * t.sinA + v.y * t.cosA};
-        float dx = std::max(std::fabs(local.x) - t.halfSize.x, 0.0f);
-        float dy = std::max(std::fabs(local.y) - t.halfSize.y, 0.0f);
-        d = std::sqrt(dx * dx + dy * dy);
-      }
+      // It may keep its line or turn straight at us, for the next moments: the nearer.
+      const float h = std::min(kHorizon[i], kChaseHorizon);
+      float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
+      float chasing = startDistance - t.homingSpeed * h;
+      const float d = std::min(straight, chasing) - t.halfSize.x;
       danger += kHorizonWeight[i] * Cost(d - kShipRadius);
     }
   }
@@ -567,6 +671,7 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
     quarrySince_ = now;
   }
 
+  above_ = false;
   const Engine::Vector2* pickup = nullptr;
   float nearest = 1e9f;
   for (const Engine::Vector2& p : pickups_) {
@@ -639,6 +744,7 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
     // The margin allows for the formation's sway; the way round leads down at once, so the
     // sway cannot carry the flock back over a ship waiting beside it.
     if (left < 1e9f && ship.x > left - 1.3f && ship.x < right + 1.3f) {
+      above_ = ship.y > lowest;
       float goLeft = left - 1.4f;
       float goRight = right + 1.4f;
       bool leftOpen = goLeft > pc.dMinX;
@@ -648,7 +754,7 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
       else if (rightOpen)
         below.x = goRight;
       else
-        below.x = WidestGap(ship, below.y);  // a flock from wall to wall: through its widest gap
+        below.x = WidestGap(pc, ship, below.y);  // a flock from wall to wall: through its widest gap
     }
     return below;
   }
@@ -665,8 +771,10 @@ Engine::Vector2 Autopilot::Goal(const PlayerController& pc, Engine::Vector2 ship
   return {x, kHomeY};
 }
 
-float Autopilot::WidestGap(Engine::Vector2 ship, float floor) {
+float Autopilot::WidestGap(const PlayerController& pc, Engine::Vector2 ship, float floor) {
   gapEdges_.clear();
+  gapEdges_.push_back(pc.dMinX - kWallEdge);
+  gapEdges_.push_back(pc.dMaxX + kWallEdge);
   for (const Prey& p : prey_)
     if (p.position.y < ship.y + 0.5f && p.position.y > floor) gapEdges_.push_back(p.position.x);
   std::sort(gapEdges_.begin(), gapEdges_.end());
@@ -727,10 +835,15 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
   auto place = [&](Engine::Vector2 c) {
     // Round a missile the way on the circle is all that counts; else the goal, off the sides.
     if (orbiting) return kOrbitWeight * Engine::Vector2::Distance(c, goal);
-    // A ship in a corner has half the ways out: keep off the sides and the bottom.
-    const float side = std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
+    // A ship in a corner has half the ways out: keep off the sides and the bottom, except by
+    // the side that is the way back under a flock; and off the top, where the formation's
+    // slots are: a ship driven up there finds the flock settling in below it.
+    const float side =
+        above_ ? 0.0f : std::max(std::max(pc.dMinX + kWallRoom - c.x, c.x - (pc.dMaxX - kWallRoom)), 0.0f);
     const float floor = std::max(lowest + kFloorRoom - c.y, 0.0f);
-    return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) + kWallWeight * (side + floor);
+    const float top = std::max(c.y - kCeiling, 0.0f);
+    return 0.6f * std::fabs(c.x - goal.x) + 0.6f * std::fabs(c.y - goal.y) +
+           kWallWeight * (side + floor + top);
   };
 
   // Far points along each heading: is there a way out beyond the next step?

@@ -61,6 +61,7 @@ class Autopilot : public Engine::Component {
 
  private:
   static constexpr size_t kHorizons = 7;
+  static constexpr size_t kAheadRoom = 8;
   static constexpr size_t kSenseRoom = 512;  // shots, pickups and birds it sees at once
 
   struct Threat {
@@ -72,7 +73,9 @@ class Autopilot : public Engine::Component {
     float homingSpeed = 0.0f;  // a missile that turns towards the ship: its speed, else 0
     Hazard hazard = Hazard::Ram;
     // Where it will be at each look-ahead time, and a circle holding all its danger.
-    std::array<Engine::Vector2, kHorizons> ahead;
+    // Apart by coordinate, for four at a time; the last of kAheadRoom repeats the last place.
+    alignas(16) std::array<float, kAheadRoom> aheadX;
+    alignas(16) std::array<float, kAheadRoom> aheadY;
     Engine::Vector2 reachCentre;
     float reach = 0.0f;
     float outer2 = 0.0f;             // squared centre distance beyond which it costs nothing
@@ -107,9 +110,14 @@ class Autopilot : public Engine::Component {
   void Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const;
   void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
+  void AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger) const;
   Engine::Vector2 Goal(const PlayerController& ship, Engine::Vector2 at);
   // The middle of the widest gap between the birds between the ship and `floor`.
-  float WidestGap(Engine::Vector2 ship, float floor);
+  // The sides count as edges: a bird beyond each, so the way down by a wall is weighed too.
+  float WidestGap(const PlayerController& pc, Engine::Vector2 ship, float floor);
+  // Whether a rocket should break a deadlock: the ship above every bird it could shoot with no
+  // way down, or no kill, score or new wave for a long while.
+  bool Stuck(double now);
   Engine::Vector2 Orbit(Engine::Vector2 ship);
   Engine::Vector2 ChooseTarget(const PlayerController& ship, Engine::Vector2 at);
   void NoteDeath(Engine::Vector2 at);
@@ -147,8 +155,14 @@ class Autopilot : public Engine::Component {
   const Engine::GameObject* quarry_ = nullptr;  // the enemy it is lined up under
   double quarrySince_ = 0.0;                    // game time it chose it
   size_t lastPrey_ = 0;
-  float escape_ = 0.0f;  // least danger within a dodge's reach, this frame
-  int orbitSign_ = 0;    // which way round missiles: 1 counter-clockwise, -1 clockwise, 0 none
+  float escape_ = 0.0f;       // least danger within a dodge's reach, this frame
+  int orbitSign_ = 0;         // which way round missiles: 1 counter-clockwise, -1 clockwise, 0 none
+  bool above_ = false;        // this frame's goal: back under a flock it is above
+  double aboveSince_ = -1.0;  // game time it found itself above one, -1: it is not
+  double progressAt_ = 0.0;   // game time of the last kill, score or new wave
+  int lastScore_ = -1;
+  int lastWave_ = -1;
+  size_t lastPreyCount_ = 0;
   int lastState_ = -1;
   int lastHealth_ = -1;
   uint64_t rng_ = 0;

@@ -30,6 +30,8 @@ constexpr Engine::Color kCyan{0x5FE0FF};
 constexpr Engine::Color kWhite = Engine::Color::White();
 constexpr int kShotOrder = 5;
 constexpr int kShipOrder = 10;
+// Game seconds the rocket's blast and sparks show: half a second of slow motion.
+constexpr float kRocketSparkLife = 0.2f;
 // The rocket button's place on the HUD, in world units (canvas (180, -360)).
 constexpr Engine::Vector3 kRocketAnchor{2.4f, -4.8f, 0.0f};
 constexpr float kShipSize = 1.1f;
@@ -107,8 +109,10 @@ Engine::GameObject* BuildRocket(Engine::World& world, Engine::GameObject* parent
       .sortingOrder = kShipOrder,
   });
   Engine::GameObject* blast = Child(world, o, "Explosion", {}, kShotLayer);
+  // The blast and its sparks go in a moment: a rocket is fired in slow motion, where these
+  // game seconds last two and a half times longer, and what lingers hides the shots to come.
   rocket->goEff = Burst(blast, "rocket_blast", 24, 1.6f, 6.0f, kWhite);
-  rocket->goEff->settings.lifetime = 1.2f;
+  rocket->goEff->settings.lifetime = kRocketSparkLife;
   blast->SetActive(false);
   rocket->goEff3 = kRocketBlast;
   return o;
@@ -116,7 +120,7 @@ Engine::GameObject* BuildRocket(Engine::World& world, Engine::GameObject* parent
 
 Engine::GameObject* BuildSmallBlast(Engine::World& world, Engine::GameObject* parent) {
   Engine::GameObject* o = Child(world, parent, kRocketBlast, {}, kShotLayer);
-  Burst(o, "rocket_spark", 8, 0.5f, 3.0f, kWhite);
+  Burst(o, "rocket_spark", 8, 0.5f, 3.0f, kWhite)->settings.lifetime = kRocketSparkLife;
   o->AddComponent<PooledEffect>()->seconds = Rocket::kSmallBlastTime;
   return o;
 }

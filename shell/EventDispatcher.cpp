@@ -58,7 +58,12 @@ void EventDispatcher::Unregister() {
 uint64_t EventDispatcher::RegisterListener(EventID id, Listener callback, Engine::GameObject* owner) {
   if (owner && !owner->GetComponent<ListenerGuard>()) owner->AddComponent<ListenerGuard>();
   uint64_t number = nextId_++;
-  listeners_[id].push_back(std::make_shared<Entry>(Entry{number, std::move(callback), owner}));
+  Chain& chain = listeners_[id];
+  chain.push_back(std::make_shared<Entry>(Entry{number, std::move(callback), owner}));
+  // The first event's copy of the chain finds its room made while listeners join (at a
+  // level's start), not in play: a rocket's clearing event reaches every pooled shot.
+  if (snapshots_.empty()) snapshots_.emplace_back();
+  snapshots_.front().reserve(chain.size());
   return number;
 }
 

@@ -8,7 +8,7 @@
 // indexes valuePower and pricePower, the "maxpower" level valueMax and priceMax; a value
 // table's length - 1 is the highest level of its line.
 struct DataGame {
-  int Health = 3;
+  int Health = 1;  // one hit ends a life; relaxed play has hearts of its own
   int Rocket = 2;
   int Bullet = 1;  // kept for the data file's shape; play starts every weapon at level 1
   int Coin = 0;    // kept for the data file's shape; the balance lives in the settings store

@@ -14,6 +14,10 @@ bool Relaxed(Engine::World& world) {
   return Engine::Services::Of(world).Store().GetInt(StoreKeys::kRelaxed) == 1;
 }
 
+int StartingHearts(Engine::World& world, int configured) {
+  return Relaxed(world) ? kRelaxedHearts : configured;
+}
+
 void SetScreenShake(Engine::World& world, bool on) {
   Engine::Services::Of(world).Store().SetInt(StoreKeys::kShake, on ? 0 : 1);
 }

@@ -12,6 +12,9 @@ bool ScreenShake(Engine::World& world);
 // Relaxed play: a hit costs one heart and the ship comes back until the hearts are gone
 // (stored "relaxed": 1 on, 0 or absent off).
 bool Relaxed(Engine::World& world);
+// Hearts at the start of a level: the configuration's one life, or relaxed play's own hearts.
+constexpr int kRelaxedHearts = 3;
+int StartingHearts(Engine::World& world, int configured);
 void SetScreenShake(Engine::World& world, bool on);
 void SetRelaxed(Engine::World& world, bool on);
 

@@ -169,10 +169,16 @@ class Level:
             rows.append({"listEnemy": cells})
         return rows
 
+    def named(self, text):
+        # The banner shows every wave's name under it: a wave without one would leave it bare.
+        if not text.strip():
+            raise ValueError("level %d: wave %d has no name" % (self.n, len(self.waves) + 1))
+        return text
+
     def wave(self, text, shape_width, rows, **fields):
         count = sum(len(row["listEnemy"]) for row in rows)
         wave = {
-            "TextWave": text,
+            "TextWave": self.named(text),
             "Width": shape_width,
             "row": len(rows),
             "column": shape_width,
@@ -229,7 +235,7 @@ class Level:
 
     def boss(self, text):
         self.waves.append({
-            "TextWave": text, "Width": 7, "row": 0, "column": 0, "idThienThach": -1,
+            "TextWave": self.named(text), "Width": 7, "row": 0, "column": 0, "idThienThach": -1,
             "posSafe": [[0.0, -5.2, 0.0]], "posUnSafe": [], "TypeSort": 0, "Distance": 0.8,
             "Bonus": [0, 0], "Time": 1.0, "Speed": 1.0, "namePath": [""], "posStart": [0.0, 0.0],
             "rotation": False, "Count": 0, "Loop": False, "isFreeStyle": False, "Grid": [],

@@ -12,7 +12,9 @@ namespace Engine {
 // frozen game (time scale 0) hears its sounds end as a real device would.
 class HeadlessAudioBackend : public AudioBackend {
  public:
-  static constexpr int kInitialChannels = 16;
+  // Room for every source the game plays at once (a rocket sounds a hit on each bird it
+  // reaches): play starts no voice that allocates.
+  static constexpr int kInitialChannels = 64;
 
   struct Voice {
     VoiceId id = kNoVoice;

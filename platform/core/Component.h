@@ -147,8 +147,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  // A type without its own Update or FixedUpdate says so on the first call, and the world's
+  // passes skip it from then on.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Contacts, delivered after the physics step while both objects are active.
@@ -175,6 +177,8 @@ class Component {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
+  bool noUpdate_ = false;
+  bool noFixedUpdate_ = false;
   size_t registryIndex_ = 0;
   size_t startIndex_ = 0;  // its place in the world's start queue while startQueued_
 };

@@ -16,12 +16,14 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->gameObject = this;
   c->transform = &transform;
   components_.push_back(std::move(component));
+  found_ = {};
   world_->OnComponentAttached(c);
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (parent_) active ? ++parent_->activeChildren_ : --parent_->activeChildren_;
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -63,15 +65,24 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
+  if (parent_ && activeSelf_) --parent_->activeChildren_;
   parent_ = parent;
   auto& to = parent ? parent->children_ : world_->roots_;
   to.push_back(std::move(self));
+  if (parent_ && activeSelf_) ++parent_->activeChildren_;
 
   if (keepWorldPosition) {
     transform.SetPosition(worldPos);
     transform.SetRotation(worldRot);
   }
   RefreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+size_t GameObject::FirstActiveChild() const {
+  size_t first = children_.size();
+  for (size_t left = activeChildren_; left > 0 && first > 0;)
+    if (children_[--first]->activeSelf_) --left;
+  return first;
 }
 
 int GameObject::SiblingIndex() const {

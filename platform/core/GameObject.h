@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeSlot.h"
 
 namespace Engine {
 
@@ -39,6 +41,10 @@ class GameObject {
   void SetParent(GameObject* parent, bool keepWorldPosition = false);
   size_t ChildCount() const { return children_.size(); }
   GameObject* Child(size_t index) const { return children_[index].get(); }
+  // The first child index from which on every child with ActiveSelf() lies (ChildCount() when
+  // none has it). Pools keep their free copies at the front, so a walk over what is switched
+  // on starts here instead of passing every free copy.
+  size_t FirstActiveChild() const;
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -55,9 +61,15 @@ class GameObject {
   }
   template <class T>
   T* GetComponent() const {
+    const size_t key = TypeSlot<T>() + 1;
+    for (const Found& f : found_)
+      if (f.key == key) return static_cast<T*>(f.component);
+    T* t = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((t = dynamic_cast<T*>(c.get()))) break;
+    found_[nextFound_] = {key, t};
+    nextFound_ = (nextFound_ + 1) % found_.size();
+    return t;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
@@ -124,7 +136,16 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // The last few GetComponent answers by type (key: its type slot + 1, 0 unused), dropped when a
+  // component is added: a lookup through dynamic_cast compares type names.
+  struct Found {
+    size_t key = 0;
+    Component* component = nullptr;
+  };
+  mutable std::array<Found, 4> found_{};
+  mutable uint8_t nextFound_ = 0;
   bool activeSelf_ = true;
+  size_t activeChildren_ = 0;       // children with activeSelf_
   bool activeInHierarchy_ = false;  // becomes true when placed in the world
   bool pendingDestroy_ = false;
   bool dying_ = false;  // being destroyed now: never active again

@@ -16,7 +16,9 @@ Affine2 Affine2::Inverse() const {
 }
 
 Affine2 Transform::Local() const {
-  return Affine2::Trs({localPosition.x, localPosition.y}, localRotation, {localScale.x, localScale.y});
+  float cs = 1.0f, sn = 0.0f;
+  if (localRotation != 0.0f) localTurn_.Of(localRotation, cs, sn);
+  return Affine2::Trs({localPosition.x, localPosition.y}, cs, sn, {localScale.x, localScale.y});
 }
 
 Affine2 Transform::LocalToWorld() const {
@@ -25,11 +27,26 @@ Affine2 Transform::LocalToWorld() const {
   return m;
 }
 
+// The translation of LocalToWorld(), which this object's own turn and scale leave alone: each
+// parent's map applied in turn to the local position, the same arithmetic as the product's.
+const Affine2& Transform::InverseOf(const Affine2& toWorld) const {
+  if (std::memcmp(&toWorld, &invertedOf_, sizeof toWorld) != 0) {
+    invertedOf_ = toWorld;
+    inverse_ = toWorld.Inverse();
+  }
+  return inverse_;
+}
+
 Vector3 Transform::Position() const {
-  Affine2 m = LocalToWorld();
+  Vector2 at{localPosition.x, localPosition.y};
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) at = p->transform.Local().Apply(at);
+  return {at.x, at.y, WorldZ()};
+}
+
+float Transform::WorldZ() const {
   float z = localPosition.z;
   for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) z += p->transform.localPosition.z;
-  return {m.tx, m.ty, z};
+  return z;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -39,7 +56,13 @@ void Transform::SetPosition(Vector3 world) {
     return;
   }
   Vector2 local = p->transform.InverseTransformPoint({world.x, world.y});
-  localPosition = {local.x, local.y, world.z - p->transform.Position().z};
+  localPosition = {local.x, local.y, world.z - p->transform.WorldZ()};
+}
+
+Vector2 Transform::Turned(Vector2 v) const {
+  float c, s;
+  worldTurn_.Of(Rotation(), c, s);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 float Transform::Rotation() const {
@@ -60,6 +83,51 @@ Vector2 Transform::LossyScale() const {
     s.y *= p->transform.localScale.y;
   }
   return s;
+}
+
+Vector3 Transform::MoveAlongUp(float distance) {
+  // The parents' local maps, nearest first; a deeper tree takes the plain calls.
+  constexpr int kMostParents = 8;
+  Affine2 maps[kMostParents];
+  float z[kMostParents];
+  int n = 0;
+  float rotation = localRotation;
+  for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) {
+    if (n == kMostParents) {
+      SetPosition(Position() + Vector3(Up() * distance));
+      return Position();
+    }
+    maps[n] = p->transform.Local();
+    z[n++] = p->transform.localPosition.z;
+    rotation += p->transform.localRotation;
+  }
+  // Each in the order of Position, WorldZ, Rotation and LocalToWorld.
+  auto position = [&](Vector3 local) {
+    Vector2 at{local.x, local.y};
+    float atZ = local.z;
+    for (int i = 0; i < n; ++i) {
+      at = maps[i].Apply(at);
+      atZ += z[i];
+    }
+    return Vector3{at.x, at.y, atZ};
+  };
+  float c, s;
+  worldTurn_.Of(rotation, c, s);
+  const Vector2 up{0 * c - 1 * s, 0 * s + 1 * c};
+  const Vector3 world = position(localPosition) + Vector3(up * distance);
+  if (n == 0) {
+    localPosition = world;
+    return position(localPosition);
+  }
+  Affine2 parentToWorld = maps[0];
+  float parentZ = z[0];
+  for (int i = 1; i < n; ++i) {
+    parentToWorld = maps[i] * parentToWorld;
+    parentZ += z[i];
+  }
+  const Vector2 local = gameObject->Parent()->transform.InverseOf(parentToWorld).Apply({world.x, world.y});
+  localPosition = {local.x, local.y, world.z - parentZ};
+  return position(localPosition);
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Vector.h"
 
@@ -20,6 +22,9 @@ struct Affine2 {
       cs = PortableCos(r);
       sn = PortableSin(r);
     }
+    return Trs(t, cs, sn, s);
+  }
+  static Affine2 Trs(Vector2 t, float cs, float sn, Vector2 s) {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   Affine2 operator*(const Affine2& o) const {
@@ -29,6 +34,31 @@ struct Affine2 {
   Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   Affine2 Inverse() const;
+};
+
+// The cosine and sine of the last angle asked for: most objects keep their angle from frame to
+// frame, and the portable sine is dear. Keyed by the angle's bits, so -0 and 0 stay apart.
+class TurnCache {
+ public:
+  // Of `degrees`, as Rotate and Affine2::Trs compute them.
+  void Of(float degrees, float& cs, float& sn) const {
+    uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    if (bits != bits_ || !valid_) {
+      const float r = degrees * kDegToRad;
+      cos_ = PortableCos(r);
+      sin_ = PortableSin(r);
+      bits_ = bits;
+      valid_ = true;
+    }
+    cs = cos_;
+    sn = sin_;
+  }
+
+ private:
+  mutable uint32_t bits_ = 0;
+  mutable bool valid_ = false;
+  mutable float cos_ = 1.0f, sin_ = 0.0f;
 };
 
 // Position, rotation about the screen axis (degrees, counter-clockwise) and scale of an
@@ -48,15 +78,31 @@ class Transform {
   Vector2 LossyScale() const;
 
   Affine2 LocalToWorld() const;
+  // The map from this object's space to its parent's, Affine2::Trs of the local values.
+  Affine2 Local() const;
   Vector2 TransformPoint(Vector2 local) const { return LocalToWorld().Apply(local); }
-  Vector2 InverseTransformPoint(Vector2 world) const { return LocalToWorld().Inverse().Apply(world); }
-  Vector2 Up() const { return Rotate({0, 1}, Rotation()); }
-  Vector2 Right() const { return Rotate({1, 0}, Rotation()); }
+  Vector2 InverseTransformPoint(Vector2 world) const { return InverseOf(LocalToWorld()).Apply(world); }
+  Vector2 Up() const { return Turned({0, 1}); }
+  Vector2 Right() const { return Turned({1, 0}); }
+  // SetPosition(Position() + Up() * distance), then Position(): the same values from one walk
+  // up the parents instead of five (a shot moves so every frame).
+  Vector3 MoveAlongUp(float distance);
 
   GameObject* gameObject;
 
  private:
-  Affine2 Local() const;
+  // Rotate(v, Rotation()).
+  Vector2 Turned(Vector2 v) const;
+  float WorldZ() const;
+  // toWorld.Inverse() for this object's LocalToWorld(), kept for the last map asked: the
+  // children of one parent all ask for the same.
+  const Affine2& InverseOf(const Affine2& toWorld) const;
+
+  TurnCache localTurn_;
+  TurnCache worldTurn_;
+  // At first the zero map, whose inverse Affine2::Inverse gives as the identity.
+  mutable Affine2 invertedOf_{0, 0, 0, 0, 0, 0};
+  mutable Affine2 inverse_;
 };
 
 }  // namespace Engine

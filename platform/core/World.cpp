@@ -87,6 +87,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(owned));
+    ++parent->activeChildren_;
   } else {
     roots_.push_back(std::move(owned));
   }
@@ -173,7 +174,11 @@ void World::SweepDestroyed() {
   }
   sweepParents_.resize(kept);
   auto dying = [](const std::unique_ptr<GameObject>& o) { return o->dying_; };
-  for (GameObject* p : sweepParents_) std::erase_if(p->children_, dying);
+  for (GameObject* p : sweepParents_) {
+    std::erase_if(p->children_, dying);
+    p->activeChildren_ = static_cast<size_t>(std::count_if(p->children_.begin(), p->children_.end(),
+                                                           [](const auto& o) { return o->activeSelf_; }));
+  }
   sweepParents_.clear();
   if (rootsLostObjects_) std::erase_if(roots_, dying);
   rootsLostObjects_ = false;
@@ -287,22 +292,27 @@ void World::RunStarts() {
 void World::SetActiveBit(const Component* c, bool on) {
   const size_t word = c->registryIndex_ / 64;
   const uint64_t bit = uint64_t{1} << (c->registryIndex_ % 64);
-  if (word >= activeBits_.size()) activeBits_.resize(word + 1, 0);
+  if (word >= activeBits_.size()) {
+    activeBits_.resize(word + 1, 0);
+    noUpdateBits_.resize(word + 1, 0);
+    noFixedUpdateBits_.resize(word + 1, 0);
+  }
   if (on)
     activeBits_[word] |= bit;
   else
     activeBits_[word] &= ~bit;
 }
 
-// Visits, in creation order, the components among the first n that are switched on now: the
-// word of bits is read again after every call, so a component switched on by an earlier one
-// in the same pass is visited, as a walk over every registered component would.
+// Visits, in creation order, the components among the first n that are switched on now and
+// not marked in `skip`: the word of bits is read again after every call, so a component
+// switched on by an earlier one in the same pass is visited, as a walk over every registered
+// component would.
 template <class Fn>
-void World::ForEachActive(size_t n, Fn fn) {
+void World::ForEachActive(size_t n, const std::vector<uint64_t>& skip, Fn fn) {
   for (size_t word = 0; word * 64 < n; ++word) {
     uint64_t remaining = ~uint64_t{0};
     for (;;) {
-      const uint64_t bits = word < activeBits_.size() ? activeBits_[word] & remaining : 0;
+      const uint64_t bits = word < activeBits_.size() ? activeBits_[word] & ~skip[word] & remaining : 0;
       if (!bits) break;
       const int b = __builtin_ctzll(bits);
       const size_t i = word * 64 + static_cast<size_t>(b);
@@ -314,23 +324,37 @@ void World::ForEachActive(size_t n, Fn fn) {
   }
 }
 
+static void Mark(std::vector<uint64_t>& bits, size_t index) {
+  if (index / 64 < bits.size()) bits[index / 64] |= uint64_t{1} << (index % 64);
+}
+
 void World::RunUpdates() {
-  ForEachActive(registry_.size(), [](Component& c) { c.Update(); });
+  ForEachActive(registry_.size(), noUpdateBits_, [this](Component& c) {
+    c.Update();
+    if (c.noUpdate_ && registry_[c.registryIndex_] == &c) Mark(noUpdateBits_, c.registryIndex_);
+  });
 }
 
 void World::RunFixedUpdates() {
-  ForEachActive(registry_.size(), [](Component& c) { c.FixedUpdate(); });
+  ForEachActive(registry_.size(), noFixedUpdateBits_, [this](Component& c) {
+    c.FixedUpdate();
+    if (c.noFixedUpdate_ && registry_[c.registryIndex_] == &c) Mark(noFixedUpdateBits_, c.registryIndex_);
+  });
 }
 
 void World::Compact() {
   if (registryHoles_) {
     size_t kept = 0;
     std::fill(activeBits_.begin(), activeBits_.end(), 0);
+    std::fill(noUpdateBits_.begin(), noUpdateBits_.end(), 0);
+    std::fill(noFixedUpdateBits_.begin(), noFixedUpdateBits_.end(), 0);
     for (Component* c : registry_) {
       if (!c) continue;
       c->registryIndex_ = kept;
       registry_[kept++] = c;
       if (c->enabledCalled_) SetActiveBit(c, true);
+      if (c->noUpdate_) Mark(noUpdateBits_, c->registryIndex_);
+      if (c->noFixedUpdate_) Mark(noFixedUpdateBits_, c->registryIndex_);
     }
     registry_.resize(kept);
     registryHoles_ = false;

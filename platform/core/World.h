@@ -148,7 +148,7 @@ class World {
 
   void SetActiveBit(const Component* c, bool on);
   template <class Fn>
-  void ForEachActive(size_t n, Fn fn);
+  void ForEachActive(size_t n, const std::vector<uint64_t>& skip, Fn fn);
   void RunStarts();
   void RunUpdates();
   void RunFixedUpdates();
@@ -171,6 +171,9 @@ class World {
   // By registry index: the components switched on (OnEnable ran, OnDisable has not), so a frame
   // costs what the switched-on components cost, not the pooled ones waiting switched off.
   std::vector<uint64_t> activeBits_;
+  // By registry index, beside activeBits_: the components whose type has no Update, no FixedUpdate.
+  std::vector<uint64_t> noUpdateBits_;
+  std::vector<uint64_t> noFixedUpdateBits_;
   bool registryHoles_ = false;
   std::vector<std::pair<Component*, uint64_t>> startQueue_;
   std::vector<GameObject*> pendingDestroy_;  // null where an entry went with an ancestor

@@ -311,7 +311,7 @@ std::string FormatReplay(const Replay& replay) {
       case ReplayEvent::Kind::KeyUp:
         std::snprintf(buffer, sizeof buffer, "%s %llu %d\n",
                       e.kind == ReplayEvent::Kind::KeyDown ? "kd" : "ku",
-                      static_cast<unsigned long long>(e.frame), e.key);
+                      static_cast<unsigned long long>(e.frame), static_cast<int>(e.key));
         break;
     }
     out += buffer;
@@ -356,7 +356,7 @@ void InputFeed::Move(Vector2 screen) { Feed({.kind = ReplayEvent::Kind::Move, .s
 void InputFeed::Key(int key, bool down) {
   ReplayEvent e;
   e.kind = down ? ReplayEvent::Kind::KeyDown : ReplayEvent::Kind::KeyUp;
-  e.key = key;
+  e.key = static_cast<int16_t>(key);
   Feed(e);
 }
 

@@ -20,8 +20,8 @@ struct ReplayEvent {
   enum class Kind : uint8_t { Press, Release, Move, KeyDown, KeyUp };
   uint32_t frame = 0;  // a replay is at most kMaxReplayFrames long
   Kind kind = Kind::Move;
-  Vector2 screen;  // Press, Release, Move: window pixels
-  int key = 0;     // KeyDown, KeyUp: the Key value
+  int16_t key = 0;  // KeyDown, KeyUp: the Key value
+  Vector2 screen;   // Press, Release, Move: window pixels
 };
 
 // A recorded run: what it takes to start it again (seed, the program's arguments, the
@@ -51,7 +51,7 @@ struct ReplayOrError {
 
 // Reads the text form. The text is untrusted: any input gives a replay or an error, never a
 // crash, and what it costs is bounded by what it carries: kMaxReplayBytes of text, kept in
-// about three times its size; kMaxReplayFrames frames (4.6 hours of play; a real recording
+// in at most three times its size; kMaxReplayFrames frames (4.6 hours of play; a real recording
 // that long holds well over 64 MiB of hash lines), of which at most kMaxReplayTrailingFrames
 // after the last event or hash line (a recording hashes every frame, so a longer tail is
 // play that checks nothing); arguments of kMaxReplayArgumentBytes. A replay without hash lines

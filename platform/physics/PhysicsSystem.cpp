@@ -110,6 +110,8 @@ struct SweepBox {
   float lo, hi;
   float crossLo, crossHi;
   int slot;
+  // Its layer's bit and the layers it meets: most near pairs are told apart without the entries.
+  uint32_t layerBit, meets;
 };
 
 // A pair that began to touch. The slots and registration stamps tell whether both colliders
@@ -362,11 +364,6 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
   e.empty = false;
 }
 
-static Affine2 LocalMatrix(const Transform& t) {
-  return Affine2::Trs({t.localPosition.x, t.localPosition.y}, t.localRotation,
-                      {t.localScale.x, t.localScale.y});
-}
-
 // Read field by field: a copy of the values on the stack, compared as a whole, would wait on
 // its own stores.
 static bool SameLocal(const Transform& t, const LocalPose& was) {
@@ -383,7 +380,7 @@ static bool SameLocal(const Transform& t, const LocalPose& was) {
 // of a root), so colliders sit where the game sees them.
 static WorldPose PoseOf(const Transform& t, const ParentFrame* parent) {
   if (!parent) return {t.localPosition, t.localRotation, {t.localScale.x, t.localScale.y}};
-  // The translation of parent->m * LocalMatrix(t), which the child's turn and scale leave alone.
+  // The translation of parent->m * t.Local(), which the child's turn and scale leave alone.
   const Vector2 at = parent->m.Apply({t.localPosition.x, t.localPosition.y});
   return {{at.x, at.y, t.localPosition.z + parent->z},
           t.localRotation + parent->degrees,
@@ -392,10 +389,10 @@ static WorldPose PoseOf(const Transform& t, const ParentFrame* parent) {
 
 const ParentPose& PhysicsSystem::Impl::PoseOfParent(const GameObject& parent) {
   const Transform& pt = parent.transform;
-  ParentFrame now{LocalMatrix(pt), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
+  ParentFrame now{pt.Local(), pt.localPosition.z, pt.localRotation, {pt.localScale.x, pt.localScale.y}};
   for (const GameObject* p = parent.Parent(); p; p = p->Parent()) {
     const Transform& up = p->transform;
-    now.m = LocalMatrix(up) * now.m;
+    now.m = up.Local() * now.m;
     now.z += up.localPosition.z;
     now.degrees += up.localRotation;
     now.scale.x *= up.localScale.x;
@@ -663,8 +660,10 @@ void PhysicsSystem::Impl::Sweep() {
   constexpr int cross = 1 - kSweepAxis;
   auto boxOf = [this](int slot) {
     const b2AABB& b = boxes[static_cast<size_t>(slot)];
-    return SweepBox{b.lowerBound(kSweepAxis), b.upperBound(kSweepAxis), b.lowerBound(cross),
-                    b.upperBound(cross), slot};
+    const int layer = entries[static_cast<size_t>(slot)].layer;
+    return SweepBox{
+        b.lowerBound(kSweepAxis), b.upperBound(kSweepAxis), b.lowerBound(cross), b.upperBound(cross), slot,
+        LayerBit(layer),          layerMasks[layer]};
   };
   // Last step's order first, then the newcomers, so the sort below has little to do.
   size_t kept = 0;
@@ -698,12 +697,11 @@ void PhysicsSystem::Impl::Sweep() {
   for (size_t i = 0; i < n; ++i) {
     const SweepBox& bi = sweep[i];
     const Entry& a = entries[static_cast<size_t>(bi.slot)];
-    const uint32_t mask = layerMasks[a.layer];
     for (size_t j = i + 1; j < n && sweep[j].lo <= bi.hi; ++j) {
       const SweepBox& bj = sweep[j];
-      if (bj.crossLo > bi.crossHi || bi.crossLo > bj.crossHi) continue;
+      if (!(bi.meets & bj.layerBit) || bj.crossLo > bi.crossHi || bi.crossLo > bj.crossHi) continue;
       const Entry& b = entries[static_cast<size_t>(bj.slot)];
-      if (a.object == b.object || !(mask & LayerBit(b.layer)) || !Overlap(a, b)) continue;
+      if (a.object == b.object || !Overlap(a, b)) continue;
       current.push_back(PairKey(bi.slot, bj.slot));
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ class UIButton : public Component {
     uint64_t id;
     std::shared_ptr<const std::function<void()>> fn;
   };
+  // The copies a click calls, one per depth of clicks within clicks, kept from click to click.
+  static std::deque<std::vector<Listener>>& ClickCopies();
   std::vector<Listener> listeners_;
   uint64_t nextListener_ = 1;
   bool pressed_ = false;

@@ -35,6 +35,9 @@ class UISystem : public System, public DrawSource {
   // px on the smallest phone screen the game is made for (the canvas 512 px tall).
   static constexpr float kMinTouchSize = 92.0f;  // canvas units
 
+  // Room for the presses of a few fingers at once: the first press in play allocates nothing.
+  UISystem() { presses_.reserve(kFingerRoom); }
+
   // A button's touch area: its rectangle grown to the least touch size.
   static Rect TouchArea(const Rect& drawn);
   // The top-most node taking input at a canvas point, or nullptr. A point on no node falls to
@@ -71,6 +74,7 @@ class UISystem : public System, public DrawSource {
 
   std::vector<UICanvas*> canvases_;  // creation order
   mutable std::vector<UICanvas*> drawOrder_;
+  static constexpr size_t kFingerRoom = 10;
   std::vector<Press> presses_;
   bool joinedRender_ = false;
 };

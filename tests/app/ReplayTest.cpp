@@ -25,10 +25,11 @@ Engine::Replay Sample() {
   r.arguments = {"--autoplay", "--level", "3", "odd % text\nwith a break"};
   r.store = {{"coin", 500}, {"Rocket", -2147483647 - 1}};
   r.hashNames = {"clock", "ship"};
-  r.events = {{.frame = 3, .kind = Engine::ReplayEvent::Kind::Press, .screen = {270.5f, 700.25f}},
-              {.frame = 3, .kind = Engine::ReplayEvent::Kind::Move, .screen = {0.1f, 1e-7f}},
-              {.frame = 9, .kind = Engine::ReplayEvent::Kind::KeyDown, .screen = {}, .key = 2},
-              {.frame = 9, .kind = Engine::ReplayEvent::Kind::Release, .screen = {-1.0f, 960.0f}}};
+  using Kind = Engine::ReplayEvent::Kind;
+  r.events = {{.frame = 3, .kind = Kind::Press, .key = 0, .screen = {270.5f, 700.25f}},
+              {.frame = 3, .kind = Kind::Move, .key = 0, .screen = {0.1f, 1e-7f}},
+              {.frame = 9, .kind = Kind::KeyDown, .key = 2, .screen = {}},
+              {.frame = 9, .kind = Kind::Release, .key = 0, .screen = {-1.0f, 960.0f}}};
   r.hashes = {{1, {0, ~0ull}}, {3, {5, 6}}, {10, {7, 8}}};
   r.frames = 10;
   return r;

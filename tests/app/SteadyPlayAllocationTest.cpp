@@ -17,7 +17,7 @@ namespace {
 
 // The level's first 20 s (loading, pools filling, the first waves) are left out; the next
 // minute is counted: wave starts, kills, drops, pickups, rockets, missiles and the weapons
-// changing. None of these runs reaches its boss wave or the end of its level.
+// changing. None of these runs loses its ship, reaches its boss wave or the end of its level.
 constexpr int kWarmFrames = 1200;
 constexpr int kCountedFrames = 3600;
 
@@ -27,7 +27,7 @@ TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
     int level;
     int seed;
   };
-  for (const Case& c : {Case{10, 3}, Case{20, 3}, Case{5, 4}, Case{8, 3}, Case{15, 2}, Case{16, 3}}) {
+  for (const Case& c : {Case{10, 14}, Case{20, 3}, Case{5, 4}, Case{8, 3}, Case{15, 2}, Case{16, 3}}) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed);
     std::string error;
     auto options =

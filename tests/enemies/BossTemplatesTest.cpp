@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "enemies/Boss.h"
 #include "enemies/BossBehaviour.h"
@@ -37,6 +43,27 @@ class ShippedBosses : public ::testing::Test {
 
 bool ArtExists(const std::string& name) {
   return std::filesystem::exists(Engine::Resources::DataDir() / "art" / (name + ".svg"));
+}
+
+// The hues (degrees) of a sprite's strong colours: its fills that are neither near black, near
+// white nor grey.
+std::vector<float> StrongHues(const std::string& sprite) {
+  std::ifstream in(Engine::Resources::DataDir() / "art" / (sprite + ".svg"));
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> hues;
+  const std::regex fill("fill=\"#([0-9a-fA-F]{6})\"");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), fill), end; it != end; ++it) {
+    const unsigned rgb = static_cast<unsigned>(std::stoul((*it)[1], nullptr, 16));
+    const float r = static_cast<float>(rgb >> 16) / 255.0f, g = static_cast<float>((rgb >> 8) & 255) / 255.0f,
+                b = static_cast<float>(rgb & 255) / 255.0f;
+    const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi - lo < 0.4f || hi < 0.3f) continue;
+    float hue = hi == r   ? (g - b) / (hi - lo)
+                : hi == g ? 2.0f + (b - r) / (hi - lo)
+                          : 4.0f + (r - g) / (hi - lo);
+    hues.push_back(std::fmod(hue * 60.0f + 360.0f, 360.0f));
+  }
+  return hues;
 }
 
 TEST_F(ShippedBosses, SevenTemplatesEachWithItsOwnBehaviourArtAndPatterns) {
@@ -96,6 +123,22 @@ TEST_F(ShippedBosses, BulletAndMissileTemplatesCarryTheirBehaviours) {
   ASSERT_NE(behaviour, nullptr);
   EXPECT_NE(behaviour->rocketRigidbody, nullptr);
   EXPECT_GT(behaviour->MissileSpeed, 0.0f);
+}
+
+// A boss's needles are dodged, a homing missile is run from: never the same colour.
+TEST_F(ShippedBosses, NeedlesAreNeverInTheColoursOfHomingMissiles) {
+  const std::string needle =
+      world.Instantiate("BulletBossNeedle")->GetComponent<Engine::SpriteRenderer>()->sprite;
+  const std::string missile =
+      world.Instantiate("BulletEnemy12")->GetComponent<Engine::SpriteRenderer>()->sprite;
+  const std::vector<float> needleHues = StrongHues(needle), missileHues = StrongHues(missile);
+  ASSERT_FALSE(needleHues.empty());
+  ASSERT_FALSE(missileHues.empty());
+  for (float n : needleHues)
+    for (float m : missileHues) {
+      const float apart = std::min(std::fabs(n - m), 360.0f - std::fabs(n - m));
+      EXPECT_GE(apart, 45.0f) << needle << " hue " << n << ", " << missile << " hue " << m;
+    }
 }
 
 struct BadCase {

@@ -11,10 +11,14 @@
 #include "gameplay/LevelRun.h"
 #include "gameplay/PlayFeedback.h"
 #include "gameplay/PlayerController.h"
+#include "menus/PanelGameOver.h"
+#include "menus/PanelMoreLive.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 #include "shell/LoadingManager.h"
 #include "shell/MessageNames.h"
+#include "shell/PlaySettings.h"
 #include "tests/menus/MenusTestSupport.h"
 
 namespace {
@@ -45,6 +49,27 @@ struct Play {
 };
 
 }  // namespace
+
+// The HUD's hearts tell the truth: one-hit play shows its one life, relaxed play its own three;
+// after the hit that ends one-hit play, a continue brings the heart back with the ship.
+TEST(Hearts, OneInOneHitPlayThreeInRelaxedPlayAndAContinueBringsOneBack) {
+  for (bool relaxed : {false, true}) {
+    SCOPED_TRACE(relaxed ? "relaxed" : "one hit");
+    Play p({{"relaxed", relaxed ? 1 : 0}, {"coin", 500}});
+    const int hearts = relaxed ? PlaySettings::kRelaxedHearts : 1;
+    EXPECT_EQ(p.play->health, hearts);
+    EXPECT_EQ(p.play->txtHealth->Text(), std::to_string(hearts));
+    if (relaxed) continue;
+    p.HitUnshielded();
+    p.world.RunForGameTime(PlayerController::kDeathTime + 0.1f);
+    ASSERT_EQ(LevelRun::Of(p.world).state, StateGame::GAMEOVER);
+    EXPECT_EQ(p.play->health, 0);
+    dynamic_cast<PanelGameOver&>(*p.play->panelGameOver).moreLive->Continues();
+    EXPECT_EQ(LevelRun::Of(p.world).state, StateGame::PLAY);
+    EXPECT_EQ(p.play->health, 1);
+    EXPECT_EQ(p.play->txtHealth->Text(), "1");
+  }
+}
 
 TEST(RelaxedPlay, AHitCostsOneHeartAndTheShipComesBackShielded) {
   Play p({{"relaxed", 1}});

@@ -134,3 +134,22 @@ TEST(AutopilotTest, FliesToAPickup) {
   }
   EXPECT_LT(nearest, 0.3f);
 }
+
+// Stand-in birds that cannot be brought down stand in a row from wall to wall below the ship,
+// the deadlock of a ship parked above a formation: the pilot breaks it with a rocket.
+TEST(AutopilotTest, FiresARocketAboveAFlockThatBarsItsWayDown) {
+  PilotLevel level;
+  for (int i = 0; i < 7; ++i) {
+    Engine::GameObject* bird =
+        level.world().CreateObject("Bird", GamePlay::Instance(level.world())->trnItems->Parent());
+    bird->tag = "Enemy";
+    bird->transform.SetPosition({-2.4f + 0.8f * static_cast<float>(i), 3.8f});
+    bird->AddComponent<Engine::Collider>(Engine::ColliderDef{.size = {0.6f, 0.5f}, .isTrigger = true});
+  }
+  level.ship().transform->SetPosition({-3.05f, 4.9f});
+  level.AddPilot();
+  const double start = level.world().Time();
+  while (level.pilot->GetStats().rockets == 0 && level.world().Time() - start < 8.0) level.world().Frame();
+  EXPECT_GE(level.pilot->GetStats().rockets, 1);
+  EXPECT_LT(level.world().Time() - start, 6.0);
+}

@@ -2,6 +2,10 @@
 // which file failed and why, exits with status 1, and leaves no half-written file behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "tests/robustness/ProcessSupport.h"
 
@@ -60,6 +64,41 @@ TEST(FailedWrites, EveryRequestedFileThatCannotBeWrittenIsReportedWithExitStatus
     EXPECT_EQ(fine.output.substr(0, 2), "0 ") << fine.output;
     EXPECT_GT(fs::file_size(file), 300u);
     fs::remove(file);
+  }
+}
+
+// What may already be in the place of a file asked for: a link is replaced, never written
+// through; a pipe no one reads and a folder are reported at once.
+TEST(FailedWrites, ALinkInTheTargetsPlaceIsReplacedAndAPipeOrFolderIsReported) {
+  if (GameProgram().empty()) GTEST_SKIP() << "the game program is not built";
+  TempFolder folder("targets");
+  const fs::path target = folder.Path() / "out.file";
+  const fs::path outside = folder.Path() / "precious";
+  for (const char* option : {"--dump-state", "--record", "--screenshot"}) {
+    SCOPED_TRACE(option);
+    std::ofstream(outside) << "keep me";
+    fs::create_symlink(outside, target);
+    ChildResult linked = RunGame(folder.Path() / "saves", {option, target.string()}, 0);
+    EXPECT_EQ(linked.output.substr(0, 2), "0 ") << linked.output;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    EXPECT_GT(fs::file_size(target), 300u);
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me") << "written through the link";
+    fs::remove(target);
+
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    ChildResult pipe = RunGame(folder.Path() / "saves", {"--frames", "1", option, target.string()}, 0);
+    EXPECT_EQ(pipe.output.substr(0, 2), "1 ") << pipe.output;
+    EXPECT_NE(pipe.output.find("no one reads the pipe"), std::string::npos) << pipe.output;
+    fs::remove(target);
+
+    fs::create_directory(target);
+    ChildResult inPlace = RunGame(folder.Path() / "saves", {"--frames", "1", option, target.string()}, 0);
+    EXPECT_EQ(inPlace.output.substr(0, 2), "1 ") << inPlace.output;
+    EXPECT_NE(inPlace.output.find("a folder is in its place"), std::string::npos) << inPlace.output;
+    fs::remove(target);
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+      EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path() << " left aside";
   }
 }
 

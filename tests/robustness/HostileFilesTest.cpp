@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
@@ -75,66 +75,70 @@ ChildResult StartWithSound(const fs::path& sounds) {
   });
 }
 
+// One start with every kind planted, each in the place of another sound's entry.
 TEST(HostileFiles, EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite) {
   TempFolder folder("sound-cache");
   const fs::path sounds = folder.Path() / "sounds";
-  const fs::path outside = folder.Path() / "precious";
   ChildResult first = StartWithSound(sounds);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  std::map<fs::path, std::string> kept;
-  for (const auto& entry : fs::directory_iterator(sounds)) kept[entry.path()] = Contents(entry.path());
-  ASSERT_GT(kept.size(), 10u);
-  const std::string& whole = kept.begin()->second;  // a binding of its own: lambdas below capture it
-  std::string damaged = whole;
-  damaged[damaged.size() / 2] ^= 0x55;
+  std::vector<std::pair<fs::path, std::string>> kept;
+  for (const auto& entry : fs::directory_iterator(sounds))
+    kept.emplace_back(entry.path(), Contents(entry.path()));
+  std::sort(kept.begin(), kept.end());
 
-  const Kind kinds[] = {
-      {"garbage", [](auto& at, auto&) { Bytes(at, "RIFF....WAVEfmt not a cache entry"); }},
-      {"truncated", [&](auto& at, auto&) { Bytes(at, whole.substr(0, whole.size() / 2)); }},
+  struct CacheKind {
+    const char* what;
+    // Plants itself at `at`, the entry whose whole bytes are `own`; a link leads to `outside`.
+    std::function<void(const fs::path& at, const std::string& own, const fs::path& outside)> plant;
+  };
+  const CacheKind kinds[] = {
+      {"garbage", [](auto& at, auto&, auto&) { Bytes(at, "RIFF....WAVEfmt not a cache entry"); }},
+      {"truncated", [](auto& at, auto& own, auto&) { Bytes(at, own.substr(0, own.size() / 2)); }},
       {"overflowing count, 16 bytes",
-       [&](auto& at, auto&) { Bytes(at, whole.substr(0, 8) + Count(1ull << 63)); }},
+       [](auto& at, auto& own, auto&) { Bytes(at, own.substr(0, 8) + Count(1ull << 63)); }},
       {"overflowing count, 18 bytes",
-       [&](auto& at, auto&) { Bytes(at, whole.substr(0, 8) + Count((1ull << 63) + 1) + "xy"); }},
+       [](auto& at, auto& own, auto&) { Bytes(at, own.substr(0, 8) + Count((1ull << 63) + 1) + "xy"); }},
       {"old format with a wrapping count",
-       [](auto& at, auto&) { Bytes(at, std::string("NFPCM1\0\0", 8) + Count(1ull << 63)); }},
-      {"right size, damaged samples", [&](auto& at, auto&) { Bytes(at, damaged); }},
+       [](auto& at, auto&, auto&) { Bytes(at, std::string("NFPCM1\0\0", 8) + Count(1ull << 63)); }},
+      {"right size, damaged samples",
+       [](auto& at, auto& own, auto&) {
+         std::string damaged = own;
+         damaged[damaged.size() / 2] ^= 0x55;
+         Bytes(at, damaged);
+       }},
       {"link to a file elsewhere",
-       [](auto& at, auto& out) {
+       [](auto& at, auto&, auto& out) {
          Bytes(out, "keep me");
          fs::create_symlink(out, at);
        }},
-      {"link beside the entry being written",
-       [](auto& at, auto& out) {
+      {"link where the entry used to be written",
+       [](auto& at, auto&, auto& out) {
          Bytes(out, "keep me");
          fs::create_symlink(out, fs::path(at.string() + ".part"));
-         fs::remove(at);
        }},
-      {"pipe", [](auto& at, auto&) { Pipe(at); }},
-      {"folder", [](auto& at, auto&) { Folder(at); }},
+      {"pipe", [](auto& at, auto&, auto&) { Pipe(at); }},
+      {"folder", [](auto& at, auto&, auto&) { Folder(at); }},
   };
-  for (const Kind& kind : kinds) {
-    SCOPED_TRACE(kind.what);
-    for (const auto& [path, bytes] : kept) {
-      fs::remove_all(path);
-      kind.plant(path, outside);
-    }
-    ChildResult again = StartWithSound(sounds);
-    EXPECT_EQ(again.exitCode, 0) << "aborted or hung: " << again.output;
-    EXPECT_EQ(again.output, first.output);
-    for (const auto& [path, bytes] : kept) {
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
-      EXPECT_EQ(Contents(path), bytes) << path << " is not rendered again whole";
-    }
-    if (fs::exists(outside)) {
-      EXPECT_EQ(Contents(outside), "keep me") << "a file outside was written";
-    }
-    size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(sounds)) entries += entry.path().extension() == ".pcm";
-    EXPECT_EQ(entries, kept.size()) << "something was left aside";
-    for (const auto& entry : fs::directory_iterator(sounds))
-      if (entry.path().extension() != ".pcm") fs::remove(entry.path());
-    fs::remove(outside);
+  ASSERT_GE(kept.size(), std::size(kinds));
+  auto outside = [&](size_t i) { return folder.Path() / ("precious-" + std::to_string(i)); };
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    fs::remove_all(kept[i].first);
+    kinds[i].plant(kept[i].first, kept[i].second, outside(i));
   }
+  ChildResult again = StartWithSound(sounds);
+  EXPECT_EQ(again.exitCode, 0) << "aborted or hung: " << again.output;
+  EXPECT_EQ(again.output, first.output);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const auto& [path, bytes] = kept[i];
+    SCOPED_TRACE(i < std::size(kinds) ? kinds[i].what : "untouched");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
+    EXPECT_EQ(Contents(path), bytes) << path << " is not rendered again whole";
+    if (fs::exists(outside(i))) {
+      EXPECT_EQ(Contents(outside(i)), "keep me") << "a file outside was written";
+    }
+  }
+  const auto entries = std::distance(fs::directory_iterator(sounds), fs::directory_iterator());
+  EXPECT_EQ(static_cast<size_t>(entries), kept.size() + 1) << "something left aside beside the planted link";
 }
 
 // Data files whose place holds a pipe, a folder or a link to a pipe: every reader says what it

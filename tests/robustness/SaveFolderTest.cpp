@@ -266,6 +266,32 @@ TEST_F(SaveFolderTest, AJournalIndexLeftByAWriteProtectedSaveDoesNotStopLaterSav
   ExpectProgressKept(950);
 }
 
+// A journal left write-protected by a read-only episode is mended at the next start, and the
+// log says that it was mended, not that it could not be.
+TEST_F(SaveFolderTest, AWriteProtectedJournalIsMendedAndTheLogSaysSo) {
+  if (!ModesBindChildren()) GTEST_SKIP() << "cannot run a child as an unprivileged user";
+  KillAfterSaving(file_, 800);
+  const fs::path wal = file_.string() + "-wal";
+  ASSERT_TRUE(fs::exists(wal));
+  GiveTo(saves_, kNobody);
+  fs::permissions(wal, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ChildResult child = RunChild(
+      [&] {
+        std::string said;
+        Engine::Log::SetSink(
+            [&](Engine::LogLevel, std::string_view message) { said += std::string(message) + "\n"; });
+        auto store = Engine::SqliteStore::Open(file_);
+        store->SetInt("coins", 900);
+        return Describe(*store) + "\n" + said;
+      },
+      true);
+  EXPECT_NE(child.output.find("can=1 coins=900"), std::string::npos) << child.output;
+  EXPECT_NE(child.output.find("-wal was not writable; mended it"), std::string::npos) << child.output;
+  EXPECT_EQ(child.output.find("could not mend"), std::string::npos) << child.output;
+  GiveTo(saves_, getuid());
+  ExpectProgressKept(900);
+}
+
 // A full disk, as the kernel reports it to a process over its file-size limit: writes that
 // would grow a file fail. SIGXFSZ is ignored so that the write returns an error instead.
 void LimitFileSize(rlim_t bytes) {

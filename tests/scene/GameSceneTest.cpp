@@ -57,7 +57,7 @@ TEST_F(Start, TheSceneCarriesTheConfigurationAndTheScreensWiring) {
   world.LoadScene("Game");
   world.Frame();
   GameManager& manager = *GameManager::Registered(world);
-  EXPECT_EQ(manager.config.dataGame.Health, 3);
+  EXPECT_EQ(manager.config.dataGame.Health, 1);  // the HUD shows the one life of one-hit play
   EXPECT_GE(manager.config.dataGame.valuePower.size(), 11u);
   Engine::Component* screens[] = {manager.homeManager, manager.selectLevelManager, manager.gamePlayManager,
                                   manager.shopManager};

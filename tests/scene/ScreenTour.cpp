@@ -116,6 +116,9 @@ TEST_F(Tour, LevelPanels) {
   world.RunFrames(2);
   Shot("tour_continue_short");
   Show("Canvas/GamePlay/PanelGameOver", false);
+  Show("Canvas/GamePlay/PanelGameOver");  // the second loss in a row on the level
+  Shot("tour_game_over_relaxed_offer");
+  Show("Canvas/GamePlay/PanelGameOver", false);
   Show("Canvas/GamePlay/PanelComplete");
   Shot("tour_complete");
 }

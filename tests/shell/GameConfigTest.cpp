@@ -52,8 +52,8 @@ TEST_F(Config, FaultsNameTheFileAndFieldAndKeepTheDefaults) {
                          "valuePower": [1.0, 1.0], "priceMax": [1], "valueMax": [1.0]}})",
                       "dataGame.Health"},
                  Case{R"({"dataGame": {"Health": "three"}})", "dataGame.Health"},
-                 Case{R"({"dataGame": {"Health": 3, "valuePower": [1.0, "x"]}})", "valuePower[1]"},
-                 Case{R"({"dataGame": {"Health": 3, "valuePower": [1.0, 1.5, 2.0], "pricePower": [10]}})",
+                 Case{R"({"dataGame": {"Health": 1, "valuePower": [1.0, "x"]}})", "valuePower[1]"},
+                 Case{R"({"dataGame": {"Health": 1, "valuePower": [1.0, 1.5, 2.0], "pricePower": [10]}})",
                       "dataGame.pricePower"},
                  Case{R"({"settings": {}})", "dataGame"}}) {
     errors.clear();
@@ -63,7 +63,7 @@ TEST_F(Config, FaultsNameTheFileAndFieldAndKeepTheDefaults) {
     for (const std::string& e : errors)
       named |= e.find("GameConfig.json") != std::string::npos && e.find(c.mentions) != std::string::npos;
     EXPECT_TRUE(named) << errors.front();
-    EXPECT_EQ(d.Health, 3);
+    EXPECT_EQ(d.Health, 1);
     EXPECT_GE(d.valuePower.size(), 2u);
     EXPECT_GE(d.pricePower.size(), d.valuePower.size() - 1);
   }

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipRemote.h"
+#include "platform/audio/ClipPrerenderer.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -195,6 +196,31 @@ TEST_F(ClipPrerendererTest, ARemoteRendersInOrderTheHurriedFirstAndAnswersOneAFr
     ASSERT_TRUE(clip) << name;
     EXPECT_EQ(clip->channels, 2) << name << " converted to the device's format";
   }
+}
+
+// Quitting while a render cannot finish (a device that never answers, a synthesiser stuck)
+// ends the game all the same; the worker left behind finishes on its own, with what it uses
+// still there.
+TEST(ClipPrerendererQuit, ARenderThatCannotFinishDoesNotKeepTheGameFromQuitting) {
+  auto gate = std::make_shared<std::promise<void>>();
+  auto entered = std::make_shared<std::promise<void>>();
+  auto left = std::make_shared<std::promise<void>>();
+  std::future<void> inside = entered->get_future();
+  std::future<void> finished = left->get_future();
+  {
+    ClipPrerenderer prerenderer(
+        {"music", "click"},
+        [open = gate->get_future().share(), entered, left](std::string_view) -> std::optional<AudioClip> {
+          entered->set_value();
+          open.wait();
+          left->set_value();
+          return std::nullopt;
+        },
+        std::chrono::milliseconds(0));
+    inside.wait();
+  }
+  gate->set_value();
+  finished.wait();
 }
 
 }  // namespace

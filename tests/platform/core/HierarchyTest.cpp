@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 
@@ -105,4 +107,91 @@ TEST(Messages, HandlersByNameWithArgumentsAndNoReceiverRequired) {
   o->SendMessage("SetKind", 3);
   EXPECT_EQ(t->kind, 3);
   EXPECT_FALSE(o->SendMessage("Explode"));  // nobody handles it: ignored
+}
+
+namespace {
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// A chain of `depth` parents, each moved, turned and scaled a little unless `plain`, with
+// `leaf` at its end.
+GameObject* Chain(World& world, int depth, bool plain, float turn, Vector3 leaf) {
+  GameObject* parent = nullptr;
+  for (int i = 0; i < depth; ++i) {
+    parent = world.CreateObject("p", parent);
+    if (plain) continue;
+    parent->transform.localPosition = {0.3f * static_cast<float>(i), -0.7f, 0.1f};
+    parent->transform.localRotation = turn * static_cast<float>(i);
+    parent->transform.localScale = {1.0f + 0.1f * static_cast<float>(i), 0.9f, 1.0f};
+  }
+  GameObject* o = world.CreateObject("leaf", parent);
+  o->transform.localPosition = leaf;
+  o->transform.localRotation = 7.5f;
+  return o;
+}
+}  // namespace
+
+TEST(Hierarchy, MoveAlongUpGivesTheBitsOfTheCallsItStandsFor) {
+  struct Case {
+    int depth;
+    bool plain;
+    float turn;
+    Vector3 leaf;
+  };
+  // A root, plain containers (where a -0 must come out as the calls make it), moved, turned
+  // and scaled parents, and a tree deeper than the fast path takes.
+  for (const Case& c : {Case{0, false, 0.0f, {1.5f, -2.0f, 0.0f}}, Case{4, true, 0.0f, {-0.0f, 0.25f, -0.0f}},
+                        Case{3, false, 0.0f, {-0.0f, 0.0f, 0.0f}}, Case{2, false, 33.0f, {0.4f, 1.1f, 0.2f}},
+                        Case{12, false, -17.0f, {2.0f, 3.0f, 0.0f}}}) {
+    World world;
+    GameObject* moved = Chain(world, c.depth, c.plain, c.turn, c.leaf);
+    GameObject* twin = Chain(world, c.depth, c.plain, c.turn, c.leaf);
+    for (int frame = 0; frame < 3; ++frame) {
+      const Vector3 at = moved->transform.MoveAlongUp(0.2f);
+      twin->transform.SetPosition(twin->transform.Position() + Vector3(twin->transform.Up() * 0.2f));
+      const Vector3 expected = twin->transform.Position();
+      const Vector3 local = moved->transform.localPosition, twinLocal = twin->transform.localPosition;
+      EXPECT_EQ(Bits(at.x), Bits(expected.x)) << "depth " << c.depth << " frame " << frame;
+      EXPECT_EQ(Bits(at.y), Bits(expected.y)) << "depth " << c.depth << " frame " << frame;
+      EXPECT_EQ(Bits(at.z), Bits(expected.z)) << "depth " << c.depth << " frame " << frame;
+      EXPECT_EQ(Bits(local.x), Bits(twinLocal.x)) << "depth " << c.depth << " frame " << frame;
+      EXPECT_EQ(Bits(local.y), Bits(twinLocal.y)) << "depth " << c.depth << " frame " << frame;
+      EXPECT_EQ(Bits(local.z), Bits(twinLocal.z)) << "depth " << c.depth << " frame " << frame;
+    }
+  }
+}
+
+TEST(Hierarchy, EverySwitchedOnChildLiesFromTheFirstActiveChildOn) {
+  World world;
+  GameObject* pool = world.CreateObject("pool");
+  GameObject* other = world.CreateObject("other");
+  std::vector<GameObject*> kids;
+  for (int i = 0; i < 6; ++i) kids.push_back(world.CreateObject(std::to_string(i), pool));
+  auto check = [&](const char* step) {
+    const size_t first = pool->FirstActiveChild();
+    size_t firstOn = pool->ChildCount();
+    for (size_t i = pool->ChildCount(); i-- > 0;)
+      if (pool->Child(i)->ActiveSelf()) firstOn = i;
+    EXPECT_EQ(first, firstOn) << step;
+  };
+  check("all on");
+  for (GameObject* k : kids) k->SetActive(false);
+  check("all off");
+  kids[2]->SetActive(true);
+  kids[2]->SetAsLastSibling();  // a pool hands a copy out
+  check("one taken");
+  kids[4]->SetActive(true);  // switched on where it stands, among the free ones
+  check("one on in the middle");
+  kids[4]->SetParent(other);
+  check("moved away");
+  kids[0]->SetActive(true);
+  kids[0]->SetParent(other);
+  kids[0]->SetParent(pool);
+  check("moved back on");
+  world.Destroy(kids[2]);
+  world.Frame();
+  check("destroyed");
 }

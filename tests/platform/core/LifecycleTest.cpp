@@ -289,3 +289,46 @@ TEST(Systems, OneAddedInsideAHookJoinsWithoutBreakingThePass) {
   ASSERT_NE(late, nullptr);
   EXPECT_EQ(late->steps, 2);  // the last one added ran in the frame it was made, and the next
 }
+
+TEST(Lifecycle, ComponentsWithoutUpdateAreSkippedAndTheRestKeepTheirOrder) {
+  struct Quiet : Component {};
+  Calls log;
+  World world;
+  GameObject* a = world.CreateObject("a");
+  a->AddComponent<Quiet>();
+  a->AddComponent<Recorder>(log, "a");
+  GameObject* b = world.CreateObject("b");
+  b->AddComponent<Quiet>();
+  GameObject* c = world.CreateObject("c");
+  c->AddComponent<Recorder>(log, "c");
+  c->AddComponent<Quiet>();
+  GameObject* d = world.CreateObject("d");
+  d->AddComponent<Quiet>();
+  d->AddComponent<Recorder>(log, "d");
+  world.Frame();
+  // A destroyed object leaves a hole in the world's list, closed at the frame's end: the
+  // components after it move down by one, and what was known of them must move along.
+  world.Destroy(b);
+  world.Frame();
+  GameObject* e = world.CreateObject("e");
+  e->AddComponent<Recorder>(log, "e");
+  e->AddComponent<Quiet>();
+  world.Frame();
+  log.clear();
+  world.Frame();
+  EXPECT_EQ(Without(log, "FixedUpdate"), (Calls{"a:Update", "c:Update", "d:Update", "e:Update"}));
+}
+
+TEST(Lifecycle, GetComponentSeesAComponentAddedAfterItWasAsked) {
+  struct Quiet : Component {};
+  Calls log;
+  World world;
+  GameObject* o = world.CreateObject("o");
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  auto* quiet = o->AddComponent<Quiet>();
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Quiet>(), quiet);
+  auto* r = o->AddComponent<Recorder>(log, "o");
+  EXPECT_EQ(o->GetComponent<Recorder>(), r);
+  EXPECT_EQ(o->GetComponent<Component>(), quiet);  // the first of the base type, as ever
+}

@@ -1,5 +1,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -158,6 +159,38 @@ TEST_F(ArtCacheTest, AnArtFileIsReadWholeUpToItsLimitAndRefusedPastIt) {
       EXPECT_NE(header.error.find("larger than"), std::string::npos) << header.error;
     }
   }
+  std::filesystem::remove_all(dir);
+}
+
+// Entities are neither expanded nor fetched, which is right: art that declares them is drawn
+// as it stands and the log says so, naming the file.
+TEST_F(ArtCacheTest, ArtDeclaringEntitiesIsDrawnUnexpandedWithAWarning) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("nf-art-entities-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const char* kinds[] = {"<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">",
+                         "<!ENTITY secret SYSTEM \"file:///etc/passwd\">"};
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel level, std::string_view message) {
+    if (level == LogLevel::Warning) warnings.emplace_back(message);
+    if (level == LogLevel::Error) errors.emplace_back(message);
+  });
+  for (const char* declared : kinds) {
+    SCOPED_TRACE(declared);
+    warnings.clear();
+    const std::string text = std::string("<?xml version=\"1.0\"?><!DOCTYPE svg [") + declared +
+                             "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                             "<rect width=\"8\" height=\"8\" fill=\"#f00\"/><text>&b;&secret;</text></svg>";
+    FILE* out = std::fopen((dir / "entities.svg").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    ArtCache cache{target.Renderer(), dir.string()};
+    EXPECT_NE(cache.Get("entities").texture, nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("entities.svg: declares entities"), std::string::npos) << warnings[0];
+  }
+  EXPECT_TRUE(errors.empty());
   std::filesystem::remove_all(dir);
 }
 
