@@ -8,8 +8,8 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/ClipRemote.h"
 #include "platform/audio/ClipPrerenderer.h"
+#include "platform/audio/ClipRemote.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
