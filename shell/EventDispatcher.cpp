@@ -62,8 +62,9 @@ uint64_t EventDispatcher::RegisterListener(EventID id, Listener callback, Engine
   chain.push_back(std::make_shared<Entry>(Entry{number, std::move(callback), owner}));
   // The first event's copy of the chain finds its room made while listeners join (at a
   // level's start), not in play: a rocket's clearing event reaches every pooled shot.
+  // Not while a post walks that copy: growing it would move the entries under its loop.
   if (snapshots_.empty()) snapshots_.emplace_back();
-  snapshots_.front().reserve(chain.size());
+  if (depth_ == 0) snapshots_.front().reserve(chain.size());
   return number;
 }
 
