@@ -162,6 +162,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       ok = number(1, 100000000, n) && (cl.dumpEvery = static_cast<int>(n), true);
     else if (name == "--record")
       ok = value(cl.record);
+    else if (name == "--audio-out")
+      ok = value(cl.audioOut);
     else if (name == "--replay")
       ok = value(cl.replay);
     else {
@@ -172,6 +174,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.dumpEvery > 0 && cl.dumpState.empty()) {
     error = "option --dump-every needs --dump-state FILE";
+    return std::nullopt;
+  }
+  if (!cl.audioOut.empty() && !cl.headless && cl.replay.empty()) {
+    error = "option --audio-out writes the mix of a headless run: it goes with --headless or --replay";
     return std::nullopt;
   }
   if (cl.continues && !cl.autoplay) {
@@ -217,6 +223,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --dump-every N      ... and every N frames\n"
          "  --record FILE       record seed, options, input and per-frame hashes\n"
          "  --replay FILE       play a recording back headless and check its hashes\n"
+         "  --audio-out FILE    headless: write the game's sound mix as a WAV file\n"
          "\nFor development:\n"
          "  --dev               developer keys: C +50 coins, Up weapon level +1,\n"
          "                      1 laser, 2 Bullet4, 3 orb\n\n"

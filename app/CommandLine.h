@@ -34,6 +34,7 @@ struct CommandLine {
   int dumpEvery = 0;      // and every N frames
   std::string record;     // the run's seed, options, input and per-frame hashes
   std::string replay;     // plays a recorded run back headless and checks its hashes
+  std::string audioOut;   // headless: the game's mix, written as a WAV file at exit
 
   // nullopt and a message in `error` when an option is unknown or a value is bad.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

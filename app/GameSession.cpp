@@ -11,6 +11,9 @@
 #include "gameplay/MapData.h"
 #include "gameplay/PlayerController.h"
 #include "pilot/Autopilot.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixRecorder.h"
+#include "platform/audio/Wav.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/InputFile.h"
 #include "platform/core/Log.h"
@@ -72,6 +75,7 @@ std::string NotRecorded(const CommandLine& cl) {
       {cl.dumpEvery != plain.dumpEvery, "--dump-every"},
       {!cl.record.empty(), "--record"},
       {!cl.replay.empty(), "--replay"},
+      {!cl.audioOut.empty(), "--audio-out"},
   };
   for (const auto& [given, name] : extras)
     if (given) return std::string(name) + " is not an option a recording carries";
@@ -125,6 +129,14 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
         recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
     recording_.hashNames = StateDump::HashNames();
     feed_->SetRecording(&recording_.events);
+  }
+  if (!options_.audioOut.empty()) {
+    // Every clip is rendered before the first frame, so the run plays as it does without a mix.
+    auto* audio = world.GetSystem<Engine::AudioSystem>();
+    audio->SetBackend(std::make_unique<Engine::MixRecorder>());
+    audio->Clips().WaitForPrerender();
+    std::vector<std::string> arrived;
+    audio->Clips().Collect(arrived);
   }
   RegisterScenes(world);
   world.LoadScene("Init");
@@ -241,8 +253,25 @@ bool GameSession::RunReplay() {
   return mismatch_.empty();
 }
 
+bool GameSession::WriteAudio() const {
+  if (options_.audioOut.empty()) return true;
+  auto* audio = runtime_->GetWorld().GetSystem<Engine::AudioSystem>();
+  auto* mix = audio ? dynamic_cast<const Engine::MixRecorder*>(&audio->Backend()) : nullptr;
+  if (!mix) return false;
+  const Engine::Mixer::Ends& ends = mix->Bus().VoiceEnds();
+  char notes[96];
+  std::snprintf(notes, sizeof notes, "voice-ends %zu above-40dBFS %zu loudest %.3g\n", ends.count, ends.above,
+                static_cast<double>(ends.loudest));
+  const std::vector<uint8_t> bytes = Engine::FloatWavBytes(mix->Samples(), Engine::Mixer::kSampleRate, notes);
+  const std::string problem = Engine::OutputFile::Write(
+      options_.audioOut, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (problem.empty()) return true;
+  Engine::Log::Error(options_.audioOut + ": cannot write the mix: " + problem);
+  return false;
+}
+
 bool GameSession::Finish() {
-  bool ok = !periodicDumpFailed_;
+  bool ok = WriteAudio() && !periodicDumpFailed_;
   Engine::World& world = GetWorld();
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (!options_.record.empty()) {
@@ -295,6 +324,7 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
     return 1;
   }
   options->headless = true;
+  options->audioOut = dumps.audioOut;
   options->settings.clear();  // already in the recorded store
   options->dumpState = dumps.dumpState;
   options->dumpEvery = dumps.dumpEvery;

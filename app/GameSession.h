@@ -58,6 +58,9 @@ class GameSession {
   std::string PilotSummary() const;
 
  private:
+  // Writes the mix of the run to --audio-out, when asked; false (the file and the reason named)
+  // when it cannot be written.
+  bool WriteAudio() const;
   void OnFrame();
   void ApplyScenario();
   bool RunOver() const;
@@ -85,6 +88,7 @@ class GameSession {
 struct ReplayDumps {
   std::string dumpState;
   int dumpEvery = 0;
+  std::string audioOut{};
 };
 
 // The whole --replay run: reads the file (untrusted), replays it headless and prints the

@@ -61,12 +61,12 @@ int main(int argc, char** argv) {
 #ifdef NF_HAVE_NATIVE
                             return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
 #else
-      (void)world;
-      Engine::Log::Error("screenshots need the native build");
-      return false;
+          (void)world;
+          Engine::Log::Error("screenshots need the native build");
+          return false;
 #endif
                           },
-                          {cl->dumpState, cl->dumpEvery});
+                          {cl->dumpState, cl->dumpEvery, cl->audioOut});
 #ifdef NF_HAVE_NATIVE
   std::string why;
   if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {

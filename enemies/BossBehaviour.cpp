@@ -72,6 +72,12 @@ void BossBehaviour::Awake() {
           gameObject);
 }
 
+void BossBehaviour::OnDisable() {
+  CancelInvoke();
+  if (auto* tweens = GetWorld().GetSystem<Engine::TweenSystem>()) tweens->Kill(*gameObject);
+  StopPatterns();
+}
+
 void BossBehaviour::OnDestroy() { *alive_ = false; }
 
 void BossBehaviour::Init() {

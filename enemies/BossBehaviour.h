@@ -117,6 +117,8 @@ class BossBehaviour : public Engine::Component {
 
   void Awake() override;
   void Update() override;
+  // A hidden boss never fights again: the wander it still had scheduled or under way ends.
+  void OnDisable() override;
   void OnDestroy() override;
 
   float Draw(BossRange range);

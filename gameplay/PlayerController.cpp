@@ -328,7 +328,8 @@ void PlayerController::SetButtonRocket(bool isShow) {
 bool PlayerController::RocketButtonCovers(Engine::Vector2 ship, float anchorX) const {
   auto* node = btnRocket ? btnRocket->gameObject->GetComponent<Engine::UINode>() : nullptr;
   if (!trRocket || !node) return false;
-  const Engine::Vector2 half = node->size * (0.5f * kWorldPerCanvas) + HalfSize();
+  // Clear of the whole press area, so that a press on the button never holds the ship.
+  const Engine::Vector2 half = node->size * (0.5f * kWorldPerCanvas) + HalfSize() * kPressReach;
   return std::fabs(ship.x - anchorX) < half.x && std::fabs(ship.y - trRocket->Position().y) < half.y;
 }
 

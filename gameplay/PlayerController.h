@@ -137,9 +137,9 @@ class PlayerController : public Engine::Component, public PlayerShip {
   bool NearButtons(Engine::Vector2 world) const;
   Engine::Vector2 PauseButtonWorld() const;
   void PlaceRocketButton();
-  // The rocket button keeps its side of the field unless the ship is under it there: then it
-  // takes the other side (the anchor mirrored), where the ship, narrower than the gap
-  // between the two, cannot be under it too.
+  // The rocket button keeps its side of the field unless the ship (with its press area) is
+  // under it there: then it takes the other side (the anchor mirrored), where the ship,
+  // narrower than the gap between the two, cannot be under it too.
   void ChooseRocketSide();
   bool RocketButtonCovers(Engine::Vector2 ship, float anchorX) const;
   void ShowPressRing();

@@ -22,6 +22,7 @@ SoundManager::~SoundManager() { Unregister(); }
 void SoundManager::Awake() {
   Qelto::WorldRegistry::Of(GetWorld()).Register(this);
   SoundEnemies.clear();
+  nextVariant_.assign(variants.size(), 0);
   ClickButton = gameObject->AddComponent<Engine::AudioSource>();
   SoundBG = gameObject->AddComponent<Engine::AudioSource>();
   SoundBG->SetLoop(true);
@@ -36,6 +37,15 @@ void SoundManager::FillEnemyChannels() {
 }
 
 void SoundManager::OnDestroy() { Unregister(); }
+
+const std::string& SoundManager::Varied(const std::string& clip) {
+  for (size_t i = 0; i < variants.size() && i < nextVariant_.size(); ++i) {
+    const std::vector<std::string>& names = variants[i];
+    if (names.empty() || names.front() != clip) continue;
+    return names[nextVariant_[i]++ % names.size()];
+  }
+  return clip;
+}
 
 void SoundManager::Unregister() { Qelto::WorldRegistry::Leave(this); }
 
@@ -66,7 +76,7 @@ void SoundManager::PlayClickButton() {
 void SoundManager::PlaySoundBulletPlayer(int id) {
   if (id < 0 || id >= static_cast<int>(bullets.size())) return;
   if (id <= kLastBasicWeapon && SoundBulletPlayer->IsPlaying()) return;
-  SoundBulletPlayer->SetClip(bullets[static_cast<size_t>(id)]);
+  SoundBulletPlayer->SetClip(Varied(bullets[static_cast<size_t>(id)]));
   Qelto::Extensions::PlayAudio(*SoundBulletPlayer, kBulletVolume);
 }
 
@@ -83,7 +93,7 @@ void SoundManager::PlaySoundEnemy(int id) {
   }
   switch (id) {
     case 0:
-      channel->SetClip(clipEnemyHit);
+      channel->SetClip(Varied(clipEnemyHit));
       Qelto::Extensions::PlayAudio(*channel, kEnemyHitVolume);
       return;
     case 1:

@@ -29,6 +29,10 @@ class SoundManager : public Engine::Component {
   std::string clipPlayerDie = "ship_death";
   std::string clipBonusBullet = "bonus";
   std::string clipEnemySpaceDie = "space_enemy_death";
+  // Takes in turn for the clips heard most often, so that a burst of them is not one sound
+  // repeated: each list starts with the clip it varies.
+  std::vector<std::vector<std::string>> variants{{"enemy_hit", "enemy_hit_b", "enemy_hit_c"},
+                                                 {"impact7", "impact7_b", "impact7_c"}};
 
   std::vector<Engine::AudioSource*> SoundEnemies;
   Engine::AudioSource* ClickButton = nullptr;
@@ -62,4 +66,7 @@ class SoundManager : public Engine::Component {
 
  private:
   void Unregister();
+  // The clip to play for `clip`: itself, or the next of its variants.
+  const std::string& Varied(const std::string& clip);
+  std::vector<size_t> nextVariant_;
 };

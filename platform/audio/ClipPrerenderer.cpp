@@ -37,8 +37,6 @@ ClipPrerenderer::~ClipPrerenderer() {
     worker_.join();
   else
     worker_.detach();
-#else
-  (void)patience_;  // every clip was rendered before this
 #endif
 }
 

@@ -71,8 +71,8 @@ class ClipPrerenderer {
   static void Work(const std::shared_ptr<Shared>& shared);
 
   std::shared_ptr<Shared> shared_;
-  std::set<std::string, std::less<>> pending_;  // game thread only
-  std::chrono::milliseconds patience_;
+  std::set<std::string, std::less<>> pending_;           // game thread only
+  [[maybe_unused]] std::chrono::milliseconds patience_;  // only a build with threads waits
   std::shared_ptr<ClipRemote> remote_;
   Convert convert_;
   std::set<std::string, std::less<>> hurried_;  // game thread only: posted to the remote ahead

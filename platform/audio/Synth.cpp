@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/audio/TruePeakLimiter.h"
 #include "platform/core/InputFile.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -49,6 +50,8 @@ struct Voice {
   double volume = 1.0;
   double lowpass = 0.0;  // Hz; 0 leaves the voice unfiltered
   double lowpassEnd = 0.0;
+  double lowpassTrack = 0.0;  // > 0: the cut-off is this many times the note's frequency (at most lowpass)
+  int poles = 2;              // of the low-pass: 2 (12 dB an octave) or 4 (24)
   double start = 0.0;
   double length = 0.0;  // how long the note is held; the release follows
   double gate = 1.0;    // instruments: the share of the written note that is held
@@ -71,10 +74,10 @@ Voice ReadVoice(const JsonReader& node, bool instrument) {
   if (!r.IsPresent()) return v;
   if (instrument) {
     r.Fields({"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release", "volume",
-              "lowpass", "lowpassEnd", "gate"});
+              "lowpass", "lowpassEnd", "lowpassTrack", "poles", "gate"});
   } else {
     r.Fields({"wave", "duty", "freq", "freqEnd", "vibrato", "attack", "decay", "sustain", "release", "volume",
-              "lowpass", "lowpassEnd", "start", "length"});
+              "lowpass", "lowpassEnd", "lowpassTrack", "poles", "start", "length", "seed"});
   }
   v.wave = static_cast<Wave>(r.OneOf("wave", kWaveNames));
   v.duty = r.OptionalDoubleIn("duty", 0.01, 0.99, 0.5);
@@ -93,11 +96,14 @@ Voice ReadVoice(const JsonReader& node, bool instrument) {
   v.volume = r.OptionalDoubleIn("volume", 0.0, 10.0, 1.0);
   v.lowpass = r.OptionalDoubleIn("lowpass", 0.0, 100000.0, 0.0);
   v.lowpassEnd = r.OptionalDoubleIn("lowpassEnd", v.lowpass > 0 ? 1.0 : 0.0, 100000.0, v.lowpass);
+  v.lowpassTrack = r.OptionalDoubleIn("lowpassTrack", 0.0, 64.0, 0.0);
+  v.poles = r.OptionalDoubleIn("poles", 2.0, 4.0, 2.0) > 3.0 ? 4 : 2;
   if (instrument) {
     v.gate = r.OptionalDoubleIn("gate", 0.01, 16.0, 1.0);
   } else {
     v.start = r.OptionalDoubleIn("start", 0.0, 600.0, 0.0);
     v.length = r.DoubleIn("length", 0.0, 600.0);
+    v.seed = static_cast<uint32_t>(r.OptionalDoubleIn("seed", 0.0, 1e6, 0.0));  // 0: by its place
   }
   return v;
 }
@@ -111,6 +117,19 @@ double Blep(double phase, double dt) {
   if (phase > 1.0 - dt) {
     const double t = (phase - 1.0) / dt;
     return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+// The same for the corner of a triangle (its slope jumps): the integral of the step's correction.
+double Blamp(double phase, double dt) {
+  if (phase < dt) {
+    const double t = 1.0 - phase / dt;
+    return t * t * t / 3.0;
+  }
+  if (phase > 1.0 - dt) {
+    const double t = (phase - 1.0) / dt + 1.0;
+    return t * t * t / 3.0;
   }
   return 0.0;
 }
@@ -147,11 +166,11 @@ void RenderVoice(const Voice& v, std::vector<float>& out, bool wrap) {
   const double total = v.length + std::max(v.release, kMinRelease);
   const size_t count = static_cast<size_t>(std::ceil(total * kSampleRate));
   const bool slides = v.freqEnd != v.freq;
-  const bool sweeps = v.lowpass > 0.0 && v.lowpassEnd != v.lowpass;
+  const bool filtered = v.lowpass > 0.0 || v.lowpassTrack > 0.0;
+  const bool sweeps = v.lowpassTrack > 0.0 || (v.lowpass > 0.0 && v.lowpassEnd != v.lowpass);
   double lowpassCoeff = v.lowpass > 0.0 ? 1.0 - std::exp(-2.0 * kPi * v.lowpass / kSampleRate) : 1.0;
   double phase = 0.0;
-  double low1 = 0.0;
-  double low2 = 0.0;
+  double low[4] = {0.0, 0.0, 0.0, 0.0};
   uint32_t noiseState = v.seed * 2654435761u + 1u;
   double noise = 0.0;
   for (size_t i = 0; i < count; ++i) {
@@ -177,7 +196,9 @@ void RenderVoice(const Voice& v, std::vector<float>& out, bool wrap) {
         sample = 2.0 * phase - 1.0 - Blep(phase, dt);
         break;
       case Wave::Triangle:
-        sample = 4.0 * std::abs(phase - 0.5) - 1.0;
+        // Its slope jumps by 8 a cycle at each corner: 8 dt a sample.
+        sample = 4.0 * std::abs(phase - 0.5) - 1.0 - 4.0 * dt * Blamp(phase, dt) +
+                 4.0 * dt * Blamp(std::fmod(phase + 0.5, 1.0), dt);
         break;
       case Wave::Sine:
         sample = std::sin(2.0 * kPi * phase);
@@ -191,14 +212,17 @@ void RenderVoice(const Voice& v, std::vector<float>& out, bool wrap) {
     phase += dt;
     phase -= std::floor(phase);
     double value = sample * Envelope(v, t) * v.volume;
-    if (v.lowpass > 0.0) {
+    if (filtered) {
       if (sweeps) {
-        const double cutoff = v.lowpass * std::pow(v.lowpassEnd / v.lowpass, progress);
+        double cutoff =
+            v.lowpass > 0.0 ? v.lowpass * std::pow(v.lowpassEnd / v.lowpass, progress) : kSampleRate;
+        if (v.lowpassTrack > 0.0) cutoff = std::min(cutoff, freq * v.lowpassTrack);
         lowpassCoeff = 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate);
       }
-      low1 += lowpassCoeff * (value - low1);
-      low2 += lowpassCoeff * (low1 - low2);
-      value = low2;
+      for (int pole = 0; pole < v.poles; ++pole) {
+        low[pole] += lowpassCoeff * (value - low[pole]);
+        value = low[pole];
+      }
     }
     out[index] += static_cast<float>(value);
   }
@@ -222,20 +246,119 @@ void LowPass(std::vector<float>& buffer, double cutoff, bool circular) {
   pass(true);
 }
 
-std::vector<int16_t> Normalise(const std::vector<float>& buffer) {
-  float peak = 0.0f;
-  for (float sample : buffer) peak = std::max(peak, std::abs(sample));
-  const double target = std::pow(10.0, Synth::kPeakDbfs / 20.0) * 32767.0;
-  const double scale = peak > 0.0f ? target / peak : 0.0;
+size_t SampleCount(double seconds) { return static_cast<size_t>(std::llround(seconds * kSampleRate)); }
+
+// A 20 Hz high-pass (a loop filtered round, so its start follows on from its end), then what is
+// left of the mean taken out: for a loop as a constant, for an effect under a raised cosine that is
+// zero at both ends, so neither end moves.
+void RemoveDc(std::vector<float>& buffer, bool loop) {
+  if (buffer.empty()) return;
+  const double r = std::exp(-2.0 * kPi * 20.0 / kSampleRate);
+  double x1 = 0.0;
+  double y1 = 0.0;
+  auto pass = [&](bool write) {
+    for (float& sample : buffer) {
+      const double y = sample - x1 + r * y1;
+      x1 = sample;
+      y1 = y;
+      if (write) sample = static_cast<float>(y);
+    }
+  };
+  if (loop) pass(false);
+  pass(true);
+  if (!loop) {
+    const size_t fade = std::min(buffer.size(), static_cast<size_t>(kEffectFadeOut * kSampleRate));
+    for (size_t i = 0; i < fade; ++i)
+      buffer[buffer.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+  }
+  double sum = 0.0;
+  for (float sample : buffer) sum += sample;
+  const double mean = sum / static_cast<double>(buffer.size());
+  const double n = static_cast<double>(buffer.size());
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    const double shape = loop ? 1.0 : 1.0 - std::cos(2.0 * kPi * static_cast<double>(i) / n);  // mean 1
+    buffer[i] -= static_cast<float>(mean * shape);
+  }
+}
+
+// One biquad section (transposed direct form II).
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  double z1 = 0.0, z2 = 0.0;
+  double Run(double x) {
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// Loudness as BS.1770 measures it, in LUFS: the K-weighting (a high shelf, then a high-pass,
+// at this rate), mean squares over 400 ms blocks every 100 ms. An effect's is its loudest block,
+// silence after it; a loop's is the gated mean of its blocks round the loop.
+double Loudness(const std::vector<float>& buffer, bool loop) {
+  const double k1 = std::tan(kPi * 1681.974450955533 / kSampleRate);
+  const double vh = std::pow(10.0, 3.999843853973347 / 20.0);
+  const double vb = std::pow(vh, 0.4996667741545416);
+  const double q1 = 0.7071752369554196;
+  const double d1 = 1.0 + k1 / q1 + k1 * k1;
+  Biquad shelf{(vh + vb * k1 / q1 + k1 * k1) / d1, 2.0 * (k1 * k1 - vh) / d1,
+               (vh - vb * k1 / q1 + k1 * k1) / d1, 2.0 * (k1 * k1 - 1.0) / d1,
+               (1.0 - k1 / q1 + k1 * k1) / d1};
+  const double k2 = std::tan(kPi * 38.13547087602444 / kSampleRate);
+  const double q2 = 0.5003270373238773;
+  const double d2 = 1.0 + k2 / q2 + k2 * k2;
+  Biquad highPass{1.0, -2.0, 1.0, 2.0 * (k2 * k2 - 1.0) / d2, (1.0 - k2 / q2 + k2 * k2) / d2};
+  const size_t block = SampleCount(0.4);
+  const size_t hop = SampleCount(0.1);
+  std::vector<float> input = buffer;
+  if (!loop) input.resize(buffer.size() + block, 0.0f);
+  if (loop)
+    for (float sample : input) highPass.Run(shelf.Run(sample));  // settle round the loop
+  // Prefix sums of the weighted squares; a loop's blocks run on past its end into its start.
+  const size_t n = input.size();
+  std::vector<double> sums(n + (loop ? block : 0) + 1, 0.0);
+  for (size_t i = 0; i + 1 < sums.size(); ++i) {
+    const double w = i < n ? highPass.Run(shelf.Run(input[i])) : 0.0;
+    const double square = i < n ? w * w : (sums[i - n + 1] - sums[i - n]);
+    sums[i + 1] = sums[i] + square;
+  }
+  std::vector<double> blocks;
+  const size_t last = loop ? n - 1 : n - block;
+  for (size_t at = 0; at <= last && at + block < sums.size(); at += hop)
+    blocks.push_back((sums[at + block] - sums[at]) / static_cast<double>(block));
+  auto lufs = [](double meanSquare) {
+    return meanSquare > 0.0 ? -0.691 + 10.0 * std::log10(meanSquare) : -INFINITY;
+  };
+  if (blocks.empty()) return -INFINITY;
+  if (!loop) return lufs(*std::max_element(blocks.begin(), blocks.end()));
+  auto gatedMean = [&](double gate) {
+    double sum = 0.0;
+    size_t count = 0;
+    for (double b : blocks)
+      if (lufs(b) > gate) {
+        sum += b;
+        ++count;
+      }
+    return count ? sum / static_cast<double>(count) : 0.0;
+  };
+  return lufs(gatedMean(std::max(-70.0, lufs(gatedMean(-70.0)) - 10.0)));
+}
+
+std::vector<int16_t> Normalise(std::vector<float> buffer, bool loop, double targetLufs) {
+  RemoveDc(buffer, loop);
+  const double loudness = Loudness(buffer, loop);
+  double scale = std::isfinite(loudness) ? std::pow(10.0, (targetLufs - loudness) / 20.0) : 0.0;
+  const double ceiling = std::pow(10.0, Synth::kTruePeakDbtp / 20.0);
+  const double peak = TruePeakLimiter::PeakOf(buffer, loop) * scale;
+  if (peak > ceiling) scale *= ceiling / peak;
   std::vector<int16_t> samples(buffer.size());
   for (size_t i = 0; i < buffer.size(); ++i) {
-    const long value = std::lround(buffer[i] * scale);
+    const long value = std::lround(buffer[i] * scale * 32768.0);
     samples[i] = static_cast<int16_t>(std::clamp<long>(value, -kSampleCap, kSampleCap));
   }
   return samples;
 }
-
-size_t SampleCount(double seconds) { return static_cast<size_t>(std::llround(seconds * kSampleRate)); }
 
 SoundClip Silence(const std::string& error) {
   Log::Error(error);
@@ -246,9 +369,9 @@ SoundClip Silence(const std::string& error) {
   return clip;
 }
 
-SoundClip Finish(const std::vector<float>& buffer, bool loop) {
+SoundClip Finish(std::vector<float> buffer, bool loop, double targetLufs) {
   SoundClip clip;
-  clip.samples = Normalise(buffer);
+  clip.samples = Normalise(std::move(buffer), loop, targetLufs);
   clip.seconds = static_cast<double>(clip.samples.size()) / kSampleRate;
   clip.loop = loop;
   return clip;
@@ -263,7 +386,7 @@ SoundClip Measured(size_t samples, bool loop) {
 }
 
 SoundClip RenderEffect(const JsonReader& recipe, const std::vector<std::string>& errors, bool render) {
-  recipe.Fields({"voices", "length", "lowpass"});
+  recipe.Fields({"voices", "length", "lowpass", "loudness"});
   const JsonReader list = recipe.Array("voices");
   if (list.IsPresent() && list.Size() == 0) list.Error("needs at least one voice");
   if (list.Size() > kMaxVoices)
@@ -272,12 +395,13 @@ SoundClip RenderEffect(const JsonReader& recipe, const std::vector<std::string>&
   double end = 0.0;
   for (size_t i = 0; i < list.Size(); ++i) {
     Voice v = ReadVoice(list[i], false);
-    v.seed = static_cast<uint32_t>(i + 1);
+    if (v.seed == 0) v.seed = static_cast<uint32_t>(i + 1);
     end = std::max(end, v.start + v.length + std::max(v.release, kMinRelease));
     voices.push_back(v);
   }
   const double length = recipe.OptionalDoubleIn("length", 0.01, 600.0, end);
   const double lowpass = recipe.OptionalDoubleIn("lowpass", 0.0, 100000.0, 0.0);
+  const double loudness = recipe.OptionalDoubleIn("loudness", -60.0, -6.0, Synth::kEffectLufs);
   if (!errors.empty()) return Silence(errors.front());
 
   if (!render) return Measured(SampleCount(length), false);
@@ -288,7 +412,7 @@ SoundClip RenderEffect(const JsonReader& recipe, const std::vector<std::string>&
   const size_t fade = std::min(buffer.size(), SampleCount(kEffectFadeOut));
   for (size_t i = 0; i < fade; ++i)
     buffer[buffer.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
-  return Finish(buffer, false);
+  return Finish(std::move(buffer), false, loudness);
 }
 
 // Note names are scientific pitch: C4 is middle C (MIDI 60), A4 is 440 Hz.
@@ -355,10 +479,11 @@ struct Track {
 };
 
 SoundClip RenderLoop(const JsonReader& recipe, const std::vector<std::string>& errors, bool render) {
-  recipe.Fields({"tempo", "stepsPerBeat", "lowpass", "instruments", "patterns", "tracks"});
+  recipe.Fields({"tempo", "stepsPerBeat", "lowpass", "loudness", "instruments", "patterns", "tracks"});
   const double tempo = recipe.DoubleIn("tempo", 10.0, 1000.0, 10.0);
   const double stepsPerBeat = recipe.OptionalDoubleIn("stepsPerBeat", 1.0, 32.0, 4.0);
   const double lowpass = recipe.OptionalDoubleIn("lowpass", 0.0, 100000.0, 0.0);
+  const double loudness = recipe.OptionalDoubleIn("loudness", -60.0, -6.0, Synth::kMusicLufs);
   const JsonReader instrumentsJson = recipe.Object("instruments");
   const JsonReader patternsJson = recipe.Object("patterns");
   const JsonReader tracksJson = recipe.Array("tracks");
@@ -439,7 +564,7 @@ SoundClip RenderLoop(const JsonReader& recipe, const std::vector<std::string>& e
     }
   }
   LowPass(buffer, lowpass, true);
-  return Finish(buffer, true);
+  return Finish(std::move(buffer), true, loudness);
 }
 
 }  // namespace

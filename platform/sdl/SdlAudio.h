@@ -1,18 +1,17 @@
 #pragma once
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/Mixer.h"
 
 namespace Engine {
 
-// Voices on SDL_mixer channels. Clips are converted to the device's format once and kept.
-// Opening falls back to SDL's dummy driver when there is no sound device, so the game
-// runs silently rather than not at all.
+// The sound device: our own mix bus (Mixer) run by SDL's audio callback, opened as float at the
+// mixer's rate (SDL converts to whatever the hardware takes). Opening falls back to SDL's dummy
+// driver when there is no sound device, so the game runs silently rather than not at all.
 class SdlAudio : public AudioBackend {
  public:
   // nullptr when even the dummy driver cannot open (the caller keeps the headless device).
@@ -24,33 +23,26 @@ class SdlAudio : public AudioBackend {
   void SetVoiceVolume(VoiceId voice, float volume) override;
   void SetVoiceMuted(VoiceId voice, bool muted) override;
   bool IsVoicePlaying(VoiceId voice) const override;
-  int ChannelCount() const override { return channels_; }
-  void Prepare(const std::shared_ptr<const AudioClip>& clip) override { ChunkFor(clip); }
-  Converter ClipConverter() const override;
+  int ChannelCount() const override;
 
  private:
-  SdlAudio(int frequency, Uint16 format, int channels);
-  Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
-  int ChannelOf(VoiceId voice) const;
-  static int MixVolume(float volume);
+  explicit SdlAudio(SDL_AudioDeviceID device) : device_(device) {}
+  static void Callback(void* self, Uint8* stream, int bytes);
 
-  struct Converted {
-    std::shared_ptr<const AudioClip> clip;  // keeps the source alive while cached
-    std::vector<Uint8> bytes;
-    Mix_Chunk* chunk = nullptr;
-  };
-  struct Voice {
-    VoiceId id = kNoVoice;
-    float volume = 1.0f;
-    bool muted = false;
+  // Holds SDL's lock on the device (the callback runs under it) for one call.
+  class Locked {
+   public:
+    explicit Locked(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~Locked() { SDL_UnlockAudioDevice(device_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    SDL_AudioDeviceID device_;
   };
 
-  int frequency_;
-  Uint16 format_;
-  int deviceChannels_;
-  int channels_ = 16;
-  std::unordered_map<const AudioClip*, Converted> chunks_;
-  std::vector<Voice> voices_;  // by mixer channel
+  SDL_AudioDeviceID device_;
+  Mixer mixer_;
   VoiceId nextVoice_ = 1;
 };
 

@@ -94,6 +94,7 @@ TEST(CommandLine, BadScenarioOptionsNameTheProblem) {
       {{"--level", "0"}, "--level"},
       {{"--start", "options"}, "home, map, shop or play, not 'options'"},
       {{"--dump-every", "10"}, "needs --dump-state"},
+      {{"--audio-out", "m.wav"}, "--audio-out writes the mix of a headless run"},
       {{"--replay", "r", "--autoplay"}, "--replay"},
       {{"--replay", "r", "--record", "s"}, "--replay"},
       {{"--autoplay=yes"}, "takes no value"},

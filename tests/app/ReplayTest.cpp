@@ -251,6 +251,7 @@ TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
       {"screenshot", {"--screenshot", target}, "--screenshot is not an option a recording carries"},
       {"save-dir", {"--save-dir", target}, "--save-dir is not an option a recording carries"},
       {"inline form", {"--record=" + target}, "--record is not an option a recording carries"},
+      {"audio-out", {"--audio-out", target}, "--audio-out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

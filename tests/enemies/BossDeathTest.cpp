@@ -99,6 +99,9 @@ TEST_P(BossDeathTest, AKillingHitDropsTheRichesAndEndsTheWaveTwoSecondsLater) {
   world.RunForGameTime(0.15f);
   EXPECT_TRUE(LevelRun::Of(world).isDone);
   EXPECT_FALSE(boss->gameObject->ActiveSelf());
+  // Hidden, it wanders no more: nothing of it keeps running.
+  EXPECT_FALSE(boss->IsInvoking("Move"));
+  EXPECT_FALSE(world.GetSystem<Engine::TweenSystem>()->IsTweening(boss->gameObject));
 }
 
 TEST_P(BossDeathTest, ABombHitIsWrittenToTheLogByTheBossesThatSaySo) {

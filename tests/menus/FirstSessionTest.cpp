@@ -33,29 +33,12 @@
 
 namespace {
 
-constexpr int kLoadingFrames = 400;  // more than the bar takes to fill
+struct Player : menutest::Player {
+  using menutest::Player::Player;
 
-struct Player {
-  explicit Player(const std::map<std::string, int>& saved = {}) : game(saved) {}
-
-  Engine::World& world() { return game.world; }
-  GamePlayManager& play() { return *GamePlayManager::Instance(world()); }
-  PlayerController& ship() { return *PlayerController::Instance(world()); }
   Engine::InputSystem& input() { return *world().GetSystem<Engine::InputSystem>(); }
   Engine::Camera& camera() { return world().GetSystem<Engine::RenderSystem>()->GetCamera(); }
-  bool Shown(const std::string& path) {
-    Engine::GameObject* object = game.Find(path);
-    return object && object->ActiveInHierarchy();
-  }
 
-  // Home, PLAY, the level's button, START: through the loading screen into play.
-  void PlayLevel(int level) {
-    game.Press("Home/btnStart");
-    game.Press("SelectLevel/Map/Content/Level" + std::to_string(level));
-    game.Press("SelectLevel/PanelShop/btnStart");
-    for (int i = 0; i < kLoadingFrames && Shown("Loading"); ++i) world().Frame();
-    world().Frame();
-  }
   // The entry glide over, and the ship still (no finger on it).
   void Settle() { world().RunForGameTime(PlayerController::kEntryTime + 0.2f); }
 
@@ -79,8 +62,6 @@ struct Player {
     Engine::Vector2 high = camera().CanvasToWorld({r.x + r.width, r.y + r.height});
     return {low.x, low.y, high.x - low.x, high.y - low.y};
   }
-
-  menutest::Game game;
 };
 
 }  // namespace
@@ -148,7 +129,8 @@ TEST(FirstSession, TheRocketButtonIsNeverOverTheShip) {
   p.PlayLevel(1);
   p.Settle();
   PlayerController& ship = p.ship();
-  const Engine::Vector2 half = ship.HalfSize();
+  // Nor over its press area: a press on the button must never hold the ship.
+  const Engine::Vector2 half = ship.HalfSize() * PlayerController::kPressReach;
   int placed = 0;
   for (float x = ship.dMinX; x <= ship.dMaxX + 1e-3f; x += 0.25f)
     for (float y = ship.LowestY(); y <= ship.dMaxY + 1e-3f; y += 0.25f) {

@@ -1,9 +1,12 @@
 #pragma once
 // Scene "Game" for the menu tests: taps at canvas points and on nodes, the log's lines.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -76,6 +79,40 @@ struct Game {
   shelltest::Game game;
   Engine::World& world = game.world();
   GameManager* manager = nullptr;
+};
+
+// A player of the shipped scene, who enters a level as a person does.
+struct Player {
+  static constexpr int kLoadingFrames = 400;  // more than the bar takes to fill
+
+  explicit Player(const std::map<std::string, int>& saved = {}) : game(saved) {}
+
+  Engine::World& world() { return game.world; }
+  GamePlayManager& play() { return *GamePlayManager::Instance(world()); }
+  PlayerController& ship() { return *PlayerController::Instance(world()); }
+  bool Shown(const std::string& path) {
+    Engine::GameObject* object = game.Find(path);
+    return object && object->ActiveInHierarchy();
+  }
+  bool Loading() { return Shown("Loading"); }
+  void RunUntil(const std::function<bool()>& done, int maxFrames = kLoadingFrames) {
+    for (int i = 0; i < maxFrames && !done(); ++i) world().Frame();
+  }
+
+  // Home, PLAY, the level's button on the map, START in the bonus shop: the loading screen.
+  void EnterLevel(int level) {
+    game.Press("Home/btnStart");
+    game.Press("SelectLevel/Map/Content/Level" + std::to_string(level));
+    game.Press("SelectLevel/PanelShop/btnStart");
+  }
+  // ... and through the loading screen into play.
+  void PlayLevel(int level) {
+    EnterLevel(level);
+    RunUntil([this] { return !Loading(); });
+    world().Frame();
+  }
+
+  Game game;
 };
 
 }  // namespace menutest

@@ -24,19 +24,10 @@
 
 namespace {
 
-constexpr int kLoadingFrames = 400;  // more than the bar takes to fill
+constexpr int kLoadingFrames = menutest::Player::kLoadingFrames;
 
-struct Player {
-  explicit Player(const std::map<std::string, int>& saved = {}) : game(saved) {}
-
-  Engine::World& world() { return game.world; }
-  GamePlayManager& play() { return *GamePlayManager::Instance(world()); }
-  PlayerController& ship() { return *PlayerController::Instance(world()); }
-  bool Shown(const std::string& path) {
-    Engine::GameObject* object = game.Find(path);
-    return object && object->ActiveInHierarchy();
-  }
-  bool Loading() { return Shown("Loading"); }
+struct Player : menutest::Player {
+  using menutest::Player::Player;
 
   // A quick press and release on a button, without waiting for its press animation.
   void Tap(const std::string& path) {
@@ -45,22 +36,6 @@ struct Player {
     shelltest::Tap(world(), *object);
   }
   void Wait(int frames = menutest::kPressFrames) { world().RunFrames(frames); }
-  void RunUntil(const std::function<bool()>& done, int maxFrames = kLoadingFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) world().Frame();
-  }
-
-  // Home, PLAY, the level's button on the map, START in the bonus shop: the loading screen.
-  void EnterLevel(int level) {
-    game.Press("Home/btnStart");
-    game.Press("SelectLevel/Map/Content/Level" + std::to_string(level));
-    game.Press("SelectLevel/PanelShop/btnStart");
-  }
-  // ... and through the loading screen into play.
-  void PlayLevel(int level) {
-    EnterLevel(level);
-    RunUntil([this] { return !Loading(); });
-    world().Frame();
-  }
 
   // Everything of play that a frozen game must leave alone.
   std::string Snapshot() {
@@ -79,8 +54,6 @@ struct Player {
         << LevelRun::Of(world()).isDie;
     return out.str();
   }
-
-  menutest::Game game;
 };
 
 }  // namespace

@@ -15,6 +15,15 @@
 
 namespace {
 
+// The filled segments of a line's bar on the shop screen.
+int FilledOf(menutest::Game& game, const char* row) {
+  Engine::GameObject* bar = game.Find(std::string("Shop/") + row + "/Bar");
+  int n = 0;
+  for (size_t j = 0; j < bar->ChildCount(); ++j)
+    n += bar->Child(j)->GetComponent<Engine::UIImage>()->sprite == "shop_bar_full";
+  return n;
+}
+
 // The shop screen with five-entry upgrade tables.
 struct Shop {
   explicit Shop(const std::map<std::string, int>& saved) : game(saved) {
@@ -27,13 +36,7 @@ struct Shop {
     game.world.RunFrames(2);
     upgrades = game.Get<UpgradeManager>("Shop");
   }
-  int Filled(const char* row) {
-    Engine::GameObject* bar = game.Find(std::string("Shop/") + row + "/Bar");
-    int n = 0;
-    for (size_t j = 0; j < bar->ChildCount(); ++j)
-      n += bar->Child(j)->GetComponent<Engine::UIImage>()->sprite == "shop_bar_full";
-    return n;
-  }
+  int Filled(const char* row) { return FilledOf(game, row); }
   menutest::Game game;
   UpgradeManager* upgrades = nullptr;
 };
@@ -65,13 +68,8 @@ TEST(Upgrades, TheShippedLinesShowTheirValuesAndBars) {
   EXPECT_EQ(upgrades->txtValuePower->Text(), "+" + Engine::FormatFloat(d.valuePower[6]));
   EXPECT_EQ(upgrades->txtPricePower->Text(), std::to_string(d.pricePower[6]));
   EXPECT_EQ(upgrades->txtValueMax->Text(), "+" + Engine::FormatFloat(d.valueMax[5]));
-  for (const auto& [row, filled] : {std::pair{"Power", 5}, std::pair{"Max", 4}}) {  // 60 / 12, 50 / 11
-    Engine::GameObject* bar = game.Find(std::string("Shop/") + row + "/Bar");
-    int n = 0;
-    for (size_t j = 0; j < bar->ChildCount(); ++j)
-      n += bar->Child(j)->GetComponent<Engine::UIImage>()->sprite == "shop_bar_full";
-    EXPECT_EQ(n, filled) << row;
-  }
+  EXPECT_EQ(FilledOf(game, "Power"), 5);  // 60 / 12
+  EXPECT_EQ(FilledOf(game, "Max"), 4);    // 50 / 11
 }
 
 // At the top the labels are empty and the button cannot be pressed; the bar keeps what it

@@ -47,9 +47,11 @@ struct Game {
 // Silent clips of known lengths, so tests need not render the recipes and can tell when a
 // sound has ended.
 inline void AddSilentClips(Engine::AudioSystem& audio, float seconds = 0.5f) {
-  for (const char* name : {"click", "enemy_hit", "enemy_death", "space_enemy_death", "ship_death", "bonus",
-                           "music_home", "music_map", "music_play", "impact1", "impact2", "impact3",
-                           "impact4", "impact5", "impact6", "impact7", "impact8"})
+  for (const char* name :
+       {"click",       "enemy_hit", "enemy_death", "space_enemy_death", "ship_death", "bonus",
+        "music_home",  "music_map", "music_play",  "impact1",           "impact2",    "impact3",
+        "impact4",     "impact5",   "impact6",     "impact7",           "impact8",    "enemy_hit_b",
+        "enemy_hit_c", "impact7_b", "impact7_c"})
     audio.Clips().Add(Engine::AudioClip::Silent(name, seconds));
 }
 

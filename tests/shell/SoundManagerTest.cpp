@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
 #include "shell/SoundManager.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -45,6 +48,19 @@ TEST_F(Sounds, EnemyChannelsGrowOnlyWhenAllAreBusy) {
   manager->PlaySoundEnemy(2);
   EXPECT_EQ(manager->SoundEnemies.size(), 3u);
   EXPECT_EQ(manager->SoundEnemies[2]->ClipName(), "space_enemy_death");
+}
+
+TEST_F(Sounds, TheMostRepeatedHitsTakeTheirVariantsInTurn) {
+  for (const char* clip : {"enemy_hit", "enemy_hit_b", "enemy_hit_c", "enemy_hit"}) {
+    manager->PlaySoundEnemy(0);
+    EXPECT_EQ(manager->SoundEnemies.back()->ClipName(), clip);
+  }
+  for (const char* clip : {"impact7", "impact7_b", "impact7_c", "impact7"}) {
+    manager->PlaySoundBulletPlayer(6);
+    EXPECT_EQ(manager->SoundBulletPlayer->ClipName(), clip);
+  }
+  manager->PlaySoundEnemy(1);  // a clip without variants is itself
+  EXPECT_EQ(manager->SoundEnemies.back()->ClipName(), "enemy_death");
 }
 
 TEST_F(Sounds, UnknownIdsPlayNothing) {
@@ -110,4 +126,16 @@ TEST(SoundRecipes, EveryClipTheManagerPlaysHasARecipe) {
   for (const std::string& clip : clips)
     EXPECT_TRUE(std::filesystem::exists(std::string(NF_SOURCE_DIR) + "/data/sounds/" + clip + ".json"))
         << clip;
+  // A variant lasts as long as the clip it varies, so the channels are busy just as long.
+  auto seconds = [](const std::string& clip) {
+    return Engine::Synth::MeasureFile(std::string(NF_SOURCE_DIR) + "/data/sounds/" + clip + ".json").seconds;
+  };
+  for (const std::vector<std::string>& set : names.variants) {
+    ASSERT_FALSE(set.empty());
+    EXPECT_NE(std::find(clips.begin(), clips.end(), set.front()), clips.end()) << set.front();
+    for (const std::string& variant : set) {
+      SCOPED_TRACE(variant);
+      EXPECT_EQ(seconds(variant), seconds(set.front()));
+    }
+  }
 }

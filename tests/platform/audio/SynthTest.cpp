@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/Synth.h"
+#include "platform/audio/TruePeakLimiter.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Log.h"
 
@@ -77,9 +78,10 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
   ASSERT_NE(dataDir, nullptr);
   const std::filesystem::path folder = std::filesystem::path(dataDir) / "sounds";
   const std::vector<std::string> expected = {
-      "impact1", "impact2",    "impact3",    "impact4",    "impact5",     "impact6",
-      "impact7", "impact8",    "click",      "enemy_hit",  "enemy_death", "space_enemy_death",
-      "bonus",   "ship_death", "music_home", "music_play", "music_boss",  "music_map"};
+      "impact1",     "impact2",     "impact3",    "impact4",    "impact5",     "impact6",
+      "impact7",     "impact8",     "click",      "enemy_hit",  "enemy_death", "space_enemy_death",
+      "bonus",       "ship_death",  "music_home", "music_play", "music_boss",  "music_map",
+      "enemy_hit_b", "enemy_hit_c", "impact7_b",  "impact7_c"};
   for (const std::string& name : expected) {
     SCOPED_TRACE(name);
     const SoundClip clip = Synth::RenderFile((folder / (name + ".json")).string());
@@ -90,8 +92,15 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
     EXPECT_TRUE(measured.samples.empty());
     EXPECT_EQ(measured.seconds, clip.seconds);
     EXPECT_EQ(measured.loop, clip.loop);
-    EXPECT_GE(PeakDbfs(clip), -3.0);
-    EXPECT_LE(PeakDbfs(clip), -0.5);
+    // Loud enough to be heard, never over the mix's ceiling between samples, and free of DC.
+    std::vector<float> wave(clip.samples.begin(), clip.samples.end());
+    for (float& s : wave) s /= 32768.0f;
+    const double truePeak = 20.0 * std::log10(Engine::TruePeakLimiter::PeakOf(wave, clip.loop));
+    EXPECT_LE(truePeak, Synth::kTruePeakDbtp + 0.05);
+    EXPECT_GE(PeakDbfs(clip), -24.0);
+    double sum = 0.0;
+    for (float s : wave) sum += s;
+    EXPECT_LT(20.0 * std::log10(std::abs(sum) / static_cast<double>(wave.size()) + 1e-12), -60.0);
     const bool fullScale = std::any_of(clip.samples.begin(), clip.samples.end(),
                                        [](int16_t s) { return s == 32767 || s == -32768; });
     EXPECT_FALSE(fullScale);
@@ -117,6 +126,40 @@ TEST_F(SynthTest, EveryShippedRecipeIsLoudCleanAndLoopsSmoothly) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// The amplitude of one frequency in a Blackman-windowed stretch, by correlation.
+double Amplitude(const std::vector<int16_t>& samples, size_t from, size_t count, double hz) {
+  double re = 0.0, im = 0.0;
+  for (size_t i = 0; i < count; ++i) {
+    const double x = static_cast<double>(i) / static_cast<double>(count - 1);
+    const double w = 0.42 - 0.5 * std::cos(2.0 * M_PI * x) + 0.08 * std::cos(4.0 * M_PI * x);
+    const double phase = 2.0 * M_PI * hz * static_cast<double>(i) / Synth::kSampleRate;
+    re += w * samples[from + i] * std::cos(phase);
+    im += w * samples[from + i] * std::sin(phase);
+  }
+  return std::hypot(re, im);
+}
+
+// A triangle's harmonics above half the rate fold back as tones that are not in the note; below
+// 5 kHz, where they are heard, each stays 80 dB under the fundamental.
+TEST_F(SynthTest, TriangleAliasesStayEightyDecibelsUnderTheNote) {
+  for (double f0 : {880.0, 1318.5, 1760.0, 2637.0}) {
+    SCOPED_TRACE(f0);
+    const SoundClip clip = Synth::RenderText(
+        R"({"voices": [{"wave": "triangle", "freq": )" + std::to_string(f0) + R"(, "length": 1.0}]})",
+        "triangle");
+    ASSERT_TRUE(clip.error.empty());
+    const double fundamental = Amplitude(clip.samples, 4000, 32768, f0);
+    double worst = 0.0;
+    for (int k = 3; k < 200; k += 2) {
+      double folded = std::fmod(k * f0, Synth::kSampleRate);
+      if (folded > Synth::kSampleRate / 2.0) folded = Synth::kSampleRate - folded;
+      if (k * f0 < Synth::kSampleRate / 2.0 || folded > 5000.0 || folded < 100.0) continue;
+      worst = std::max(worst, Amplitude(clip.samples, 4000, 32768, folded));
+    }
+    EXPECT_LT(20.0 * std::log10(worst / fundamental), -80.0);
+  }
+}
+
 TEST_F(SynthTest, NoteRingingOverTheLoopEndIsHeardAtItsStart) {
   // The last note is held past the end and released slowly: its tail must land in the head.
   const SoundClip clip = Synth::RenderText(
@@ -134,7 +177,7 @@ TEST_F(SynthTest, NoteRingingOverTheLoopEndIsHeardAtItsStart) {
   int headPeak = 0;
   for (size_t i = 0; i < 2000; ++i)
     headPeak = std::max(headPeak, std::abs(static_cast<int>(clip.samples[i])));
-  EXPECT_GT(headPeak, 10000);
+  EXPECT_GT(headPeak, Peak(clip) / 3);  // the tail of a note at full strength
 }
 
 struct BrokenCase {
