@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
@@ -33,6 +36,13 @@ std::string FindDataDir(const CommandLine& cl, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Large passing buffers (a sound's conversion steps, an art's pixels before they become a
+  // texture) go back to the system when freed. glibc otherwise raises this bound after the
+  // first such free and keeps them in the sound and art workers' heaps: a window held over
+  // 100 MB more than it used.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto cl = CommandLine::Parse(args, error);

@@ -1,7 +1,9 @@
 #include "enemies/BossBehaviour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "enemies/EnemyManager.h"
 #include "enemies/LoadMap.h"
@@ -38,12 +40,25 @@ void SchedulerDrop(Engine::World& world, const std::vector<std::string>& kinds, 
                    TypeBullet weapon) {
   EnemyManager* enemies = EnemyManager::Instance(world);
   if (!enemies) return;
-  std::vector<TypeItem> items;
+  // On the stack: a boss's death drops a dozen, and the kinds lists of the boss files are short.
+  constexpr size_t kInlineKinds = 32;
+  std::array<TypeItem, kInlineKinds> inlineItems{};
+  std::vector<TypeItem> longer;
+  size_t count = 0;
   for (const std::string& name : kinds) {
     TypeItem kind{};
-    if (FromName(name, kind)) items.push_back(kind);
+    if (!FromName(name, kind)) continue;
+    if (count < kInlineKinds) {
+      inlineItems[count++] = kind;
+      continue;
+    }
+    if (longer.empty()) longer.assign(inlineItems.begin(), inlineItems.end());
+    longer.push_back(kind);
   }
-  if (items.empty()) return;
+  if (count == 0) return;
+  const std::span<const TypeItem> items = longer.empty()
+                                              ? std::span<const TypeItem>(inlineItems.data(), count)
+                                              : std::span<const TypeItem>(longer);
   if (Item* item = enemies->InstanceItem(items)) item->Init(position, weapon);
 }
 
@@ -116,7 +131,7 @@ void BossBehaviour::DropBonuses(float fraction) {
   const auto& weapons = settings.bonusWeapons;
   if (weapons.empty()) return;
   const int pick = GetWorld().Rng().Range(0, static_cast<int>(weapons.size()));
-  RequestDrop({"BonusBullet"}, transform->Position(), weapons[static_cast<size_t>(pick)]);
+  RequestDrop(bonusKinds_, transform->Position(), weapons[static_cast<size_t>(pick)]);
 }
 
 void BossBehaviour::Die() {

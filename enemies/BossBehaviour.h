@@ -138,4 +138,5 @@ class BossBehaviour : public Engine::Component {
   void SetBar(float fraction);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read by the death routine
+  const std::vector<std::string> bonusKinds_{"BonusBullet"};    // made with the boss, not at each drop
 };

@@ -21,6 +21,7 @@
 #include "platform/engine/Services.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/shots/ShotController.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
@@ -59,6 +60,7 @@ constexpr size_t kCallRoom = 256, kRoutineRoom = 256;
 constexpr size_t kFrameRoomBytes = 512, kFrameRoom = 96;
 constexpr size_t kTweenRoom = 256;
 constexpr int kFillsPerFrame = 16;  // pooled copies made in one frame of a level's start
+constexpr int kBossBullets = 64;    // of each bullet of the boss's patterns, made ahead
 
 }  // namespace
 
@@ -233,6 +235,7 @@ void LoadMap::ReserveWaves() {
   if (SoundManager* sounds = SoundManager::Instance(GetWorld())) sounds->FillEnemyChannels();
   GetWorld().Reserve(kCallRoom, kRoutineRoom);
   Engine::Routine::ReserveFrames(kFrameRoomBytes, kFrameRoom);
+  poolsFilled_ = false;
   StartRoutine(FillPools());
 }
 
@@ -285,6 +288,28 @@ Engine::Routine LoadMap::FillPools() {
     if (ship->FillRocketPools(kFillsPerFrame) == 0) break;
     co_await Engine::NextFrame();
   }
+  // The boss is built now and woken when it comes in (a copy of another level's goes).
+  const int boss = Run().idBoss;
+  for (size_t i = 0; i < arrBoss.size(); ++i)
+    if (static_cast<int>(i) != boss && !arrBoss[i].empty()) GetWorld().DropCopies(arrBoss[i]);
+  if (boss >= 0 && static_cast<size_t>(boss) < arrBoss.size() &&
+      !arrBoss[static_cast<size_t>(boss)].empty()) {
+    const std::string& name = arrBoss[static_cast<size_t>(boss)];
+    GetWorld().PrepareCopies(name, 1, 1);
+    // And the bullets of its patterns, as many as its fight has in flight at once.
+    std::vector<Engine::ShotController*> patterns;
+    if (Engine::GameObject* copy = GetWorld().WaitingCopy(name))
+      copy->GetComponentsInChildren(patterns, true);
+    for (const Engine::ShotController* pattern : patterns) {
+      const Engine::ShotDef& def = pattern->Definition();
+      while (GetWorld().PrepareCopies(def.bullet, kBossBullets, kFillsPerFrame) > 0)
+        co_await Engine::NextFrame();
+      for (const Engine::ShotDef& step : def.steps)
+        while (GetWorld().PrepareCopies(step.bullet, kBossBullets, kFillsPerFrame) > 0)
+          co_await Engine::NextFrame();
+    }
+  }
+  poolsFilled_ = true;
 }
 
 Engine::Routine LoadMap::LoadMap1() {

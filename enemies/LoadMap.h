@@ -119,6 +119,8 @@ class LoadMap : public Engine::Component, public WaveLoader {
   static Engine::GameObject* TakeFromPool(Engine::GameObject& container, const std::string& templateName);
   // Whether any enemy (child of the level container), boss or meteor is still switched on.
   bool FieldBusy() const;
+  // The level's start is over: every pool holds what the level's play takes from it.
+  bool PoolsFilled() const { return poolsFilled_; }
 
  protected:
   void OnDestroy() override;
@@ -168,4 +170,5 @@ class LoadMap : public Engine::Component, public WaveLoader {
   std::vector<Qelto::GroupEnemy> spareRows_;  // rows of an earlier, larger wave
   Engine::TweenHandle sway_;
   Engine::RoutineHandle watcher_;
+  bool poolsFilled_ = false;
 };

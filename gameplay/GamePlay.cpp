@@ -16,6 +16,7 @@
 
 void GamePlay::Awake() {
   Qelto::WorldRegistry::Of(GetWorld()).Register(this);
+  clearing_.reserve(kClearingRoom);
   // The loading screen is built after the in-level screen; by now the manager knows it.
   GameManager& manager = GameManager::Instance(GetWorld());
   if (!loadingManager) loadingManager = manager.loadManager;
@@ -110,7 +111,8 @@ Engine::Routine GamePlay::Blink(Engine::GameObject* marker) {
 }
 
 void GamePlay::DisableItemEnemy() {
-  std::vector<Engine::GameObject*> pickups;
+  std::vector<Engine::GameObject*>& pickups = clearing_;
+  pickups.clear();
   if (trnItems)
     for (size_t i = 0; i < trnItems->ChildCount(); ++i)
       if (trnItems->Child(i)->ActiveSelf()) pickups.push_back(trnItems->Child(i));

@@ -69,4 +69,8 @@ class GamePlay : public Engine::Component {
   bool Loading() const;
   Engine::Routine Blink(Engine::GameObject* marker);
   Engine::Routine ClearBanner();
+
+  // The pickups a boss's death clears, kept from one to the next with room for a full screen.
+  static constexpr size_t kClearingRoom = 256;
+  std::vector<Engine::GameObject*> clearing_;
 };

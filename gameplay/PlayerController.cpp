@@ -362,8 +362,10 @@ int PlayerController::FillRocketPools(int most) {
   int made = Qelto::Extensions::FillPool(parent->transform, goRocket, kRocketPool, most);
   for (size_t i = 0; i < parent->ChildCount(); ++i)
     if (const Rocket* rocket = parent->Child(i)->GetComponent<Rocket>()) {
-      if (GetWorld().HasTemplate(rocket->goEff3))
+      if (GetWorld().HasTemplate(rocket->goEff3)) {
         made += Qelto::Extensions::FillPool(parent->transform, rocket->goEff3, kBlastPool, most - made);
+        made += GetWorld().PrepareCopies(rocket->goEff3, kBlastsAhead, most - made);
+      }
       break;
     }
   return made;

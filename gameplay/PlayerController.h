@@ -96,8 +96,11 @@ class PlayerController : public Engine::Component, public PlayerShip {
   // Fills the rocket pool towards kRocketPool rockets and kBlastPool small blasts (at a
   // level's start), making at most `most` copies; returns how many it made.
   int FillRocketPools(int most);
-  static constexpr int kRocketPool = 2;
-  static constexpr int kBlastPool = 48;  // a blast on every bird, bomb and missile on screen
+  static constexpr int kRocketPool = 4;  // a rocket lives 4 s: room for a few fired in that time
+  static constexpr int kBlastPool = 96;  // a blast on every bird, bomb and missile on a full field
+  // Made ahead beyond the pool for a field fuller still, and kept out of the play's state until
+  // one is needed: the pool grows from them without building anything in play.
+  static constexpr int kBlastsAhead = 48;
 
   // The lowest y the ship is dragged to: dMinY, above the ad banner while one shows.
   float LowestY() const;

@@ -219,7 +219,7 @@ std::vector<uint64_t> StateDump::Hashes(Engine::World& world) {
   };
   Engine::StateHasher objects;
   for (size_t i = 0; i < world.RootCount(); ++i)
-    objects.Int(static_cast<int64_t>(Engine::HashObjectTree(*world.Root(i))));
+    if (!world.Root(i)->Waiting()) objects.Int(static_cast<int64_t>(Engine::HashObjectTree(*world.Root(i))));
   const Engine::GameObject* field = world.Find(kPlayFieldPath);
   return {Engine::HashClock(world),
           text(Store(world)),

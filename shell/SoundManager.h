@@ -56,7 +56,7 @@ class SoundManager : public Engine::Component {
   // Makes kEnemyChannels enemy channels (at a level's start), so that a burst of hits in play
   // makes none.
   void FillEnemyChannels();
-  static constexpr size_t kEnemyChannels = 24;
+  static constexpr size_t kEnemyChannels = 64;  // a rocket sounds a hit on every bird of a full field
   // 0: the ship dies, 1: a bonus is collected.
   void PlaySoundPlayer(int id);
 

@@ -46,6 +46,7 @@ SHAPES = {
     "line5": ["aaaaa"],
     "block5": ["ggggg", "ggggg"],
     "pair7": ["aaaaaaa", "ggggggg"],
+    "twin7": ["aaaaaaa", "aaaaaaa"],
     "vee7": ["a.....a", ".a...a.", "..a.a..", "...b..."],
     "block7": ["bbbbbbb", "aaaaaaa"],
     "chevron7": ["...b...", "..bab..", ".aa.aa.", "aa...aa"],
@@ -60,13 +61,19 @@ SHAPES = {
     "missiles8": ["m.m..m.m", "bbbbbbbb", "aaaaaaaa", "gggggggg"],
     "barrier8": ["WW.WW.WW", "cccccccc", "bbbbbbbb", "aaaaaaaa"],
     "checker9": ["c.c.c.c.c", ".b.b.b.b.", "a.a.a.a.a", ".a.a.a.a.", "b.b.b.b.b"],
-    "wall9": ["ccccccccc", "bbmbbbmbb", "bbbbbbbbb", "aaaaaaaaa"],
+    "flock7": ["bbbbbbb", "ggggggg"],
+    "wall9": ["ccccccccc", "bbmbbbmbb", "bbbbbbbbb", "ggggggggg"],
     "barrier9": ["WWW...WWW", "ccccccccc", "bbmbbbmbb", "aaaaaaaaa", "ggggggggg"],
-    "fortress9": ["ccmcccmcc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "aaaaaaaaa"],
+    "fortress9": ["ccmcccmcc", "ccccccccc", "bbbbbbbbb", "aaaaaaaaa", "ggggggggg"],
 }
 
 # Distance per grid width keeps every slot within |x| <= 3 while the container sways.
 SPACING = {5: 0.9, 7: 0.8, 8: 0.75, 9: 0.66}
+# A grid's slots are centred on the container when its Width is one more than the shape's
+# columns and the shape starts in column FIRST_COLUMN: the slot x is (dx - Width / 2) x
+# Distance, so a shape of Width columns from column 0 would lean half a column left and its
+# outer birds sway past the left edge.
+FIRST_COLUMN = 1
 
 # Where the scene puts things (world units; the field shows y from -6.4 to 6.4). The level
 # container sits at the top edge, y 6.0, so that the boss's slide to 5 below it ends in the
@@ -112,7 +119,7 @@ class Level:
         step = min(len(LADDER) - 3, (n - 1) * (len(LADDER) - 3) // 17)
         self.kinds = {"a": LADDER[step], "b": LADDER[step + 1], "c": LADDER[step + 2]}
         # The weapon's growth, and past level 8 a steeper climb that the shop's upgrades meet.
-        base = 5 * (1 + 0.1 * (n - 1)) * (1 + 0.06 * max(0, n - 8))
+        base = 5 * (1 + 0.1 * (n - 1)) * (1 + 0.03 * max(0, n - 8))
         # The barrier is a few seconds of fire, and what it shields pays for it.
         self.health = {"a": base, "b": base * 1.3, "c": base * 1.6, "g": base * 0.8, "m": base * 1.2,
                        "W": base * 3}
@@ -134,7 +141,13 @@ class Level:
     def bonus(self):
         most = 2 if self.n <= 6 else 3
         fewest = 1 if self.n <= 12 else 2
-        return [fewest, most] + self.weapons()
+        # A boss level hands out one more weapon bonus a wave: the fight is won with what the
+        # waves before it gave.
+        extra = 1 if self.n in BOSSES else 0
+        weapons = self.weapons()
+        if self.n == 3:  # the first boss, met with the first weapon: a wave may raise its level
+            extra, weapons = 2, weapons + [3, 4]
+        return [fewest + extra, most + extra] + weapons
 
     def kind_of(self, char):
         if char == "g":
@@ -158,7 +171,7 @@ class Level:
                 cells.append({
                     "Type": self.kind_of(char),
                     "Health": int(round(self.health[char])),
-                    "dx": dx,
+                    "dx": FIRST_COLUMN + dx,
                     "dy": FIRST_ROW + dy,
                     "Delay": r(delay_from + order * self.delay_step, 2),
                     "Speed": r(self.cell_speed if speed is None else speed, 2),
@@ -179,7 +192,7 @@ class Level:
         count = sum(len(row["listEnemy"]) for row in rows)
         wave = {
             "TextWave": self.named(text),
-            "Width": shape_width,
+            "Width": shape_width + 2 * FIRST_COLUMN - 1,
             "row": len(rows),
             "column": shape_width,
             "idThienThach": -1,
@@ -229,7 +242,7 @@ class Level:
             cells.append({"Type": kind, "Health": hp[kind], "dx": dx, "dy": dy,
                           "Delay": r(i * (0.6 - 0.3 * self.d), 2), "Speed": 1.0, "Arrow": 1})
         self.wave(text, 7 if direction == 1 else SIDE_WIDTH, [{"listEnemy": cells}], idThienThach=direction,
-                  Distance=1.0,
+                  Width=7 if direction == 1 else SIDE_WIDTH, Distance=1.0,
                   Speed=r(self.meteor_speed, 2), posStart=[0.0, 0.0], row=1,
                   posSafe=[list(p) for p in safe], posUnSafe=[list(p) for p in danger])
 
@@ -247,29 +260,34 @@ class Level:
 
 
 # Marker spots: the lower corners. Rocks from one side cross to the far lower corner, so the
-# near one is where a ship can wait out the shower.
-LEFT_LOW = (-2.6, -5.0, 0.0)
-RIGHT_LOW = (2.6, -5.0, 0.0)
-MIDDLE_LOW = (0.0, -5.0, 0.0)
+# near one is where a ship can wait out the shower. They sit above the ROCKET button (world
+# (2.4, -4.8)), which shows whenever the finger lifts, so that neither hides the other.
+LEFT_LOW = (-2.6, -3.6, 0.0)
+RIGHT_LOW = (2.6, -3.6, 0.0)
+MIDDLE_LOW = (0.0, -3.6, 0.0)
 
 
 def plan(n):
     L = Level(n)
     F, P, M = L.formation, L.path, L.meteors
     if n == 1:
-        F("Coin flock", "block5", 0)
+        F("First flock", "twin7", 0)
         F("Straight in", "line5", 3)
         P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
-        F("Wave of wings", "pair7", 1)
+        F("Wave of wings", "twin7", 1)
         M("Falling rocks", 1)
         F("Vee", "vee7", 2)
+        F("Wide line", "twin7", 3)
+        F("Chevron", "chevron7", 1)
     elif n == 2:
-        F("Side by side", "pair7", 2)
+        F("Side by side", "twin7", 2)
         P("Orbiters", "line5", "Orbit", loop=True, rotation=True)
-        F("Coin flock", "block5", 0, safe=[MIDDLE_LOW])
+        F("Block", "block7", 0, safe=[MIDDLE_LOW])
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Vee", "vee7", 3)
         F("Chevron", "chevron7", 1)
+        P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
+        F("Wide line", "twin7", 2)
     elif n == 3:
         F("Chevron", "chevron7", 1)
         P("Divers", "line5", "DiveLeft")
@@ -283,6 +301,7 @@ def plan(n):
         M("Falling rocks", 1)
         F("Straight in", "block7", 3)
         F("Chevron", "chevron7", 1)
+        F("Vee", "vee7", 0)
     elif n == 5:
         F("Missile birds", "missiles3", 0)
         P("Sweepers", "vee7", "SweepLeft", "SweepRight", rotation=True)
@@ -290,6 +309,7 @@ def plan(n):
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile birds", "mix7", 1)
         F("Straight in", "block7", 3)
+        F("Chevron", "chevron7", 2)
     elif n == 6:
         F("Chevron", "chevron7", 1)
         P("Figure eight", "line5", "FigureEight", loop=True)
@@ -304,6 +324,7 @@ def plan(n):
         M("Falling rocks", 1, extra=2)
         F("Block", "block7", 2)
         F("Chevron", "chevron7", 1)
+        P("Divers", "vee7", "DiveLeft", "DiveRight")
     elif n == 8:
         F("Columns", "columns8", 0)
         P("Racetrack", "vee7", "Racetrack", loop=True, rotation=True)
@@ -369,32 +390,31 @@ def plan(n):
         P("Twin circles", "block7", "CircleLeft", "CircleRight", loop=True, rotation=True)
         M("Rocks from the left", 3, extra=4, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
-        F("Missile birds", "missile8", 3)
         P("Spiral", "block7", "Spiral", rotation=True)
         L.boss("The fan")
     elif n == 16:
-        F("Fortress", "fortress9", 1)
+        P("Swoopers", "flock7", "SwoopLeft", "SwoopRight", rotation=True)
         F("Missile birds", "missiles8", 0)
-        P("Swoopers", "block7", "SwoopLeft", "SwoopRight", rotation=True)
+        F("Fortress", "fortress9", 1)
         M("Falling rocks", 1, extra=4)
         F("Missile wall", "wall9", 2)
         F("Barrier", "barrier9", 3)
         M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
-        P("Orbiters", "block7", "Orbit", loop=True, rotation=True)
+        P("Orbiters", "flock7", "Orbit", loop=True, rotation=True)
     elif n == 17:
+        P("Figure eight", "flock7", "FigureEight", loop=True)
         F("Wall", "wall9", 2)
         F("Straight in", "fortress9", 3)
-        P("Figure eight", "block7", "FigureEight", loop=True)
         M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Missile birds", "missiles8", 0)
         F("Checker", "checker9", 1)
-        P("Divers", "block7", "DiveLeft", "DiveRight", rotation=True)
+        P("Divers", "flock7", "DiveLeft", "DiveRight", rotation=True)
         M("Falling rocks", 1, extra=5)
         F("Diamond", "diamond7", 2)
     elif n == 18:
-        F("Fortress", "fortress9", 0)
+        P("Sweepers", "flock7", "SweepLeft", "SweepRight", rotation=True)
         F("Checker", "checker9", 1)
-        P("Sweepers", "block7", "SweepLeft", "SweepRight", rotation=True)
+        F("Fortress", "fortress9", 0)
         M("Rocks from the right", 2, extra=5, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier9", 2)
         F("Straight in", "wall9", 3)
@@ -403,20 +423,20 @@ def plan(n):
     elif n == 19:
         F("Checker", "checker9", 1)
         F("Fortress", "fortress9", 2)
-        P("Twin circles", "block7", "CircleLeft", "CircleRight", loop=True, rotation=True)
+        P("Twin circles", "flock7", "CircleLeft", "CircleRight", loop=True, rotation=True)
         M("Falling rocks", 1, extra=6)
         F("Coin wall", "mix7", 0)
         F("Barrier", "barrier9", 3)
         M("Rocks from the right", 2, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile wall", "wall9", 1)
     elif n == 20:
-        F("Fortress", "fortress9", 2)
-        F("Wall", "wall9", 0)
         P("Spiral", "block7", "Spiral", rotation=True)
+        F("Wall", "wall9", 0)
+        F("Fortress", "fortress9", 2)
         M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
         F("Missile birds", "missiles8", 3)
-        P("Figure eight", "block7", "FigureEight", loop=True, rotation=True)
+        P("Figure eight", "flock7", "FigureEight", loop=True, rotation=True)
         M("Meteor storm", 1, extra=4)
         L.boss("The last nest")
     return L.document()

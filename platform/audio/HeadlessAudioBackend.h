@@ -14,7 +14,7 @@ class HeadlessAudioBackend : public AudioBackend {
  public:
   // Room for every source the game plays at once (a rocket sounds a hit on each bird it
   // reaches): play starts no voice that allocates.
-  static constexpr int kInitialChannels = 64;
+  static constexpr int kInitialChannels = 128;
 
   struct Voice {
     VoiceId id = kNoVoice;

@@ -125,6 +125,8 @@ class GameObject {
   }
 
   bool IsPendingDestroy() const { return pendingDestroy_; }
+  // A copy made ahead by World::PrepareCopies, not yet handed out: state hashes leave it out.
+  bool Waiting() const { return waiting_; }
   double DestroyAt() const { return destroyAt_; }
 
  private:
@@ -152,6 +154,7 @@ class GameObject {
   double destroyAt_ = 0.0;
   size_t destroyIndex_ = 0;   // its place in the world's pending list while pendingDestroy_
   bool sweepQueued_ = false;  // its children list is to be swept of destroyed objects
+  bool waiting_ = false;
 };
 
 }  // namespace Engine

@@ -185,6 +185,7 @@ void World::SweepDestroyed() {
 }
 
 void World::ForgetObject(GameObject* object) {
+  if (object->waiting_) std::erase_if(prepared_, [object](const Prepared& p) { return p.object == object; });
   for (size_t i = 0; i < object->children_.size(); ++i) ForgetObject(object->children_[i].get());
   for (auto& c : object->components_) {
     if (c->startQueued_ && c->startIndex_ < startQueue_.size() &&
@@ -393,6 +394,17 @@ void World::RegisterTemplate(std::string name, TemplateBuilder builder) {
 bool World::HasTemplate(std::string_view name) const { return templates_.count(std::string(name)) > 0; }
 
 GameObject* World::Instantiate(std::string_view name, GameObject* parent) {
+  if (buildDepth_ == 0)
+    for (size_t i = 0; i < prepared_.size(); ++i) {
+      if (prepared_[i].object->name != name) continue;
+      const Prepared copy = prepared_[i];
+      prepared_.erase(prepared_.begin() + static_cast<std::ptrdiff_t>(i));
+      GameObject* root = copy.object;
+      root->waiting_ = false;
+      root->SetParent(parent);  // last among its new siblings, as a new copy
+      root->SetActive(copy.active);
+      return root;
+    }
   auto it = templates_.find(std::string(name));
   if (it == templates_.end()) {
     Log::Error("unknown template '" + std::string(name) + "'");
@@ -407,6 +419,42 @@ GameObject* World::Instantiate(std::string_view name, GameObject* parent) {
   root->name = std::string(name);
   if (buildDepth_ == 0) Wake(root);
   return root;
+}
+
+int World::PrepareCopies(std::string_view name, int count, int most) {
+  for (const Prepared& p : prepared_)
+    if (p.object->name == name) --count;
+  auto it = templates_.find(std::string(name));
+  if (it == templates_.end()) return 0;
+  int made = 0;
+  for (; count > 0 && made < most; --count, ++made) {
+    auto builder = it->second;
+    ++buildDepth_;
+    GameObject* root = builder(*this, nullptr);
+    if (root) {
+      root->name = std::string(name);
+      prepared_.push_back({root, root->ActiveSelf()});
+      root->waiting_ = true;
+      root->SetActive(false);  // built, not woken: Awake and OnEnable wait for the hand-out
+    }
+    --buildDepth_;
+    if (!root) break;
+  }
+  return made;
+}
+
+void World::DropCopies(std::string_view name) {
+  for (size_t i = prepared_.size(); i-- > 0;) {
+    if (prepared_[i].object->name != name) continue;
+    Destroy(prepared_[i].object);
+    prepared_.erase(prepared_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+GameObject* World::WaitingCopy(std::string_view name) const {
+  for (const Prepared& p : prepared_)
+    if (p.object->name == name) return p.object;
+  return nullptr;
 }
 
 void World::RegisterScene(std::string name, SceneBuilder builder) {
@@ -439,6 +487,7 @@ void World::ClearScene() {
   roots_.clear();
   pendingDestroy_.clear();
   startQueue_.clear();
+  prepared_.clear();
 }
 
 void World::MarkDying(GameObject* object) {
@@ -572,6 +621,7 @@ void World::StopRoutinesOf(const Component* owner) {
 }
 
 void World::Reserve(size_t calls, size_t routines) {
+  startQueue_.reserve(calls);  // as many components woken in one frame (a boss coming in)
   invokes_.reserve(calls);
   spareInvokes_.reserve(calls);
   while (invokes_.size() + spareInvokes_.size() < calls)

@@ -68,8 +68,18 @@ class World {
   using TemplateBuilder = std::function<GameObject*(World&, GameObject* parent)>;
   void RegisterTemplate(std::string name, TemplateBuilder builder);
   bool HasTemplate(std::string_view name) const;
-  // The copy carries exactly the template's name. nullptr (and an error) if unknown.
+  // The copy carries exactly the template's name. nullptr (and an error) if unknown. A copy
+  // made ahead by PrepareCopies is handed out first: placed and woken as a new one would be.
   GameObject* Instantiate(std::string_view name, GameObject* parent = nullptr);
+  // Builds copies of the template ahead (up to `count` waiting), kept switched off outside the
+  // scene, so that a later Instantiate builds, and allocates, nothing: what an event brings in
+  // (a boss, a rocket's blasts) is made at the level's start. The waiting copies are no part
+  // of the play's state (GameObject::Waiting). Makes at most `most` now; returns how many.
+  int PrepareCopies(std::string_view name, int count, int most);
+  // Destroys the waiting copies of the template.
+  void DropCopies(std::string_view name);
+  // The first waiting copy of the template, or nullptr.
+  GameObject* WaitingCopy(std::string_view name) const;
 
   // --- Scenes ---
   using SceneBuilder = std::function<void(World&)>;
@@ -189,6 +199,11 @@ class World {
   uint64_t nextId_ = 1;
 
   std::unordered_map<std::string, TemplateBuilder> templates_;
+  struct Prepared {
+    GameObject* object;
+    bool active;  // as the template built it
+  };
+  std::vector<Prepared> prepared_;  // copies made ahead, oldest first
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string sceneName_;
   std::string pendingScene_;

@@ -153,10 +153,13 @@ struct ParentPose {
   uint64_t stamp = 0;
 };
 
-// The parent of the slot looked at last, and its pose: a pool's children follow one another.
+// The frames of the last few parents met in one pass over the colliders, by value: pools of
+// several parents lie interleaved by slot, and nothing moves during the pass.
 struct ParentRun {
-  const GameObject* parent = nullptr;
-  const ParentPose* pose = nullptr;
+  static constexpr size_t kKept = 4;
+  const GameObject* parents[kKept] = {};
+  ParentPose poses[kKept];
+  size_t next = 0;
 };
 
 // Bit for bit: values that compare equal may still differ (0 and -0), and NaN equals nothing.
@@ -441,7 +444,25 @@ void PhysicsSystem::Impl::Pose(size_t slot, const WorldPose& pose, int layer) {
     box.upperBound.x = cx + r;
     box.upperBound.y = cy + r;
   } else {
-    e.Shape()->ComputeAABB(&box, e.xf, 0);
+    // b2PolygonShape::ComputeAABB (each corner b2Mul(xf, v), their b2Min and b2Max, -+ the
+    // skin), without the call into the library: most colliders that move are boxes.
+    const b2PolygonShape& polygon = e.polygon;
+    float lx = (c * polygon.m_vertices[0].x - s * polygon.m_vertices[0].y) + p.x;
+    float ly = (s * polygon.m_vertices[0].x + c * polygon.m_vertices[0].y) + p.y;
+    float ux = lx, uy = ly;
+    for (int32 i = 1; i < polygon.m_count; ++i) {
+      const b2Vec2 v = polygon.m_vertices[i];
+      const float x = (c * v.x - s * v.y) + p.x, y = (s * v.x + c * v.y) + p.y;
+      lx = lx < x ? lx : x;
+      ly = ly < y ? ly : y;
+      ux = ux > x ? ux : x;
+      uy = uy > y ? uy : y;
+    }
+    const float r = polygon.m_radius;
+    box.lowerBound.x = lx - r;
+    box.lowerBound.y = ly - r;
+    box.upperBound.x = ux + r;
+    box.upperBound.y = uy + r;
   }
   queryBits[slot] = e.empty ? 0u : LayerBit(layer);
 
@@ -474,10 +495,21 @@ inline void PhysicsSystem::Impl::SyncEntry(size_t slot, ParentRun& run) {
   const Watch& w = watches[slot];
   const GameObject& object = *w.object;
   const GameObject* parent = object.Parent();
-  if (parent != run.parent) run = {parent, parent ? &PoseOfParent(*parent) : nullptr};
-  const uint64_t stamp = run.pose ? run.pose->stamp : 0;
+  const ParentPose* pose = nullptr;
+  if (parent) {
+    for (size_t i = 0; i < ParentRun::kKept && !pose; ++i)
+      if (run.parents[i] == parent) pose = &run.poses[i];
+    if (!pose) {
+      const size_t i = run.next;
+      run.next = (run.next + 1) % ParentRun::kKept;
+      run.parents[i] = parent;
+      run.poses[i] = PoseOfParent(*parent);
+      pose = &run.poses[i];
+    }
+  }
+  const uint64_t stamp = pose ? pose->stamp : 0;
   if (SameLocal(object.transform, w.local) && stamp == w.parentStamp && object.layer == w.layer) return;
-  Follow(slot, run.pose);
+  Follow(slot, pose);
 }
 
 void PhysicsSystem::Impl::SyncAll() {

@@ -6,6 +6,9 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "bench/AllocationCounter.h"
+#include "enemies/LoadMap.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRun.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
@@ -27,7 +30,7 @@ TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
     int level;
     int seed;
   };
-  for (const Case& c : {Case{10, 14}, Case{20, 3}, Case{5, 4}, Case{8, 3}, Case{15, 2}, Case{16, 3}}) {
+  for (const Case& c : {Case{10, 14}, Case{20, 3}, Case{5, 4}, Case{8, 3}, Case{15, 3}, Case{16, 3}}) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed);
     std::string error;
     auto options =
@@ -48,6 +51,49 @@ TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
     EXPECT_EQ(g_allocations.load() - start, 0);
     EXPECT_EQ(framesAllocating, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame of a whole level, from the end of its start (its pools filled) to its win:
+// wave starts, the rockets' blasts, kills, drops and the last wave's end.
+TEST(SteadyPlay, AWholeShippedLevelUnderTheAutopilotAllocatesNothingAfterItsStart) {
+  Engine::Log::SetQuiet(true);
+  std::string error;
+  auto options =
+      CommandLine::Parse({"--headless", "--autoplay", "--continues", "--level", "10", "--seed", "5", "--set",
+                          "coin=1000000", "--set", "power=10", "--set", "maxpower=10"},
+                         error);
+  ASSERT_TRUE(options) << error;
+  GameSession session(*options, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  Engine::World& world = session.GetWorld();
+  const LevelRun& run = LevelRun::Of(world);
+  auto started = [&] {
+    const GamePlayManager* level = GamePlayManager::Instance(world);
+    const auto* loader = level ? dynamic_cast<const LoadMap*>(level->loadMap) : nullptr;
+    return run.state == StateGame::PLAY && loader && loader->PoolsFilled();
+  };
+  constexpr int kMostFrames = 30000;
+  int frame = 0;
+  for (; frame < kMostFrames && !started(); ++frame) world.Frame();
+  ASSERT_LT(frame, kMostFrames) << "the level never started";
+  const int firstCounted = frame;
+  long allocations = 0, framesAllocating = 0;
+  for (; frame < kMostFrames && run.state != StateGame::NEXTLEVEL; ++frame) {
+    const long before = g_allocations.load();
+    world.Frame();
+    if (const long made = g_allocations.load() - before; made > 0) {
+      allocations += made;
+      ++framesAllocating;
+      ADD_FAILURE() << made << " allocations in frame " << frame << ", wave " << run.currentWave;
+    }
+  }
+  EXPECT_EQ(run.state, StateGame::NEXTLEVEL) << "the level was not won in " << kMostFrames << " frames";
+  EXPECT_GT(frame - firstCounted, 3000) << "a whole level is minutes of play";
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(framesAllocating, 0);
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST(FirstSession, EveryShippedWaveIsNamedUnderItsBanner) {
   Engine::UIText* name = p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo/txtWaveName");
   ASSERT_NE(name, nullptr);
   EXPECT_TRUE(p.Shown("GamePlay/Hud/txtInfo/txtWaveName"));
-  EXPECT_EQ(p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo")->Text(), "WAVE 1/6:");
+  EXPECT_EQ(p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo")->Text(), "WAVE 1/8:");
   EXPECT_FALSE(name->Text().empty());
   p.world().RunForGameTime(GamePlay::kBannerTime + 0.1f);
   EXPECT_EQ(name->Text(), "");

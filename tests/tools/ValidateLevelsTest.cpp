@@ -45,8 +45,8 @@ TEST_F(ValidateLevelsTest, EachFaultIsOneLineNamingFileWaveAndCell) {
   fs::copy_file(data_ / "paths.json", copy / "paths.json");
   std::ifstream in(data_ / "Maps" / "Map1.json");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  // The first cell's health, whatever the shipped number is, becomes a string.
-  const std::string from = "\"Type\": \"Enemy1\", \"Health\": ";
+  // The first cell's health, whatever its kind and the shipped number, becomes a string.
+  const std::string from = "\"Health\": ";
   const size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos);
   const size_t end = text.find(',', at + from.size());

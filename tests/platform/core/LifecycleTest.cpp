@@ -332,3 +332,43 @@ TEST(Lifecycle, GetComponentSeesAComponentAddedAfterItWasAsked) {
   EXPECT_EQ(o->GetComponent<Recorder>(), r);
   EXPECT_EQ(o->GetComponent<Component>(), quiet);  // the first of the base type, as ever
 }
+
+TEST(Lifecycle, ACopyMadeAheadIsHandedOutAsANewOneWouldBe) {
+  Calls log;
+  World world;
+  world.RegisterTemplate("boss", [&log](World& w, GameObject* parent) {
+    GameObject* o = w.CreateObject("root", parent);
+    o->AddComponent<Recorder>(log, "boss");
+    w.CreateObject("part", o)->AddComponent<Recorder>(log, "part");
+    return o;
+  });
+  GameObject* field = world.CreateObject("field");
+  world.CreateObject("bird", field);
+  EXPECT_EQ(world.PrepareCopies("boss", 2, 1), 1);  // at most one now
+  EXPECT_EQ(world.PrepareCopies("boss", 2, 5), 1);  // then up to two waiting
+  EXPECT_EQ(world.PrepareCopies("boss", 2, 5), 0);
+  EXPECT_EQ(world.PrepareCopies("nothing", 2, 5), 0);
+  world.Frame();
+  EXPECT_TRUE(log.empty()) << "a waiting copy is not woken";
+  GameObject* waiting = world.WaitingCopy("boss");
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_TRUE(waiting->Waiting());
+  EXPECT_FALSE(waiting->ActiveSelf());
+
+  GameObject* boss = world.Instantiate("boss", field);
+  EXPECT_EQ(boss, waiting);
+  EXPECT_FALSE(boss->Waiting());
+  EXPECT_TRUE(boss->ActiveInHierarchy());
+  EXPECT_EQ(boss->name, "boss");
+  EXPECT_EQ(field->Child(field->ChildCount() - 1), boss);  // last, as a new copy
+  EXPECT_EQ(log, (Calls{"boss:Awake", "boss:OnEnable", "part:Awake", "part:OnEnable"}));
+
+  world.DropCopies("boss");
+  world.Frame();
+  EXPECT_EQ(world.WaitingCopy("boss"), nullptr);
+  log.clear();
+  GameObject* fresh = world.Instantiate("boss", field);  // built anew once none waits
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, boss);
+  EXPECT_EQ(log, (Calls{"boss:Awake", "boss:OnEnable", "part:Awake", "part:OnEnable"}));
+}
