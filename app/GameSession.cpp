@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <sstream>
 
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRecords.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/MapData.h"
 #include "gameplay/PlayerController.h"
@@ -88,6 +90,14 @@ GamePlayManager* Level(Engine::World& world) {
   return game ? dynamic_cast<GamePlayManager*>(game->gamePlayManager) : nullptr;
 }
 
+// Today's date in UTC as 20270103.
+int TodayUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return (utc.tm_year + 1900) * 10000 + (utc.tm_mon + 1) * 100 + utc.tm_mday;
+}
+
 }  // namespace
 
 uint64_t GameSession::FreshSeed() {
@@ -121,15 +131,9 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   services.SetLaunchOption(GameManager::kDevOption, options_.dev ? "on" : "off");
   feed_ = std::make_unique<Engine::InputFeed>(world);
 
-  if (!options_.record.empty()) {
-    recording_.seed = seed_;
-    recording_.arguments = Arguments(options_);
-    for (std::string_view key : StateDump::StoreKeyNames())
-      if (services.Store().HasKey(key))
-        recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
-    recording_.hashNames = StateDump::HashNames();
-    feed_->SetRecording(&recording_.events);
-  }
+  services.SetLaunchOption(LevelRecords::kDateOption, std::to_string(TodayUtc()));
+  recordingAll_ = !options_.record.empty();
+  if (recordingAll_) StartRecording();
   if (!options_.audioOut.empty()) {
     // Every clip is rendered before the first frame, so the run plays as it does without a mix.
     auto* audio = world.GetSystem<Engine::AudioSystem>();
@@ -141,6 +145,26 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   RegisterScenes(world);
   world.LoadScene("Init");
   subscription_ = world.SubscribeFrame([this] { OnFrame(); });
+}
+
+void GameSession::StartRecording() {
+  if (recordingOn_) return;
+  recordingOn_ = true;
+  Engine::Services& services = Engine::Services::Of(GetWorld());
+  recording_.seed = seed_;
+  recording_.arguments = Arguments(options_);
+  for (std::string_view key : StateDump::StoreKeyNames())
+    if (services.Store().HasKey(key))
+      recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
+  recording_.hashNames = StateDump::HashNames();
+  feed_->SetRecording(&recording_.events);
+}
+
+void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
+  // A replay keeps nothing: its store is not the player's.
+  if (expected_) return;
+  runsSaveDir_ = saveDir;
+  StartRecording();
 }
 
 GameSession::~GameSession() {
@@ -186,9 +210,18 @@ void GameSession::OnFrame() {
   if (!scenarioApplied_ && world.SceneName() == kGameSceneName && GameManager::Registered(world))
     ApplyScenario();
   const uint64_t frame = world.FrameCount();
-  if (!options_.record.empty() || expected_) {
+  if (recordingOn_ && !recordingAll_ && frame > kMaxKeptFrames) {
+    // A bounded memory: a session this long keeps no more runs.
+    Engine::Log::Info("this session has run " + std::to_string(kMaxKeptFrames) +
+                      " frames: its runs are no longer recorded to be kept");
+    recordingOn_ = false;
+    feed_->SetRecording(nullptr);
+    recording_ = {};
+  }
+  const bool kept = NewBestToKeep();
+  if (recordingAll_ || expected_ || kept || (recordingOn_ && frame % kKeptHashEvery == 0)) {
     std::vector<uint64_t> hashes = StateDump::Hashes(world);
-    if (!options_.record.empty()) recording_.hashes.push_back({frame, hashes});
+    if (recordingOn_) recording_.hashes.push_back({frame, hashes});
     if (expected_ && mismatch_.empty()) {
       while (nextExpected_ < expected_->hashes.size() && expected_->hashes[nextExpected_].frame < frame)
         ++nextExpected_;
@@ -208,11 +241,33 @@ void GameSession::OnFrame() {
       }
     }
   }
+  if (kept) KeepRun();
   // After the first dump that fails the rest would fail alike: one message, and the exit
   // status says so.
   if (options_.dumpEvery > 0 && !periodicDumpFailed_ &&
       frame % static_cast<uint64_t>(options_.dumpEvery) == 0)
     periodicDumpFailed_ = !StateDump::Write(world, NumberedPath(options_.dumpState, frame));
+}
+
+std::filesystem::path GameSession::RunPath(const std::filesystem::path& saveDir, int level) {
+  return saveDir / "runs" /
+         (level > 0 ? "level" + std::to_string(level) + ".rep" : std::string("endless.rep"));
+}
+
+bool GameSession::NewBestToKeep() {
+  return recordingOn_ && !runsSaveDir_.empty() &&
+         LevelRecords::LastNewBest(GetWorld()).count != newBestsSeen_;
+}
+
+void GameSession::KeepRun() {
+  const LevelRecords::Notice& best = LevelRecords::LastNewBest(GetWorld());
+  newBestsSeen_ = best.count;
+  recording_.frames = GetWorld().FrameCount();
+  const std::filesystem::path path = RunPath(runsSaveDir_, best.level);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(recording_));
+  if (!problem.empty()) Engine::Log::Error("best run: cannot write '" + path.string() + "': " + problem);
 }
 
 bool GameSession::RunOver() const {
@@ -271,10 +326,12 @@ bool GameSession::WriteAudio() const {
 }
 
 bool GameSession::Finish() {
+  // A best made in the last frame run.
+  if (NewBestToKeep()) KeepRun();
   bool ok = WriteAudio() && !periodicDumpFailed_;
   Engine::World& world = GetWorld();
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
-  if (!options_.record.empty()) {
+  if (recordingAll_) {
     recording_.frames = world.FrameCount();
     const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
     if (!problem.empty()) {

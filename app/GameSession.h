@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ class GameSession {
   ~GameSession();
 
   Engine::World& GetWorld();
+  // The one way input reaches the game, recorded as the session records.
+  Engine::InputFeed& Feed() { return *feed_; }
   // The seed of the run: --seed, a recording's, or else a fresh one for every launch (at
   // most INT64_MAX, so that --seed takes it back).
   uint64_t Seed() const { return seed_; }
@@ -53,6 +56,15 @@ class GameSession {
   bool Finish();
 
   const Engine::Replay& Recording() const { return recording_; }
+  // Records the run from its first frame on (call before it) and keeps a new best's run in
+  // `saveDir`'s "runs" folder.
+  void KeepRunsIn(const std::filesystem::path& saveDir);
+  // Where the best runs are kept: one file a level ("level3.rep"), "endless.rep" for endless.
+  static std::filesystem::path RunPath(const std::filesystem::path& saveDir, int level);
+  // Frames a session records for its kept runs (30 minutes); past them no run is kept.
+  static constexpr uint64_t kMaxKeptFrames = 30 * 60 * 60;
+  // Without --record the state is hashed every so many frames (and at a kept run's end).
+  static constexpr uint64_t kKeptHashEvery = 30;
   const Autopilot* Pilot() const { return pilot_; }
   // One line on how the autopilot did ("level 3 won, 0 deaths, ...").
   std::string PilotSummary() const;
@@ -64,6 +76,11 @@ class GameSession {
   void OnFrame();
   void ApplyScenario();
   bool RunOver() const;
+  // Whether the game made a new best that is not kept yet.
+  bool NewBestToKeep();
+  // Writes the run so far as the new best's run.
+  void KeepRun();
+  void StartRecording();
 
   CommandLine options_;
   uint64_t seed_ = 1;
@@ -81,6 +98,10 @@ class GameSession {
   bool periodicDumpFailed_ = false;
   std::string mismatch_;
   uint64_t subscription_ = 0;
+  bool recordingAll_ = false;  // hashes every frame (--record); else only for kept runs
+  bool recordingOn_ = false;
+  std::filesystem::path runsSaveDir_;  // empty: no run is kept
+  unsigned newBestsSeen_ = 0;
 };
 
 // The state dumps a replay writes: given on the command line beside --replay, never read from

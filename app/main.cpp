@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
 
   std::filesystem::path saveDir = Engine::SaveDirectory(cl->saveDir);
   GameSession session(*cl, dataDir, Engine::SqliteStore::Open(saveDir / Engine::kSettingsFileName));
+  session.KeepRunsIn(saveDir);
   [[maybe_unused]] Engine::World& world = session.GetWorld();  // only the native build draws it
   if (!session.LevelExists()) {
     std::fprintf(stderr, "nebula-flock: option --level: there is no level %d (no Maps/Map%d.json in %s)\n",
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     native.fps = cl->fps;
     native.screenshot = cl->screenshot;
     native.dataDir = dataDir;
+    native.feed = &session.Feed();
     status = Engine::NativeApp::Run(world, native);
 #endif
   } else {

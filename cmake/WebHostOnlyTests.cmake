@@ -26,6 +26,9 @@ set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenRe
   ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives
   ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker
   ClipPrerendererQuit.ARenderThatCannotFinishDoesNotKeepTheGameFromQuitting PROPERTIES LABELS host-only)
+# Named pipes, which the web build's file system does not make.
+set_tests_properties(ClipCacheTest.AnythingButAWholeEntryIsRenderedOverAndNothingOutsideIsTouched
+  PROPERTIES LABELS host-only)
 # Forked children, SIGKILL, another user's read-only folders and a file size limit.
 set_tests_properties(
   SaveFolderTest.ReadOnlyFolderLoadsTheSavesAndPlaysInMemory
@@ -37,6 +40,9 @@ set_tests_properties(
   SaveFolderTest.AStoreClosedByItsCopyFreesTheSaveForTheNext
   SaveFolderTest.JournalFileTroublesKeepTheSaveAndItsValues
   SaveFolderTest.AJournalIndexLeftByAWriteProtectedSaveDoesNotStopLaterSaves
+  SaveFolderTest.AWriteProtectedJournalIsMendedAndTheLogSaysSo
+  HostileFiles.EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite
+  HostileFiles.EveryDataReaderRefusesAPipeOrAFolderInAFilesPlaceAtOnce
   SaveKillTest.EveryReportedCoinChangeSurvivesSigkill
   SaveKillTest.KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave
   PROPERTIES LABELS host-only)
@@ -52,8 +58,6 @@ set_tests_properties(
   WarmedCache.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)
-# Pipes and links planted where files belong: node's file system under the web build makes no
-# named pipes; the hostile-files cases also start the game's program as a child process.
-set_tests_properties(ClipCacheTest.AnythingButAWholeEntryIsRenderedOverAndNothingOutsideIsTouched
-  HostileFiles.EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite
+# Pipes and links planted where files belong, in a child process of the game's program.
+set_tests_properties(HostileFiles.EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite
   HostileFiles.EveryDataReaderRefusesAPipeOrAFolderInAFilesPlaceAtOnce PROPERTIES LABELS host-only)

@@ -113,6 +113,7 @@ void GamePlayManager::SetDefault() {
   ShowCounter(txtRocket, rocket, config.Rocket - rocket);
   ShowCounter(txtScore, score, -score, TEXT_SCORE);
   hitsTaken = continues = 0;
+  playSeconds = 0.0f;
   if (txtMap) txtMap->gameObject->SetActive(!manager.isEndless);
   ShowCounter(txtMap, map, manager.level - map, TEXT_MAP);
   Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Bullet, TypeBullet::Bullet1);
@@ -234,6 +235,7 @@ void GamePlayManager::ClickPause(Engine::UIButton& button) {
 }
 
 void GamePlayManager::Update() {
+  if (Run().state == StateGame::PLAY) playSeconds += GetWorld().DeltaTime();
   auto* input = GetWorld().GetSystem<Engine::InputSystem>();
   if (!input || !GameManager::DevKeys(GetWorld())) return;
   constexpr std::pair<Engine::Key, TypeBullet> kKeys[] = {

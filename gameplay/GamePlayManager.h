@@ -49,6 +49,7 @@ class GamePlayManager : public Engine::Component {
   // bought, which decide the stars of a win.
   int hitsTaken = 0;
   int continues = 0;
+  float playSeconds = 0.0f;  // game time in play, for the level's records
 
   // Set by the scene assembly: the level loader of this screen, the ship (none until the
   // ship is built: the level then plays without one) and the mana bar beside its label.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRecords.h"
 #include "gameplay/LevelStars.h"
 #include "menus/PanelGameOver.h"
 #include "menus/PanelPause.h"
@@ -65,6 +66,8 @@ void PanelComplete::OnEnable() {
   if (auto* over = play ? dynamic_cast<PanelGameOver*>(play->panelGameOver) : nullptr) over->ResetLosses();
   const int stars = play ? LevelStars::Of(play->hitsTaken, play->continues) : LevelStars::kMost;
   if (!manager.isEndless) LevelStars::Keep(world, manager.level, stars);
+  if (!manager.isEndless && play)
+    LevelRecords::KeepWin(world, manager.level, score, static_cast<int>(play->playSeconds));
   for (size_t i = 0; i < imgStars.size(); ++i)
     if (imgStars[i]) ShowStar(*imgStars[i], static_cast<int>(i) < stars);
   if (txtStars) txtStars->SetText(StarsLine(stars));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelRecords.h"
 #include "gameplay/LevelRun.h"
 #include "menus/PanelComplete.h"
 #include "menus/PanelMoreLive.h"
@@ -26,6 +27,8 @@ void PanelGameOver::OnEnable() {
   const int high = ReadStoredInt(GetWorld(), StoreKeys::kHigh, 0, INT_MAX, 0);
   if (txtHighScore) txtHighScore->SetText(std::string(PanelComplete::TEXT_HIGH) + std::to_string(high));
   const int level = LevelRun::Of(GetWorld()).idMap;
+  if (GameManager::Instance(GetWorld()).isEndless && play)
+    LevelRecords::KeepEndless(GetWorld(), {play->score, level, LevelRecords::Today(GetWorld())}, false);
   lossesInRow_ = level == lossLevel_ ? lossesInRow_ + 1 : 1;
   lossLevel_ = level;
   ShowOffer(lossesInRow_ >= kLossesBeforeOffer && !PlaySettings::Relaxed(GetWorld()));

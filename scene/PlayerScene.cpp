@@ -32,8 +32,6 @@ constexpr int kShotOrder = 5;
 constexpr int kShipOrder = 10;
 // Game seconds the rocket's blast and sparks show: half a second of slow motion.
 constexpr float kRocketSparkLife = 0.2f;
-// The rocket button's place on the HUD, in world units (canvas (180, -360)).
-constexpr Engine::Vector3 kRocketAnchor{2.4f, -4.8f, 0.0f};
 constexpr float kShipSize = 1.1f;
 constexpr float kWorldPerCanvas = 2.0f * Engine::Camera::kHalfHeight / Engine::Camera::kCanvasHeight;
 

@@ -27,6 +27,8 @@ inline constexpr uint32_t kWeaponMask =
 inline constexpr const char* kBullet = "PlayerBullet";
 inline constexpr const char* kBullet4 = "PlayerBullet4";
 inline constexpr const char* kRocket = "PlayerRocket";
+// The ROCKET button's place on the HUD, in world units (canvas (180, -360)).
+inline constexpr Engine::Vector3 kRocketAnchor{2.4f, -4.8f, 0.0f};
 inline constexpr const char* kRocketBlast = "RocketBlast";
 inline constexpr const char* kPetBullet = "PetBullet";
 

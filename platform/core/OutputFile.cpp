@@ -48,10 +48,11 @@ int CreateAside(const std::filesystem::path& path, std::filesystem::path& aside)
 }  // namespace
 
 std::string OutputFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+  // Followed to the end: /dev/stdout is a link to the stream, which must not be replaced.
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+  if (::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
     // Not blocking at the open: a pipe that no one reads is an error, not a wait for ever.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENXIO ? "no one reads the pipe" : std::strerror(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const int error = WriteAndClose(fd, bytes);

@@ -12,8 +12,8 @@ namespace Engine {
 class OutputFile {
  public:
   // Files written when asked (state dumps, recordings, screenshots). A pipe or a device named
-  // as the target (/dev/stdout, /dev/full) is written as the stream it is. Empty on success,
-  // else what failed ("No space left on device").
+  // as the target, or a link to one (/dev/stdout, /dev/full), is written as the stream it is.
+  // Empty on success, else what failed ("No space left on device").
   static std::string Write(const std::filesystem::path& path, std::string_view bytes);
   // Files in the game's own folders (the sound cache): whatever is in the target's place that
   // is not a folder is replaced by a regular file.

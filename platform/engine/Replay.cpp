@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Key.h"
+#include "platform/render/RenderSystem.h"
 
 namespace Engine {
 
@@ -21,6 +22,7 @@ constexpr std::string_view kMagic = "nebula-flock-replay";
 constexpr size_t kMaxHashNames = 64;
 constexpr size_t kMaxNameLength = 64;
 constexpr float kMaxCoordinate = 1.0e6f;
+constexpr int32_t kMaxWindowPixels = 16384;
 
 // Arguments may hold any byte; the line form may not hold line breaks.
 std::string Escape(std::string_view text) {
@@ -195,6 +197,29 @@ struct Reader {
       replay.events.push_back(e);
       return true;
     }
+    if (tag == "f" || tag == "w") {
+      ReplayEvent e;
+      e.kind = tag == "f" ? ReplayEvent::Kind::Focus : ReplayEvent::Kind::Wheel;
+      if (w.size() != 3) return Fail("focus or wheel event needs a frame and a value");
+      if (!Frame(w[1], e.frame, true)) return false;
+      if (tag == "f" ? !Number(w[2], e.key) || (e.key != 0 && e.key != 1) : !Coordinate(w[2], e.screen.x))
+        return Fail("focus is 0 or 1, a wheel turn a finite number: not '" + Shown(w[2]) + "'");
+      replay.events.push_back(e);
+      return true;
+    }
+    if (tag == "ws") {
+      ReplayEvent e;
+      e.kind = ReplayEvent::Kind::Resize;
+      if (w.size() != 5) return Fail("window size needs a frame, a width, a height and a density");
+      if (!Frame(w[1], e.frame, true)) return false;
+      int32_t width = 0, height = 0;
+      if (!Number(w[2], width) || !Number(w[3], height) || !Number(w[4], e.key) || width < 1 || height < 1 ||
+          width > kMaxWindowPixels || height > kMaxWindowPixels || e.key < 1)
+        return Fail("window size is not a size in pixels and a density in thousandths");
+      e.screen = {static_cast<float>(width), static_cast<float>(height)};
+      replay.events.push_back(e);
+      return true;
+    }
     if (tag == "h") {
       if (!sawHashNames) return Fail("hashes before the hashes line names them");
       if (w.size() != replay.hashNames.size() + 2)
@@ -313,6 +338,18 @@ std::string FormatReplay(const Replay& replay) {
                       e.kind == ReplayEvent::Kind::KeyDown ? "kd" : "ku",
                       static_cast<unsigned long long>(e.frame), static_cast<int>(e.key));
         break;
+      case ReplayEvent::Kind::Focus:
+        std::snprintf(buffer, sizeof buffer, "f %llu %d\n", static_cast<unsigned long long>(e.frame),
+                      static_cast<int>(e.key));
+        break;
+      case ReplayEvent::Kind::Wheel:
+        std::snprintf(buffer, sizeof buffer, "w %llu %.9g\n", static_cast<unsigned long long>(e.frame),
+                      static_cast<double>(e.screen.x));
+        break;
+      case ReplayEvent::Kind::Resize:
+        std::snprintf(buffer, sizeof buffer, "ws %llu %d %d %d\n", static_cast<unsigned long long>(e.frame),
+                      static_cast<int>(e.screen.x), static_cast<int>(e.screen.y), static_cast<int>(e.key));
+        break;
     }
     out += buffer;
   };
@@ -359,6 +396,18 @@ void InputFeed::Key(int key, bool down) {
   e.key = static_cast<int16_t>(key);
   Feed(e);
 }
+void InputFeed::Focus(bool focused) {
+  Feed({.kind = ReplayEvent::Kind::Focus, .key = int16_t{focused}, .screen = {}});
+}
+void InputFeed::Wheel(float notches) {
+  Feed({.kind = ReplayEvent::Kind::Wheel, .key = 0, .screen = {notches, 0.0f}});
+}
+void InputFeed::Resize(int widthPixels, int heightPixels, float pixelDensity) {
+  const auto thousandths = static_cast<int16_t>(std::clamp(std::lround(pixelDensity * 1000.0f), 1L, 32767L));
+  Feed({.kind = ReplayEvent::Kind::Resize,
+        .key = thousandths,
+        .screen = {static_cast<float>(widthPixels), static_cast<float>(heightPixels)}});
+}
 
 void InputFeed::Feed(const ReplayEvent& event) {
   auto* input = world_.GetSystem<InputSystem>();
@@ -378,6 +427,17 @@ void InputFeed::Feed(const ReplayEvent& event) {
     case ReplayEvent::Kind::KeyUp:
       if (event.key >= 0 && event.key < static_cast<int>(Engine::Key::Count))
         input->FeedKey(static_cast<Engine::Key>(event.key), event.kind == ReplayEvent::Kind::KeyDown);
+      break;
+    case ReplayEvent::Kind::Focus:
+      input->FeedFocus(event.key != 0);
+      break;
+    case ReplayEvent::Kind::Wheel:
+      input->FeedMouseWheel(event.screen.x);
+      break;
+    case ReplayEvent::Kind::Resize:
+      if (auto* render = world_.GetSystem<RenderSystem>())
+        render->GetCamera().SetWindowSize(static_cast<int>(event.screen.x), static_cast<int>(event.screen.y),
+                                          static_cast<float>(event.key) / 1000.0f);
       break;
   }
 }

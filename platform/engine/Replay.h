@@ -17,7 +17,9 @@ class World;
 // One raw input event, fed between the frames numbered `frame` and `frame + 1` (that is,
 // while World::FrameCount() reads `frame`). Small, as a replay holds millions of them.
 struct ReplayEvent {
-  enum class Kind : uint8_t { Press, Release, Move, KeyDown, KeyUp };
+  // Focus: the window gained (key 1) or lost (key 0) the focus. Wheel: notches in screen.x.
+  // Resize: the window's size in pixels in screen, its pixel density in thousandths in key.
+  enum class Kind : uint8_t { Press, Release, Move, KeyDown, KeyUp, Focus, Wheel, Resize };
   uint32_t frame = 0;  // a replay is at most kMaxReplayFrames long
   Kind kind = Kind::Move;
   int16_t key = 0;  // KeyDown, KeyUp: the Key value
@@ -77,6 +79,10 @@ class InputFeed {
   void Release(Vector2 screen);
   void Move(Vector2 screen);
   void Key(int key, bool down);
+  void Focus(bool focused);
+  void Wheel(float notches);
+  // The window's new size: the camera follows it, in a replay as it did live.
+  void Resize(int widthPixels, int heightPixels, float pixelDensity);
   void Feed(const ReplayEvent& event);
 
   void SetRecording(std::vector<ReplayEvent>* sink) { sink_ = sink; }

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
 #include "platform/core/World.h"
+#include "platform/engine/Replay.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -100,11 +102,11 @@ bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& path) {
   return ok;
 }
 
-void UpdateWindowSize(SDL_Window* window, SDL_Renderer* renderer, Camera& camera) {
+void UpdateWindowSize(SDL_Window* window, SDL_Renderer* renderer, InputFeed& feed) {
   int pw = 0, ph = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(renderer, &pw, &ph);
   SDL_GetWindowSize(window, &ww, &wh);
-  camera.SetWindowSize(pw, ph, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f);
+  feed.Resize(pw, ph, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f);
 }
 
 }  // namespace
@@ -145,11 +147,13 @@ class FrameLoop {
     render_ = world.GetSystem<RenderSystem>();
     input_ = world.GetSystem<InputSystem>();
     audio_ = world.GetSystem<AudioSystem>();
+    if (!options.feed) ownFeed_ = std::make_unique<InputFeed>(world);
+    feed_ = options.feed ? options.feed : ownFeed_.get();
     drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
     drawer_->Art().SetPrefetch(prefetch_.get());
     if (render_) {
       render_->SetBackend(drawer_.get());
-      UpdateWindowSize(window, renderer, render_->GetCamera());
+      UpdateWindowSize(window, renderer, *feed_);
     }
     if (audio_)
       if (auto device = SdlAudio::Open()) audio_->SetBackend(std::move(device));
@@ -181,13 +185,24 @@ class FrameLoop {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
-    float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last_) / frequency));
+    behind_ += std::min(0.1, static_cast<double>(now - last_) / frequency);
     last_ = now;
     // A screenshot shows every label; other frames leave a label in glyphs not yet made to the
     // warmer for a frame or two.
     const bool last = options_.frames > 0 && frame_ + 1 >= options_.frames;
     drawer_->Text().SetWaitForGlyphs(last && !options_.screenshot.empty());
-    world_.Frame(dt > 0.0f ? dt : World::kHeadlessFrameTime);
+    int steps = 0;
+    if (options_.frames > 0) {
+      steps = 1;
+      behind_ = 0.0;
+    } else {
+      for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
+    }
+    for (int i = 0; i < steps * std::max(1, options_.speed) && running_; ++i) {
+      if (options_.beforeFrame) options_.beforeFrame();
+      world_.Frame(World::kHeadlessFrameTime);
+      if (services_ && services_->QuitRequested()) running_ = false;
+    }
     // The first picture makes its labels itself, sooner than a worker still opening its font
     // (in the way of the window's first present); the warmer starts after it.
     if (!warmer_) {
@@ -224,53 +239,58 @@ class FrameLoop {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render_)
-          UpdateWindowSize(window_, renderer_, render_->GetCamera());
-        if (!input_) break;
+          UpdateWindowSize(window_, renderer_, *feed_);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-          input_->FeedFocus(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_->FeedFocus(true);
+          feed_->Focus(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) feed_->Focus(true);
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           fullscreen_ = !fullscreen_;
           SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         }
-        if (input_ && !e.key.repeat) input_->FeedKey(KeyFrom(e.key.keysym.sym), true);
+        if (!e.key.repeat) feed_->Key(static_cast<int>(KeyFrom(e.key.keysym.sym)), true);
         break;
       case SDL_KEYUP:
-        if (input_) input_->FeedKey(KeyFrom(e.key.keysym.sym), false);
+        feed_->Key(static_cast<int>(KeyFrom(e.key.keysym.sym)), false);
         break;
+      // The game is played with one finger: the left button, or the first finger down, is it;
+      // other buttons and fingers play no part.
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (input_ && e.button.which != SDL_TOUCH_MOUSEID && render_)
-          input_->FeedMouseButton(
-              ButtonFrom(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-              render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)}));
+        if (e.button.which != SDL_TOUCH_MOUSEID && render_ &&
+            ButtonFrom(e.button.button) == MouseButton::Left) {
+          const Vector2 p = render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)});
+          e.type == SDL_MOUSEBUTTONDOWN ? feed_->Press(p) : feed_->Release(p);
+        }
         break;
       case SDL_MOUSEMOTION:
-        if (input_ && e.motion.which != SDL_TOUCH_MOUSEID && render_)
-          input_->FeedMouseMotion(
-              render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
+        if (e.motion.which != SDL_TOUCH_MOUSEID && render_)
+          feed_->Move(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
         break;
       case SDL_MOUSEWHEEL:
-        if (input_ && e.wheel.which != SDL_TOUCH_MOUSEID)
-          input_->FeedMouseWheel(
+        if (e.wheel.which != SDL_TOUCH_MOUSEID)
+          feed_->Wheel(
               static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        if (!input_ || !render_) break;
+        if (!render_) break;
         const Camera& cam = render_->GetCamera();
         Vector2 p{e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()};
-        auto id = static_cast<int64_t>(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN)
-          input_->FeedTouchDown(id, p);
-        else if (e.type == SDL_FINGERMOTION)
-          input_->FeedTouchMotion(id, p);
-        else
-          input_->FeedTouchUp(id, p);
+        if (e.type == SDL_FINGERDOWN && !finger_) {
+          finger_ = e.tfinger.fingerId;
+          feed_->Press(p);
+        } else if (finger_ && *finger_ == e.tfinger.fingerId) {
+          if (e.type == SDL_FINGERMOTION) {
+            feed_->Move(p);
+          } else if (e.type == SDL_FINGERUP) {
+            feed_->Release(p);
+            finger_.reset();
+          }
+        }
         break;
       }
       default:
@@ -289,6 +309,10 @@ class FrameLoop {
   std::unique_ptr<ArtPrefetch> prefetch_;
   std::unique_ptr<SdlRenderer> drawer_;
   std::unique_ptr<GlyphWarmer> warmer_;
+  std::unique_ptr<InputFeed> ownFeed_;
+  InputFeed* feed_ = nullptr;
+  std::optional<SDL_FingerID> finger_;  // the finger that plays, while it is down
+  double behind_ = 0.0;                 // real seconds not yet run as world frames
   Uint64 last_ = 0;
   int frame_ = 0;
   bool fullscreen_ = false;

@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace Engine {
 
+class InputFeed;
 class World;
 
 struct NativeOptions {
@@ -11,10 +13,19 @@ struct NativeOptions {
   std::string screenshot;
   std::string dataDir;
   std::string title = "Nebula Flock";
+  // Where the window's input goes: a recording feed keeps it (null: a feed of the window's own).
+  InputFeed* feed = nullptr;
+  // Called before each world frame, with the window's own input given; for a replay's input.
+  std::function<void()> beforeFrame;
+  // World frames a window frame runs: 2 or 4 watch a replay faster.
+  int speed = 1;
 };
 
 // The desktop front end: an SDL2 window with the 9:16 play field letterboxed in it, its
-// renderer, sound, and mouse, touch, keyboard and focus events fed to the world's input.
+// renderer, sound, and mouse, touch, keyboard and focus events fed to the world's input
+// through an input feed, so that a recording of the window's run replays exactly. The world
+// steps in fixed frames of World::kHeadlessFrameTime, as many as real time has passed (with
+// --frames: one a window frame), so that a run does not depend on the display's timing.
 class NativeApp {
  public:
   // False, with the reason, when no display can be opened.

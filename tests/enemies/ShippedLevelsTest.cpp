@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -8,7 +9,9 @@
 #include "enemies/MapParser.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Vector.h"
 #include "platform/paths/PathLibrary.h"
+#include "scene/PlayerScene.h"
 
 namespace Qelto {
 namespace {
@@ -49,6 +52,32 @@ TEST(ShippedLevelsTest, TwentyLevelsLoadAndFollowEveryRule) {
   EXPECT_FALSE(Engine::Resources::Exists(MapResourcePath(kLevelCount + 1)));
   EXPECT_TRUE(MapParser::Load(1).has_value());
   EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+// What a player reads must stay readable: a marker never under the ROCKET button that shows
+// whenever the finger lifts, and no bird of a formation swaying out of the field.
+TEST(ShippedLevelsTest, MarkersClearOfTheRocketButtonAndFormationsInsideTheField) {
+  constexpr float kMarkerClearance = 1.0f;  // the button's radius and a marker's, with room
+  constexpr float kSway = 0.5f;             // the container's either way
+  constexpr float kBirdHalfWidth = 0.42f;   // the widest bird's sprite
+  constexpr float kFieldHalfWidth = 3.6f;
+  const Engine::Vector2 button(PlayerScene::kRocketAnchor);
+  const Shipped& shipped = ShippedLevels();
+  for (size_t n = 0; n < shipped.levels.size(); ++n) {
+    const MapData& level = shipped.levels[n];
+    for (int w = 0; w < level.WaveCount(); ++w) {
+      SCOPED_TRACE("level " + std::to_string(n + 1) + ", wave " + std::to_string(w + 1));
+      const InfoMap& wave = level.lsInfo[static_cast<size_t>(w)];
+      for (const auto* markers : {&wave.posSafe, &wave.posUnSafe})
+        for (const Engine::Vector3& at : *markers)
+          EXPECT_GE(Engine::Vector2::Distance(Engine::Vector2(at), button), kMarkerClearance);
+      if (wave.IsMeteorWave() || level.IsBossWave(w)) continue;  // path flocks end in their slots too
+      for (const GroupEnemy& row : wave.Grid)
+        for (const InfoEnemy& cell : row.listEnemy)
+          EXPECT_LE(std::fabs(wave.SlotOf(cell).x) + kSway + kBirdHalfWidth, kFieldHalfWidth)
+              << "column " << cell.dx;
+    }
+  }
 }
 
 TEST(ShippedLevelsTest, FilesAreInTheWritersLayout) {

@@ -97,6 +97,10 @@ TEST(FailedWrites, ALinkInTheTargetsPlaceIsReplacedAndAPipeOrFolderIsReported) {
     EXPECT_EQ(inPlace.output.substr(0, 2), "1 ") << inPlace.output;
     EXPECT_NE(inPlace.output.find("a folder is in its place"), std::string::npos) << inPlace.output;
     fs::remove(target);
+    // A link to a stream is the stream: /dev/stdout stays the system's link.
+    ChildResult stream = RunGame(folder.Path() / "saves", {"--frames", "1", option, "/dev/stdout"}, 0);
+    EXPECT_EQ(stream.output.substr(0, 2), "0 ") << stream.output;
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
     for (const auto& entry : fs::directory_iterator(folder.Path()))
       EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path() << " left aside";
   }

@@ -1,0 +1,88 @@
+// A person's run in the window goes through the input feed, and so replays exactly.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GameSession.h"
+#include "platform/core/World.h"
+#include "platform/engine/Replay.h"
+#include "platform/sdl/NativeApp.h"
+#include "platform/store/MemoryStore.h"
+#include "tests/support/ShippedData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Push(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.window.windowID = 0;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path path = fs::temp_directory_path() / ("nf-window-run-" + std::to_string(getpid()) + ".rep");
+  CommandLine cl;
+  cl.level = 1;
+  cl.seed = 11;
+  cl.seedGiven = true;
+  cl.record = path.string();
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  Engine::World& world = session.GetWorld();
+  Engine::NativeOptions native;
+  native.frames = 300;
+  native.dataDir = ShippedDataDir();
+  native.feed = &session.Feed();
+  // A finger's drag across the field once the level plays: down, a second of moves, up.
+  native.beforeFrame = [&world] {
+    const auto frame = static_cast<int>(world.FrameCount());
+    if (frame == 1) {
+      SDL_Event focus{};
+      focus.type = SDL_WINDOWEVENT;
+      focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      SDL_PushEvent(&focus);
+    }
+    if (frame == 120) Push(SDL_MOUSEBUTTONDOWN, 270, 800);
+    if (frame > 120 && frame < 200) Push(SDL_MOUSEMOTION, 270 - (frame - 120) * 2, 800 - (frame - 120));
+    if (frame == 200) Push(SDL_MOUSEBUTTONUP, 110, 720);
+  };
+  ASSERT_EQ(Engine::NativeApp::Run(world, native), 0);
+  ASSERT_TRUE(session.Finish());
+  const auto& events = session.Recording().events;
+  auto count = [&](Engine::ReplayEvent::Kind kind) {
+    return std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.kind == kind; });
+  };
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Press), 1);
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Release), 1);
+  EXPECT_GE(count(Engine::ReplayEvent::Kind::Move), 70);
+  EXPECT_GE(count(Engine::ReplayEvent::Kind::Resize), 1);  // the window's size, for the camera
+  EXPECT_EQ(session.Recording().frames, 300u);
+
+  testing::internal::CaptureStdout();
+  const int status = ReplayFromFile(path.string(), ShippedDataDir());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("300 frames match"), std::string::npos) << out;
+  fs::remove(path);
+}
