@@ -58,6 +58,3 @@ set_tests_properties(
   WarmedCache.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)
-# Pipes and links planted where files belong, in a child process of the game's program.
-set_tests_properties(HostileFiles.EveryKindOfSoundCacheEntryIsRenderedAgainWithoutAbortHangOrOutsideWrite
-  HostileFiles.EveryDataReaderRefusesAPipeOrAFolderInAFilesPlaceAtOnce PROPERTIES LABELS host-only)
