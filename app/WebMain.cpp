@@ -31,6 +31,9 @@ constexpr const char* kDataDir = "/data";
 // The session lives as long as the page: the browser calls its frames after main returns.
 GameSession* session = nullptr;
 
+// The session once its first frame has run (the page's calls see no screen half made).
+GameSession* Live() { return session && session->GetWorld().FrameCount() > 0 ? session : nullptr; }
+
 const Engine::Camera& PageCamera() {
   return session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
 }
@@ -68,7 +71,7 @@ constexpr const char* kLinkButtons[] = {"Canvas/Home/btnRate", "Canvas/Home/btnM
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_link_at(float x, float y) {
   static std::string link;
   link.clear();
-  if (!session) return "";
+  if (!Live()) return "";
   Engine::World& world = session->GetWorld();
   auto* ui = world.GetSystem<Engine::UISystem>();
   Engine::UINode* hit = ui ? ui->NodeAt(PageToCanvas(x, y)) : nullptr;
@@ -86,7 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_link_at(float x, float y) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_touch_targets() {
   static std::string text;
   text = "[";
-  if (session) {
+  if (Live()) {
     std::vector<const Engine::GameObject*> stack;
     const Engine::World& world = session->GetWorld();
     for (size_t i = 0; i < world.RootCount(); ++i) stack.push_back(world.Root(i));
@@ -111,14 +114,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_touch_targets() {
 // The game's state as JSON, as --dump-state writes it: for the page's tests and tools.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_state() {
   static std::string text;
-  text = session ? StateDump::Json(session->GetWorld()) : "null";
+  text = Live() ? StateDump::Json(session->GetWorld()) : "null";
   return text.c_str();
 }
 
 // Where the middle of the canvas object at `path` ("btnStart", "SelectLevel/PanelShop/btnStart")
 // is on the page, in CSS pixels from the canvas's corner, as JSON; "null" when it is not there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
-  Engine::GameObject* object = session ? session->GetWorld().Find(std::string("Canvas/") + path) : nullptr;
+  Engine::GameObject* object = Live() ? session->GetWorld().Find(std::string("Canvas/") + path) : nullptr;
   auto* node = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::UINode>() : nullptr;
   if (!node) return "null";
   Engine::Rect r = node->CanvasRect();
@@ -127,7 +130,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
 
 // A point of the game's world (the state's ship position) on the page, as nf_ui_center gives.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_world_to_page(float x, float y) {
-  return session ? PagePoint(PageCamera().WorldToScreen({x, y})) : "null";
+  return Live() ? PagePoint(PageCamera().WorldToScreen({x, y})) : "null";
 }
 
 // The world's time scale: below 1 in slow motion, 0 while frozen.

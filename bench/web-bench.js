@@ -106,7 +106,7 @@ async function play(page, url) {
   await page.waitForFunction(() => {
     if (!window.Module || !Module.calledRun) return false;
     const s = JSON.parse(Module.ccall('nf_state', 'string'));
-    return s.level && s.level.state === 'PLAY';
+    return s && s.level && s.level.state === 'PLAY';
   }, { timeout: limit, polling: 100 });
   await page.evaluate(() => {
     window.nfFrames = [];

@@ -291,7 +291,9 @@ claimSaves().then((owner) => {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
-      requestAnimationFrame(() => {
+      // The game's first frame: its state is there once a frame has run.
+      requestAnimationFrame(function firstFrame() {
+        if (Module.ccall('nf_state', 'string') === 'null') return requestAnimationFrame(firstFrame);
         window.nfPage.firstFrameAt = performance.now();
         loading.hidden = true;
         canvas.focus();

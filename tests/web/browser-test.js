@@ -33,7 +33,7 @@ const state = (page) => page.evaluate(() => JSON.parse(Module.ccall('nf_state', 
 const until = (page, fn, arg) => page.waitForFunction(fn, { timeout: limit, polling: 50 }, arg);
 const stateIs = (page, test) =>
   until(page, `(() => { if (!window.Module || !Module.calledRun) return false;
-    const s = JSON.parse(Module.ccall('nf_state', 'string')); return (${test})(s); })()`);
+    const s = JSON.parse(Module.ccall('nf_state', 'string')); return s !== null && (${test})(s); })()`);
 
 // The page point (CSS pixels) of a canvas object or of a point of the world.
 async function pagePoint(page, call, ...args) {
