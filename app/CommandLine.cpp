@@ -222,7 +222,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --dump-state FILE   write the game's state as JSON at exit\n"
          "  --dump-every N      ... and every N frames\n"
          "  --record FILE       record seed, options, input and per-frame hashes\n"
-         "  --replay FILE       play a recording back headless and check its hashes\n"
+         "  --replay FILE       play a recording back (in a window unless --headless) and check its hashes\n"
          "  --audio-out FILE    headless: write the game's sound mix as a WAV file\n"
          "\nFor development:\n"
          "  --dev               developer keys: C +50 coins, Up weapon level +1,\n"

@@ -299,13 +299,22 @@ void GameSession::RunHeadless() {
 
 bool GameSession::RunReplay() {
   Engine::World& world = GetWorld();
-  size_t next = 0;
-  const auto& events = expected_->events;
   while (world.FrameCount() < expected_->frames && mismatch_.empty()) {
-    while (next < events.size() && events[next].frame <= world.FrameCount()) feed_->Feed(events[next++]);
+    FeedReplayFrame();
     world.Frame();
   }
   return mismatch_.empty();
+}
+
+void GameSession::FeedReplayFrame() {
+  Engine::World& world = GetWorld();
+  if (world.FrameCount() >= expected_->frames || !mismatch_.empty()) {
+    Engine::Services::Of(world).RequestQuit();
+    return;
+  }
+  const auto& events = expected_->events;
+  while (nextEvent_ < events.size() && events[nextEvent_].frame <= world.FrameCount())
+    feed_->Feed(events[nextEvent_++]);
 }
 
 bool GameSession::WriteAudio() const {
@@ -360,7 +369,8 @@ std::string GameSession::PilotSummary() const {
 }
 
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps) {
+                   const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
+                   const ReplayPlayer& player) {
   Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
   if (!text) {
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
@@ -380,7 +390,7 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
                  Engine::PrintableReplayText(error).c_str());
     return 1;
   }
-  options->headless = true;
+  options->headless = !player;
   options->audioOut = dumps.audioOut;
   options->settings.clear();  // already in the recorded store
   options->dumpState = dumps.dumpState;
@@ -388,16 +398,26 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
-  const bool matched = session.RunReplay();
-  const bool dumped = session.Finish();
+  const bool shown = !player || player(session);
+  const bool matched = player ? session.Mismatch().empty() : session.RunReplay();
+  const bool dumped = session.Finish() && shown;
   const bool ended = (!atEnd || atEnd(session.GetWorld())) && dumped;
   if (!matched) {
-    std::fprintf(stderr, "nebula-flock: replay %s: %s\n", path.c_str(), session.Mismatch().c_str());
+    std::fprintf(stderr,
+                 "nebula-flock: replay %s: %s: this build of the game no longer plays that run the same "
+                 "way (it was recorded by another), so it stops there\n",
+                 path.c_str(), session.Mismatch().c_str());
     return 1;
   }
   if (!ended) return 1;
-  const auto played = static_cast<unsigned long long>(parsed.replay->frames);
+  const auto frames = static_cast<unsigned long long>(session.GetWorld().FrameCount());
   const auto checked = static_cast<unsigned long long>(session.CheckedFrames());
+  if (frames < parsed.replay->frames) {
+    std::printf("replay %s: stopped after %llu of %llu frames, the %llu with hashes match\n", path.c_str(),
+                frames, static_cast<unsigned long long>(parsed.replay->frames), checked);
+    return 0;
+  }
+  const auto played = frames;
   if (checked == 0) {
     std::fprintf(
         stderr,

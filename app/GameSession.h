@@ -47,6 +47,9 @@ class GameSession {
   // Feeds the recording's input frame by frame and stops at the first frame whose hashes
   // differ. True when every frame matched; else `Mismatch()` says where and what.
   bool RunReplay();
+  // One step of a replay shown in a window, before each world frame: the recording's input
+  // for the frame; at its end or at a difference, the quit request.
+  void FeedReplayFrame();
   const std::string& Mismatch() const { return mismatch_; }
   // How many frames of the replay had hashes to compare.
   uint64_t CheckedFrames() const { return checkedFrames_; }
@@ -94,6 +97,7 @@ class GameSession {
   Autopilot* pilot_ = nullptr;
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
+  size_t nextEvent_ = 0;
   uint64_t checkedFrames_ = 0;
   bool periodicDumpFailed_ = false;
   std::string mismatch_;
@@ -112,11 +116,15 @@ struct ReplayDumps {
   std::string audioOut{};
 };
 
-// The whole --replay run: reads the file (untrusted), replays it headless and prints the
-// outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
+// Plays a replay's session some other way than headless (in a window); false when it failed.
+using ReplayPlayer = std::function<bool(GameSession&)>;
+
+// The whole --replay run: reads the file (untrusted), replays it headless (or with `player`)
+// and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
 // world, a screenshot for one. The file may carry only the options a recording writes (no file
 // it could make the game write, no other data). Exit status: 0 every recorded hash matched and
 // the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
 // hashes to check, a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
-                   const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {});
+                   const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
+                   const ReplayPlayer& player = {});

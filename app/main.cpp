@@ -64,19 +64,36 @@ int main(int argc, char** argv) {
                  cl->dataDir.empty() ? "no game data found: " : "option --data-dir: ", problem.c_str());
     return 1;
   }
-  if (!cl->replay.empty())  // always headless
-    return ReplayFromFile(cl->replay, dataDir,
-                          [&](Engine::World& world) {
-                            if (cl->screenshot.empty()) return true;
+  // A replay plays headless, or with a display and without --headless in a window.
+  ReplayPlayer player;
 #ifdef NF_HAVE_NATIVE
-                            return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
+  std::string noWindow;
+  if (!cl->replay.empty() && !cl->headless && Engine::NativeApp::DisplayAvailable(noWindow))
+    player = [&](GameSession& session) {
+      Engine::NativeOptions native;
+      native.fps = cl->fps;
+      native.dataDir = dataDir;
+      native.title = "Nebula Flock: replay";
+      native.feed = &session.Feed();
+      native.windowInput = false;
+      native.beforeFrame = [&session] { session.FeedReplayFrame(); };
+      return Engine::NativeApp::Run(session.GetWorld(), native) == 0;
+    };
+#endif
+  if (!cl->replay.empty())
+    return ReplayFromFile(
+        cl->replay, dataDir,
+        [&](Engine::World& world) {
+          if (cl->screenshot.empty()) return true;
+#ifdef NF_HAVE_NATIVE
+          return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
 #else
           (void)world;
           Engine::Log::Error("screenshots need the native build");
           return false;
 #endif
-                          },
-                          {cl->dumpState, cl->dumpEvery, cl->audioOut});
+        },
+        {cl->dumpState, cl->dumpEvery, cl->audioOut}, player);
 #ifdef NF_HAVE_NATIVE
   std::string why;
   if (!cl->headless && !Engine::NativeApp::DisplayAvailable(why)) {

@@ -8,8 +8,8 @@ set_tests_properties(SqliteStoreTest.EverySetIsOnDiskAtOnceAndSurvivesReopening 
 set_tests_properties(SqliteStoreTest.JournalFilesTravelWithTheDamagedFile PROPERTIES LABELS host-only)
 # The store folds its journal on a worker thread; the web build has no threads.
 set_tests_properties(SqliteStoreTest.WritesFoldIntoTheFileOffTheWritingThread PROPERTIES LABELS host-only)
-# They run the validate-levels, difficulty-report and campaign-report programs, which the web
-# build does not build, or the game's program, as child processes (popen).
+# They run the validate-levels, difficulty-report and campaign-report programs, which the web build does not
+# build, or the game's program, as child processes (popen).
 set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
   ValidateLevelsTest.EachFaultIsOneLineNamingFileWaveAndCell ValidateLevelsTest.WarningsArePrintedApartAndDoNotFail
   DifficultyReport.TheFirstLevelsPlayToTheEndAndTheFirstIsWon DifficultyReport.BadOptionsAreNamedWithTheUsage

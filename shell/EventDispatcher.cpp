@@ -61,8 +61,8 @@ uint64_t EventDispatcher::RegisterListener(EventID id, Listener callback, Engine
   Chain& chain = listeners_[id];
   chain.push_back(std::make_shared<Entry>(Entry{number, std::move(callback), owner}));
   // The first event's copy of the chain finds its room made while listeners join (at a
-  // level's start), not in play: a rocket's clearing event reaches every pooled shot.
-  // Not while a post walks that copy: growing it would move the entries under its loop.
+  // level's start), not in play: a rocket's clearing event reaches every pooled shot. Not
+  // while a post runs over that copy: growing it would move the entries under the post.
   if (snapshots_.empty()) snapshots_.emplace_back();
   if (depth_ == 0) snapshots_.front().reserve(chain.size());
   return number;

@@ -435,7 +435,6 @@ def plan(n):
         F("Fortress", "fortress9", 2)
         M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
-        F("Missile birds", "missiles8", 3)
         P("Figure eight", "flock7", "FigureEight", loop=True, rotation=True)
         M("Meteor storm", 1, extra=4)
         L.boss("The last nest")

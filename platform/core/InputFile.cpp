@@ -25,11 +25,6 @@ std::string InputFile::KindRefusal(std::filesystem::file_type type) {
   }
 }
 
-std::string InputFile::Refusal(const std::filesystem::path& path) {
-  Result result = Read(path, 0);
-  return result.tooLarge ? std::string() : result.error;
-}
-
 InputFile::Result InputFile::Read(const std::filesystem::path& path, uintmax_t maxBytes) {
   // Not blocking: opening a pipe with no writer would otherwise wait for ever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

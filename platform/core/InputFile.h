@@ -21,9 +21,6 @@ class InputFile {
   };
 
   static Result Read(const std::filesystem::path& path, uintmax_t maxBytes);
-  // Why a file that another library opens by name (a font) may not be opened: empty when it
-  // is a regular file, else as Read words it.
-  static std::string Refusal(const std::filesystem::path& path);
   // "is a folder, not a file" and the like, empty for a regular file.
   static std::string KindRefusal(std::filesystem::file_type type);
 };

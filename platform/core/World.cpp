@@ -214,6 +214,12 @@ void World::ForgetObject(GameObject* object) {
 void World::OnComponentAttached(Component* c) {
   c->registryIndex_ = registry_.size();
   registry_.push_back(c);
+  // Its bits exist from now: a copy made ahead and woken in play grows no list then.
+  if (const size_t words = registry_.size() / 64 + 1; words > activeBits_.size()) {
+    activeBits_.resize(words, 0);
+    noUpdateBits_.resize(words, 0);
+    noFixedUpdateBits_.resize(words, 0);
+  }
   if (c->gameObject->ActiveInHierarchy() && !Building()) ActivateComponent(c);
 }
 

@@ -153,7 +153,7 @@ class FrameLoop {
     drawer_->Art().SetPrefetch(prefetch_.get());
     if (render_) {
       render_->SetBackend(drawer_.get());
-      UpdateWindowSize(window, renderer, *feed_);
+      if (options.windowInput) UpdateWindowSize(window, renderer, *feed_);
     }
     if (audio_)
       if (auto device = SdlAudio::Open()) audio_->SetBackend(std::move(device));
@@ -200,8 +200,8 @@ class FrameLoop {
     }
     for (int i = 0; i < steps * std::max(1, options_.speed) && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();
+      if (services_ && services_->QuitRequested()) break;
       world_.Frame(World::kHeadlessFrameTime);
-      if (services_ && services_->QuitRequested()) running_ = false;
     }
     // The first picture makes its labels itself, sooner than a worker still opening its font
     // (in the way of the window's first present); the warmer starts after it.
@@ -232,11 +232,17 @@ class FrameLoop {
 
  private:
   void Handle(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+      running_ = false;
+      if (input_) input_->FeedQuit();
+      return;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (!options_.windowInput) return;
     switch (e.type) {
-      case SDL_QUIT:
-        running_ = false;
-        if (input_) input_->FeedQuit();
-        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render_)
           UpdateWindowSize(window_, renderer_, *feed_);
@@ -246,10 +252,6 @@ class FrameLoop {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) feed_->Focus(true);
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-          fullscreen_ = !fullscreen_;
-          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        }
         if (!e.key.repeat) feed_->Key(static_cast<int>(KeyFrom(e.key.keysym.sym)), true);
         break;
       case SDL_KEYUP:

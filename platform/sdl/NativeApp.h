@@ -17,6 +17,8 @@ struct NativeOptions {
   InputFeed* feed = nullptr;
   // Called before each world frame, with the window's own input given; for a replay's input.
   std::function<void()> beforeFrame;
+  // False: the window's mouse, touch, keys, focus and size play no part (a replay plays).
+  bool windowInput = true;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
 };

@@ -17,6 +17,7 @@
 #include "platform/store/MemoryStore.h"
 #include "scene/StateDump.h"
 #include "tests/support/ShippedData.h"
+#include "tests/support/TempName.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ std::vector<std::string> RocketRun(const std::string& audioOut) {
 }  // namespace
 
 TEST(AudioOut, ARocketBurstOfLevelTwentyStaysUnderTheCeilingAndPlaysAsWithoutTheMix) {
-  const std::string path = (fs::temp_directory_path() / "nf-audio-out-test.wav").string();
+  const std::string path =
+      (fs::temp_directory_path() / (UniqueTempName("nf-audio-out-test") + ".wav")).string();
   GameSession mixed(Options(RocketRun(path)), ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   mixed.RunHeadless();
   ASSERT_TRUE(mixed.Finish());
@@ -74,9 +76,9 @@ TEST(AudioOut, ARocketBurstOfLevelTwentyStaysUnderTheCeilingAndPlaysAsWithoutThe
 // --replay with --audio-out writes the very mix the recorded run made.
 TEST(AudioOut, AReplayWritesTheMixOfTheRunItReplays) {
   const fs::path dir = fs::temp_directory_path();
-  const std::string live = (dir / "nf-audio-out-live.wav").string();
-  const std::string replayed = (dir / "nf-audio-out-replayed.wav").string();
-  const std::string recording = (dir / "nf-audio-out.rep").string();
+  const std::string live = (dir / (UniqueTempName("nf-audio-out-live") + ".wav")).string();
+  const std::string replayed = (dir / (UniqueTempName("nf-audio-out-replayed") + ".wav")).string();
+  const std::string recording = (dir / (UniqueTempName("nf-audio-out") + ".rep")).string();
   {
     GameSession session(Options({"--headless", "--autoplay", "--level", "2", "--seed", "5", "--frames", "600",
                                  "--record", recording, "--audio-out", live}),

@@ -14,6 +14,7 @@
 #include "platform/engine/Replay.h"
 #include "platform/store/MemoryStore.h"
 #include "tests/support/ShippedData.h"
+#include "tests/support/TempName.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(Launch, WithoutASeedEachLaunchPlaysADifferentGame) {
 
 // A recording without --seed keeps the fresh seed, so it plays back the same game.
 TEST(Launch, ARecordingKeepsTheSeedItWasPlayedWith) {
-  const std::string path = (fs::temp_directory_path() / "nf-launch-test.rep").string();
+  const std::string path = (fs::temp_directory_path() / (UniqueTempName("nf-launch-test") + ".rep")).string();
   CommandLine cl = Options({"--headless", "--autoplay", "--level", "1", "--frames", "900", "--record", path});
   uint64_t seed = 0;
   {
@@ -65,7 +66,7 @@ TEST(Launch, ARecordingKeepsTheSeedItWasPlayedWith) {
 }
 
 TEST(Launch, AFolderWithoutTheGamesDataIsNamedWithWhatIsMissing) {
-  const fs::path root = fs::temp_directory_path() / "nf-launch-data";
+  const fs::path root = fs::temp_directory_path() / UniqueTempName("nf-launch-data");
   fs::remove_all(root);
   fs::create_directories(root / "Maps");
   EXPECT_NE(DataFolder::Problem(root.string()).find("no GameConfig.json"), std::string::npos);

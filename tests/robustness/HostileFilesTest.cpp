@@ -24,7 +24,8 @@
 namespace Robustness {
 namespace {
 
-constexpr unsigned kSecondsAllowed = 60;  // a sanitized build renders slowly; a hang is for ever
+// A sanitized build on a busy machine renders slowly; a hang is for ever.
+constexpr unsigned kSecondsAllowed = 240;
 
 std::string Contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

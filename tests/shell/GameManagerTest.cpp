@@ -15,6 +15,7 @@
 #include "shell/TypeBullet.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempName.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST(GameManager, DeveloperKeysAnswerOnlyWithTheDevOption) {
 // something else is refused with its place and the built-in one is kept.
 TEST(GameManager, StoreLinksThatOpenSomethingElseAreRefused) {
   const std::filesystem::path previous = Engine::Resources::DataDir();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nf-links-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / UniqueTempName("nf-links-test");
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Links.json")
       << R"json({"storeHost": "javascript:alert(1)", "applicationId": "a/../b?x=1"})json";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/GameSession.h"
@@ -35,6 +36,16 @@ void Push(Uint32 type, int x, int y) {
     e.button.y = y;
   }
   SDL_PushEvent(&e);
+}
+
+// As the program shows a replay without --headless.
+bool InWindow(GameSession& session) {
+  Engine::NativeOptions native;
+  native.dataDir = ShippedDataDir();
+  native.feed = &session.Feed();
+  native.windowInput = false;
+  native.beforeFrame = [&session] { session.FeedReplayFrame(); };
+  return Engine::NativeApp::Run(session.GetWorld(), native) == 0;
 }
 
 }  // namespace
@@ -79,10 +90,28 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   EXPECT_GE(count(Engine::ReplayEvent::Kind::Resize), 1);  // the window's size, for the camera
   EXPECT_EQ(session.Recording().frames, 300u);
 
-  testing::internal::CaptureStdout();
-  const int status = ReplayFromFile(path.string(), ShippedDataDir());
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(out.find("300 frames match"), std::string::npos) << out;
+  for (bool windowed : {false, true}) {
+    testing::internal::CaptureStdout();
+    const int status =
+        ReplayFromFile(path.string(), ShippedDataDir(), {}, {}, windowed ? InWindow : ReplayPlayer{});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << windowed;
+    EXPECT_NE(out.find("300 frames match"), std::string::npos) << out;
+  }
+
+  // The same run in a game that plays differently (here: another seed) stops at once, and says so.
+  std::string text;
+  {
+    std::ifstream in(path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t seed = text.find("\nseed 11\n");
+  ASSERT_NE(seed, std::string::npos);
+  text.replace(seed, 8, "\nseed 12");
+  std::ofstream(path) << text;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReplayFromFile(path.string(), ShippedDataDir(), {}, {}, InWindow), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("no longer plays that run the same way"), std::string::npos) << err;
   fs::remove(path);
 }

@@ -12,6 +12,7 @@
 #include "platform/render/SvgHeader.h"
 #include "platform/sdl/ArtCache.h"
 #include "tests/platform/sdl/SoftwareTarget.h"
+#include "tests/support/TempName.h"
 
 using namespace Engine;
 
@@ -137,7 +138,8 @@ TEST_F(ArtCacheTest, TheDeclaredSizeOfEveryShippedPieceIsTheRasterisersOwn) {
 
 // Read whole up to the largest size any art may have, and refused past it.
 TEST_F(ArtCacheTest, AnArtFileIsReadWholeUpToItsLimitAndRefusedPastIt) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nf-art-limit-test";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / UniqueTempName("nf-art-limit-test");
   std::filesystem::create_directories(dir);
   const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\">";
   const std::string tail = "<rect width=\"10\" height=\"20\" fill=\"#fff\"/></svg>";
