@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
 
 #include "enemies/TypeBonus.h"
+#include "gameplay/LevelRecords.h"
 #include "gameplay/LevelStars.h"
 #include "shell/StoreKeys.h"
 
@@ -26,7 +28,8 @@ bool KnownStoreKey(std::string_view key) {
     if (k == key) return true;
   for (int level = 1; level <= LevelStars::kLevels; ++level)
     if (LevelStars::Key(level) == key) return true;
-  return false;
+  static const std::vector<std::string> records = LevelRecords::KeyNames();
+  return std::find(records.begin(), records.end(), std::string(key)) != records.end();
 }
 
 // "KEY=VALUE" with a key of the game's settings store and a 32-bit value.
@@ -43,7 +46,8 @@ bool ParseSetting(const std::string& text, std::pair<std::string, int32_t>& out,
             "level, max, map, high, UserConsent, shake, relaxed, hint, stars1 to stars20, Bullet1, Bullet2, "
             "Bullet3, BulletAll, "
             "Upgrade, Bullet5, "
-            "Bullet6, Bullet7, Rocket)";
+            "Bullet6, Bullet7, Rocket; the records: best1, time1, ..., endlessBest, endlessLevel, "
+            "endlessDate, top1, topLevel1, topDate1 to top10, ..., dailyBest, dailyDate)";
     return false;
   }
   long long value = 0;
@@ -108,6 +112,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       ok = flag(cl.headless);
     else if (name == "--frames")
       ok = number(1, 100000000, n) && (cl.frames = static_cast<int>(n), true);
+    else if (name == "--date")
+      ok = number(19700101, 99991231, n) && (cl.date = static_cast<int>(n), true);
     else if (name == "--fps")
       ok = number(10, 1000, n) && (cl.fps = static_cast<int>(n), true);
     else if (name == "--seed") {
@@ -222,6 +228,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --dump-state FILE   write the game's state as JSON at exit\n"
          "  --dump-every N      ... and every N frames\n"
          "  --record FILE       record seed, options, input and per-frame hashes\n"
+         "  --date YYYYMMDD     the day the game takes as today (the daily challenge's seed)\n"
          "  --replay FILE       play a recording back (in a window unless --headless) and check its hashes\n"
          "  --audio-out FILE    headless: write the game's sound mix as a WAV file\n"
          "\nFor development:\n"

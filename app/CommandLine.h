@@ -13,7 +13,8 @@ struct CommandLine {
   int frames = 0;  // 0: run until the window closes
   uint64_t seed = 0;
   bool seedGiven = false;
-  int fps = 0;  // 0: follow the display's vertical sync
+  int fps = 0;   // 0: follow the display's vertical sync
+  int date = 0;  // today as 20270103; 0: the clock's (UTC)
   std::string dataDir;
   std::string saveDir;
   std::string screenshot;

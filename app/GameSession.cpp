@@ -54,6 +54,7 @@ std::vector<std::string> Arguments(const CommandLine& cl) {
   for (const auto& [key, value] : cl.settings)
     args.insert(args.end(), {"--set", key + "=" + std::to_string(value)});
   if (!cl.start.empty()) args.insert(args.end(), {"--start", cl.start});
+  if (cl.date > 0) args.insert(args.end(), {"--date", std::to_string(cl.date)});
   args.insert(args.end(), {"--platform", cl.platform, "--ads", cl.ads ? "on" : "off"});
   return args;
 }
@@ -131,7 +132,9 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   services.SetLaunchOption(GameManager::kDevOption, options_.dev ? "on" : "off");
   feed_ = std::make_unique<Engine::InputFeed>(world);
 
-  services.SetLaunchOption(LevelRecords::kDateOption, std::to_string(TodayUtc()));
+  // The day is part of the run (the daily challenge's seed): a recording carries it.
+  if (options_.date <= 0) options_.date = TodayUtc();
+  services.SetLaunchOption(LevelRecords::kDateOption, std::to_string(options_.date));
   recordingAll_ = !options_.record.empty();
   if (recordingAll_) StartRecording();
   if (!options_.audioOut.empty()) {

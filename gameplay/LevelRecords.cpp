@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 
 #include "platform/engine/Services.h"
 #include "platform/store/SettingsStore.h"
@@ -36,11 +38,39 @@ void Announce(Engine::World& world, int level, int score) {
 
 }  // namespace
 
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> keys = {"endlessBest", "endlessLevel", "endlessDate", "dailyBest", "dailyDate"};
+  for (int level = 1; level <= kLevelsKept; ++level) {
+    keys.push_back(Numbered("best", level));
+    keys.push_back(Numbered("time", level));
+  }
+  for (int i = 1; i <= kTopRuns; ++i)
+    for (const char* key : {"top", "topLevel", "topDate"}) keys.push_back(Numbered(key, i));
+  return keys;
+}
+
 int Today(Engine::World& world) {
   const std::string text = Engine::Services::Of(world).LaunchOption(kDateOption);
   int date = 0;
   std::from_chars(text.data(), text.data() + text.size(), date);
   return date;
+}
+
+uint64_t DailySeed(int date) {
+  // SplitMix64's finaliser: nearby dates give unrelated games.
+  uint64_t z = static_cast<uint64_t>(static_cast<uint32_t>(date)) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  z &= INT64_MAX;  // as --seed takes it
+  return z == 0 ? 1 : z;
+}
+
+std::string DateText(int date) {
+  if (date <= 0) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
+  return text;
 }
 
 int BestScore(Engine::World& world, int level) { return Read(world, Numbered("best", level)); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class World;
 namespace LevelRecords {
 
 inline constexpr int kTopRuns = 10;
+inline constexpr int kLevelsKept = 99;  // levels whose bests --set may seed
 // The launch option that holds today's date; the game reads no clock of its own.
 inline constexpr const char* kDateOption = "date";
 
@@ -23,8 +25,16 @@ struct Endless {
   int date = 0;
 };
 
+// Every key the records are kept under.
+std::vector<std::string> KeyNames();
+
 // Today as 20270103 (0: not known).
 int Today(Engine::World& world);
+
+// The daily challenge's seed for a date: the same on every build and machine, never 0.
+uint64_t DailySeed(int date);
+// 20270103 as "2027-01-03"; "" for 0.
+std::string DateText(int date);
 
 int BestScore(Engine::World& world, int level);
 int BestSeconds(Engine::World& world, int level);

@@ -1,5 +1,7 @@
 #include "menus/HomeManager.h"
 
+#include "gameplay/LevelRecords.h"
+#include "menus/PanelRecords.h"
 #include "menus/PanelSetting.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UIText.h"
@@ -18,6 +20,7 @@ void HomeManager::OnEnable() { Qelto::EventDispatcherExtension::PostEvent(*this,
 void HomeManager::OnClickStart() {
   GameManager& manager = GameManager::Instance(GetWorld());
   manager.isEndless = false;
+  manager.isDaily = false;
   manager.ChangeState(Scene::SELECTLEVEL);
 }
 
@@ -25,7 +28,20 @@ void HomeManager::OnClickEndless() {
   GameManager& manager = GameManager::Instance(GetWorld());
   manager.level = 1;
   manager.isEndless = true;
+  manager.isDaily = false;
   manager.ChangeState(Scene::GAMEPLAY);
+}
+
+// The same endless game for every player on a day: the generator starts from the date.
+void HomeManager::OnClickDaily() {
+  OnClickEndless();
+  GameManager& manager = GameManager::Instance(GetWorld());
+  manager.isDaily = true;
+  GetWorld().Rng().Seed(LevelRecords::DailySeed(LevelRecords::Today(GetWorld())));
+}
+
+void HomeManager::OnClickRecords() {
+  if (panelRecords) Qelto::Extensions::Show(*panelRecords, 1.0f);
 }
 
 void HomeManager::OnClickShop() { GameManager::Instance(GetWorld()).ChangeState(Scene::SHOP); }

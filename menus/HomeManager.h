@@ -6,6 +6,7 @@ class Transform;
 class UIText;
 }  // namespace Engine
 
+class PanelRecords;
 class PanelSetting;
 
 // The home screen: the coin balance, the way into the story levels, endless mode and the
@@ -14,12 +15,15 @@ class PanelSetting;
 class HomeManager : public Engine::Component {
  public:
   PanelSetting* panelSetting = nullptr;
+  PanelRecords* panelRecords = nullptr;
   Engine::Transform* trnLogo = nullptr;
   Engine::UIText* txtCoin = nullptr;
 
   void OnClickStart();
   void OnClickEndless();
   void OnClickShop();
+  void OnClickDaily();
+  void OnClickRecords();
   void OnClickSetting();
   void OnClickRate();
   void OnClickMoreGame();

@@ -85,7 +85,7 @@ void Lines::Build() {
 void Lines::CheckLines() {
   if (!selectLevel) return;
   const int stored = selectLevel->StoredMax();
-  Engine::Log::Info(std::to_string(stored) + "/" + std::to_string(max));
+  Engine::Log::Debug(std::to_string(stored) + "/" + std::to_string(max));
   if (max == stored) return;
   const int count = selectLevel->LevelCount();
   isDone_ = false;

@@ -28,7 +28,8 @@ void PanelGameOver::OnEnable() {
   if (txtHighScore) txtHighScore->SetText(std::string(PanelComplete::TEXT_HIGH) + std::to_string(high));
   const int level = LevelRun::Of(GetWorld()).idMap;
   if (GameManager::Instance(GetWorld()).isEndless && play)
-    LevelRecords::KeepEndless(GetWorld(), {play->score, level, LevelRecords::Today(GetWorld())}, false);
+    LevelRecords::KeepEndless(GetWorld(), {play->score, level, LevelRecords::Today(GetWorld())},
+                              GameManager::Instance(GetWorld()).isDaily);
   lossesInRow_ = level == lossLevel_ ? lossesInRow_ + 1 : 1;
   lossLevel_ = level;
   ShowOffer(lossesInRow_ >= kLossesBeforeOffer && !PlaySettings::Relaxed(GetWorld()));

@@ -1,4 +1,6 @@
+#include "gameplay/LevelRecords.h"
 #include "menus/HomeManager.h"
+#include "menus/PanelRecords.h"
 #include "menus/PanelSetting.h"
 #include "platform/core/GameObject.h"
 #include "platform/engine/Services.h"
@@ -51,6 +53,44 @@ void BuildMenuButtons(HomeManager& home, bool desktop) {
                           [&home] { Engine::Services::Of(home.GetWorld()).RequestQuit(); });
   Extensions::BindClick(*UiKit::Button(root, "btnSetting", "SETTINGS", {-165, 430}, {180, 64}, 26.0f),
                         [&home] { home.OnClickSetting(); });
+  Extensions::BindClick(*UiKit::Button(root, "btnRecords", "RECORDS", {-170, 100}, {160, 60}, 24.0f),
+                        [&home] { home.OnClickRecords(); });
+  Extensions::BindClick(*UiKit::Button(root, "btnDaily", "DAILY", {170, 100}, {160, 60}, 24.0f),
+                        [&home] { home.OnClickDaily(); });
+}
+
+// Each level's best in two columns, the endless bests, the ten best endless runs.
+PanelRecords* BuildRecordsPanel(HomeManager& home, GameSceneParts& parts) {
+  Engine::GameObject* root = UiKit::Screen(home.gameObject, "PanelRecords", {}, UiKit::kDimColor);
+  auto* panel = root->AddComponent<PanelRecords>();
+  Engine::GameObject* frame = UiKit::Frame(root, "Frame", {0, 0}, {520, 900})->gameObject;
+  UiKit::Label(frame, "Title", "RECORDS", {0, 395}, {400, 64}, 44.0f, UiKit::kAccentColor);
+  constexpr int kLevels = 20;
+  constexpr float kLine = 30.0f;
+  for (int i = 0; i < kLevels; ++i) {
+    const float x = i < kLevels / 2 ? -120.0f : 125.0f;
+    const float y = 335.0f - static_cast<float>(i % (kLevels / 2)) * kLine;
+    Engine::UIText* line =
+        UiKit::Label(frame, "txtLevel" + std::to_string(i + 1), "", {x, y}, {235, kLine}, 19.0f);
+    line->align = Engine::TextAlign::Left;
+    panel->levelLines.push_back(line);
+  }
+  panel->txtEndless = UiKit::Label(frame, "txtEndless", "", {0, 15}, {480, 40}, 26.0f, UiKit::kAccentColor);
+  panel->txtDaily = UiKit::Label(frame, "txtDaily", "", {0, -25}, {480, 36}, 22.0f);
+  UiKit::Label(frame, "TopTitle", "BEST ENDLESS RUNS", {0, -65}, {480, 36}, 22.0f, UiKit::kAccentColor);
+  for (int i = 0; i < LevelRecords::kTopRuns; ++i) {
+    const float x = i < LevelRecords::kTopRuns / 2 ? -120.0f : 125.0f;
+    const float y = -100.0f - static_cast<float>(i % (LevelRecords::kTopRuns / 2)) * kLine;
+    Engine::UIText* line =
+        UiKit::Label(frame, "txtTop" + std::to_string(i + 1), "", {x, y}, {235, kLine}, 17.0f);
+    line->align = Engine::TextAlign::Left;
+    panel->topLines.push_back(line);
+  }
+  Engine::UIButton* exit = UiKit::Button(frame, "btnExit", "CLOSE", {0, -370}, {220, 80});
+  exit->AddListener([panel, exit] { panel->ClickExit(*exit); });
+  parts.backButtons.push_back(exit);
+  root->SetActive(false);
+  return panel;
 }
 
 // One row of the settings panel: a caption and its switch, which answers at once, and a line
@@ -120,5 +160,6 @@ Engine::Component* BuildHomeScreen(GameSceneParts& parts) {
   BuildMenuButtons(*home, Engine::Services::Of(parts.world).PlatformName() == "desktop");
   BuildQuitPanel(*home, parts);
   home->panelSetting = BuildSettingsPanel(*home, parts);
+  home->panelRecords = BuildRecordsPanel(*home, parts);
   return home;
 }

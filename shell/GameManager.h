@@ -34,6 +34,7 @@ class GameManager : public Engine::Component {
   GameConfig config;
   LoadingManager* loadManager = nullptr;
   bool isEndless = false;
+  bool isDaily = false;  // the endless run is the day's challenge, seeded from the date
   // The in-level screen's wave presenter, shown just before the in-level screen.
   Engine::Component* wavePresenter = nullptr;
   // The game's page in the app store, which RATE and MORE GAMES open: the store's web address

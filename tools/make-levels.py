@@ -293,6 +293,7 @@ def plan(n):
         P("Divers", "line5", "DiveLeft")
         M("Rocks from the left", 3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Coin flock", "block5", 0)
+        F("Vee", "vee7", 2)
         L.boss("Mother hen")
     elif n == 4:
         F("They dive now", "block7", 2)
@@ -316,6 +317,7 @@ def plan(n):
         M("Rocks from the left", 3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Coin flock", "pair7", 0)
         F("Missile birds", "mix7", 2)
+        F("Vee", "vee7", 3)
         L.boss("The gunner")
     elif n == 7:
         F("Barrier", "barrier5", 3)

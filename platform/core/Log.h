@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 // The engine's log. Messages go to stderr unless a sink is set; counts let tests and the
 // soak run assert that a run logged no error.
@@ -13,6 +13,8 @@ class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
+  // Lines for whoever traces the game: a sink gets them; stderr only with NF_LOG_DEBUG set.
+  static void Debug(std::string_view message);
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);

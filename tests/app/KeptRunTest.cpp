@@ -11,6 +11,7 @@
 #include "pilot/Autopilot.h"
 #include "platform/core/InputFile.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -84,4 +85,23 @@ TEST(KeptRun, ASessionWithoutASaveFolderKeepsNothing) {
   EXPECT_EQ(session.Pilot()->GetStats().levelsWon, 1) << session.PilotSummary();
   EXPECT_TRUE(session.Recording().events.empty());  // nothing recorded either
   EXPECT_FALSE(fs::exists(save.path));
+}
+
+TEST(KeptRun, RecordsSurviveARestart) {
+  SaveFolder save;
+  fs::create_directories(save.path);
+  const fs::path settings = save.path / Engine::kSettingsFileName;
+  CommandLine cl;
+  cl.headless = true;
+  {
+    GameSession session(cl, ShippedDataDir(), Engine::SqliteStore::Open(settings));
+    ASSERT_TRUE(LevelRecords::KeepWin(session.GetWorld(), 2, 321, 75));
+    LevelRecords::KeepEndless(session.GetWorld(), {900, 3, 20270103}, true);
+  }
+  GameSession again(cl, ShippedDataDir(), Engine::SqliteStore::Open(settings));
+  EXPECT_EQ(LevelRecords::BestScore(again.GetWorld(), 2), 321);
+  EXPECT_EQ(LevelRecords::BestSeconds(again.GetWorld(), 2), 75);
+  EXPECT_EQ(LevelRecords::TopEndless(again.GetWorld()).size(), 1u);
+  EXPECT_EQ(LevelRecords::DailyBest(again.GetWorld()).score, 900);
+  EXPECT_EQ(LevelRecords::EndlessBest(again.GetWorld()).level, 3);
 }
