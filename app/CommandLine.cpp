@@ -172,6 +172,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       ok = value(cl.audioOut);
     else if (name == "--replay")
       ok = value(cl.replay);
+    else if (name.size() > 6 && name.rfind("--", 0) != 0 && name.ends_with(".nfrun") && cl.replay.empty())
+      cl.replay = name;  // an exported run, opened as the program's one file: it is watched
     else {
       error = "unknown option '" + args[i] + "'";
       ok = false;
@@ -229,6 +231,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --dump-every N      ... and every N frames\n"
          "  --record FILE       record seed, options, input and per-frame hashes\n"
          "  --date YYYYMMDD     the day the game takes as today (the daily challenge's seed)\n"
+         "  FILE.nfrun          watch an exported run (as --replay FILE.nfrun)\n"
          "  --replay FILE       play a recording back (in a window unless --headless) and check its hashes\n"
          "  --audio-out FILE    headless: write the game's sound mix as a WAV file\n"
          "\nFor development:\n"

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <sstream>
@@ -260,6 +261,29 @@ std::filesystem::path GameSession::RunPath(const std::filesystem::path& saveDir,
 bool GameSession::NewBestToKeep() {
   return recordingOn_ && !runsSaveDir_.empty() &&
          LevelRecords::LastNewBest(GetWorld()).count != newBestsSeen_;
+}
+
+std::filesystem::path GameSession::ExportFolder() {
+  if (const char* dir = std::getenv("NF_EXPORT_DIR"); dir && *dir) return dir;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / "Nebula Flock runs";
+  return "Nebula Flock runs";
+}
+
+std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) {
+  // The kept file is read as untrusted as any other: it lies in a folder others may write.
+  Engine::InputFile::Result text = Engine::InputFile::Read(kept, Engine::kMaxReplayBytes);
+  const std::filesystem::path to = ExportFolder() / (kept.stem().string() + ".nfrun");
+  std::error_code ec;
+  std::filesystem::create_directories(to.parent_path(), ec);
+  const std::string problem = text ? Engine::OutputFile::Write(to, *text.bytes) : text.error;
+  if (!problem.empty()) {
+    Engine::Log::Error("cannot export the run '" + kept.string() + "' to " + to.string() + ": " + problem);
+    return {};
+  }
+  Engine::Log::Info("run exported to " + to.string() + " (watch it with: nebula-flock '" + to.string() +
+                    "')");
+  return to;
 }
 
 void GameSession::KeepRun() {

@@ -64,6 +64,12 @@ class GameSession {
   void KeepRunsIn(const std::filesystem::path& saveDir);
   // Where the best runs are kept: one file a level ("level3.rep"), "endless.rep" for endless.
   static std::filesystem::path RunPath(const std::filesystem::path& saveDir, int level);
+  // Where EXPORT writes a kept run as a .nfrun file: $NF_EXPORT_DIR, else "Nebula Flock runs" in
+  // the home folder (else the working directory).
+  static std::filesystem::path ExportFolder();
+  // Copies a kept run there as "<its name>.nfrun", with a line in the log on where; the path
+  // written, or empty when it could not be (the log says why).
+  static std::filesystem::path ExportRun(const std::filesystem::path& kept);
   // Frames a session records for its kept runs (30 minutes); past them no run is kept.
   static constexpr uint64_t kMaxKeptFrames = 30 * 60 * 60;
   // Without --record the state is hashed every so many frames (and at a kept run's end).

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #if defined(__GLIBC__)
@@ -32,6 +33,47 @@ std::string FindDataDir(const CommandLine& cl, const char* argv0) {
     return NF_SOURCE_DATA_DIR;  // a build directory outside the source tree
   return "data";
 }
+
+#ifdef NF_HAVE_NATIVE
+// Shows a replay in a window of its own: 1, 2 and 4 set its speed, Escape closes it.
+ReplayPlayer InWindow(const std::string& dataDir, int fps, std::string title, bool* differed = nullptr,
+                      std::function<void()> onExport = {}) {
+  return [=](GameSession& session) {
+    Engine::NativeOptions native;
+    native.onExport = onExport;
+    native.fps = fps;
+    native.dataDir = dataDir;
+    native.title = title;
+    native.feed = &session.Feed();
+    native.windowInput = false;
+    native.beforeFrame = [&session] { session.FeedReplayFrame(); };
+    const bool ok = Engine::NativeApp::Run(session.GetWorld(), native) == 0;
+    if (differed) *differed = !session.Mismatch().empty();
+    return ok;
+  };
+}
+
+// The kept best runs, watched from the game in a window over it.
+void OfferKeptRuns(GameSession& session, const std::filesystem::path& saveDir, const std::string& dataDir,
+                   int fps) {
+  Engine::Services::Of(session.GetWorld())
+      .SetKeptRuns(
+          [saveDir](int level) {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(GameSession::RunPath(saveDir, level), ec);
+          },
+          [saveDir, dataDir, fps](int level) -> std::string {
+            bool differed = false;
+            const std::filesystem::path kept = GameSession::RunPath(saveDir, level);
+            const int status = ReplayFromFile(
+                kept.string(), dataDir, {}, {},
+                InWindow(dataDir, fps, "Nebula Flock: your best run (1, 2, 4: speed; E: export; Esc: back)",
+                         &differed, [kept] { GameSession::ExportRun(kept); }));
+            if (differed) return "This run was kept by an older version: it no longer plays the same.";
+            return status == 0 ? std::string() : "The kept run could not be played.";
+          });
+}
+#endif
 
 }  // namespace
 
@@ -69,16 +111,7 @@ int main(int argc, char** argv) {
 #ifdef NF_HAVE_NATIVE
   std::string noWindow;
   if (!cl->replay.empty() && !cl->headless && Engine::NativeApp::DisplayAvailable(noWindow))
-    player = [&](GameSession& session) {
-      Engine::NativeOptions native;
-      native.fps = cl->fps;
-      native.dataDir = dataDir;
-      native.title = "Nebula Flock: replay";
-      native.feed = &session.Feed();
-      native.windowInput = false;
-      native.beforeFrame = [&session] { session.FeedReplayFrame(); };
-      return Engine::NativeApp::Run(session.GetWorld(), native) == 0;
-    };
+    player = InWindow(dataDir, cl->fps, "Nebula Flock: replay");
 #endif
   if (!cl->replay.empty())
     return ReplayFromFile(
@@ -129,6 +162,7 @@ int main(int argc, char** argv) {
     native.screenshot = cl->screenshot;
     native.dataDir = dataDir;
     native.feed = &session.Feed();
+    OfferKeptRuns(session, saveDir, dataDir, cl->fps);
     status = Engine::NativeApp::Run(world, native);
 #endif
   } else {

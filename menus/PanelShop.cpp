@@ -46,6 +46,9 @@ void PanelShop::Awake() {
 
 void PanelShop::OnEnable() {
   if (goBg) goBg->SetActive(false);
+  const int level = GameManager::Instance(GetWorld()).level;
+  if (btnWatch) btnWatch->gameObject->SetActive(Engine::Services::Of(GetWorld()).HasKeptRun(level));
+  if (txtWatch) txtWatch->SetText("");
   Qelto::EventDispatcherExtension::PostEvent(*this, Qelto::EventID::Coin, 0);
   UnSelect();
 }
@@ -113,6 +116,14 @@ void PanelShop::ClickStart(Engine::UIButton& pressed) {
   Qelto::Extensions::Click(pressed, [this] {
     Qelto::Extensions::Hide(*this);
     GameManager::Instance(GetWorld()).ChangeState(Scene::GAMEPLAY);
+  });
+}
+
+void PanelShop::ClickWatch(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    const std::string stopped =
+        Engine::Services::Of(GetWorld()).WatchKeptRun(GameManager::Instance(GetWorld()).level);
+    if (txtWatch) txtWatch->SetText(stopped);
   });
 }
 

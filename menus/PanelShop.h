@@ -32,6 +32,9 @@ class PanelShop : public Engine::Component {
   // Shown with the buy and sell controls: the selected bonus's name and what it does.
   Engine::UIText* txtName = nullptr;
   Engine::UIText* txtAbout = nullptr;
+  // Shown when the level has a kept best run: plays it for the player to watch.
+  Engine::UIButton* btnWatch = nullptr;
+  Engine::UIText* txtWatch = nullptr;  // what stopped the run watched, if anything
 
   // Selects the entry, or clears the selection when it is the selected one.
   void SetSelect(ItemShop& item);
@@ -43,6 +46,7 @@ class PanelShop : public Engine::Component {
   void ClickStart(Engine::UIButton& pressed);
   // After the press animation: close the panel and stay on the map.
   void ClickClose(Engine::UIButton& pressed);
+  void ClickWatch(Engine::UIButton& pressed);
   // A click whose top object is goBg (only while an entry is selected).
   void OnBackgroundClick(const Engine::PointerEvent& event);
 

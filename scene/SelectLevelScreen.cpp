@@ -177,6 +177,9 @@ PanelShop* BuildPanelShop(Engine::GameObject* root, GameSceneParts& parts) {
 
   Engine::UIButton* start = UiKit::Button(panelRoot, "btnStart", "START", {0, -350}, {300, 84}, 40.0f);
   start->AddListener([panel, start] { panel->ClickStart(*start); });
+  panel->btnWatch = UiKit::Button(panelRoot, "btnWatch", "WATCH", {208, -350}, {108, 70}, 22.0f);
+  panel->btnWatch->AddListener([panel] { panel->ClickWatch(*panel->btnWatch); });
+  panel->txtWatch = UiKit::Label(panelRoot, "txtWatch", "", {0, -402}, {520, 24}, 18.0f);
   // On the frame's top-right corner, clear of the title.
   Engine::UIButton* close =
       UiKit::PictureButton(panelRoot, "btnClose", "shop_close", {232, kGridTop + 246}, {64, 64});

@@ -29,6 +29,17 @@ class Services : public System {
   void OpenUrl(const std::string& address);
   void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
+  // The best runs the program keeps (none headless or on the web): whether `level` (0: endless)
+  // has one, and playing it for the player to watch, which returns once it is over: "" when it
+  // played to its end, else what stopped it.
+  void SetKeptRuns(std::function<bool(int)> has, std::function<std::string(int)> watch) {
+    hasKeptRun_ = std::move(has);
+    watchKeptRun_ = std::move(watch);
+  }
+  bool HasKeptRun(int level) const { return hasKeptRun_ && hasKeptRun_(level); }
+  std::string WatchKeptRun(int level) const {
+    return watchKeptRun_ ? watchKeptRun_(level) : std::string("no run is kept here");
+  }
   // Options the player started the program with that the game reads ("ads" -> "on").
   void SetLaunchOption(const std::string& name, std::string value) {
     launchOptions_[name] = std::move(value);
@@ -46,6 +57,8 @@ class Services : public System {
   std::string platformName_;
   std::function<void(const std::string&)> urlOpener_;
   std::string lastUrl_;
+  std::function<bool(int)> hasKeptRun_;
+  std::function<std::string(int)> watchKeptRun_;
   std::map<std::string, std::string> launchOptions_;
   bool quitRequested_ = false;
 };

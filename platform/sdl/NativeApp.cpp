@@ -132,6 +132,7 @@ bool NativeApp::DisplayAvailable(std::string& why) {
 namespace {
 
 double lastFrameSeconds = 0.0;
+int windowsOpen = 0;  // a replay watched from the game opens a second window over the first
 
 // One window's frames: events fed to the world, one world frame, the picture shown. A step
 // function, so that a browser (which owns the frame loop) can run it once per animation frame.
@@ -241,7 +242,19 @@ class FrameLoop {
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    if (!options_.windowInput) return;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+        e.window.windowID == SDL_GetWindowID(window_))
+      running_ = false;  // one window of several (a replay watched over the game) closed
+    if (!options_.windowInput) {
+      // Watching: 1, 2 and 4 set the speed; E exports; Escape or Back goes back.
+      if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+      const SDL_Keycode key = e.key.keysym.sym;
+      if (key == SDLK_1 || key == SDLK_2 || key == SDLK_4)
+        options_.speed = key == SDLK_1 ? 1 : key == SDLK_2 ? 2 : 4;
+      if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) running_ = false;
+      if (key == SDLK_e && options_.onExport) options_.onExport();
+      return;
+    }
     switch (e.type) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render_)
@@ -345,7 +358,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
                                         540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
-    SDL_Quit();
+    if (windowsOpen == 0) SDL_Quit();
     return 1;
   }
   Uint32 flags = SDL_RENDERER_ACCELERATED | (options.fps > 0 ? 0 : SDL_RENDERER_PRESENTVSYNC);
@@ -354,7 +367,7 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
   if (!renderer) {
     Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (windowsOpen == 0) SDL_Quit();
     return 1;
   }
 
@@ -369,13 +382,14 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
       loop.release(), 0, 1);
   return 0;
 #else
+  ++windowsOpen;
   while (loop->Step()) {
   }
   const bool loopFailed = loop->Failed();
   loop.reset();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
-  SDL_Quit();
+  if (--windowsOpen == 0) SDL_Quit();
   return loopFailed ? 1 : 0;
 #endif
 }

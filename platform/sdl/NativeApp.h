@@ -19,6 +19,8 @@ struct NativeOptions {
   std::function<void()> beforeFrame;
   // False: the window's mouse, touch, keys, focus and size play no part (a replay plays).
   bool windowInput = true;
+  // Watching (no window input): E calls it, to export the run watched.
+  std::function<void()> onExport;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
 };

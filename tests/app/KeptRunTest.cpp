@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/core/InputFile.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -74,6 +76,21 @@ TEST(KeptRun, AWinKeepsItsRunAndOnlyABetterOneReplacesIt) {
   EXPECT_NE(Text(kept).find("\nseed 6\n"), std::string::npos);
   EXPECT_EQ(Replay(kept), 0);
   EXPECT_FALSE(fs::exists(GameSession::RunPath(save.path, 0)));  // no endless run was played
+
+  // Exported, it is the same run under a name of its own, and the program opens it as a replay.
+  setenv("NF_EXPORT_DIR", (save.path / "exported").c_str(), 1);
+  const fs::path exported = GameSession::ExportRun(kept);
+  unsetenv("NF_EXPORT_DIR");
+  EXPECT_EQ(exported, save.path / "exported" / "level1.nfrun");
+  EXPECT_EQ(Text(exported), Text(kept));
+  std::string error;
+  auto cl = CommandLine::Parse({exported.string()}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->replay, exported.string());
+  EXPECT_EQ(Replay(exported), 0);
+  testsupport::LogCapture log;
+  EXPECT_TRUE(GameSession::ExportRun(save.path / "none.rep").empty());  // nothing kept: nothing written
+  EXPECT_TRUE(log.Said("cannot export the run"));
 }
 
 TEST(KeptRun, ASessionWithoutASaveFolderKeepsNothing) {

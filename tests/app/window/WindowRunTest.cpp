@@ -9,12 +9,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/GameSession.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/engine/Replay.h"
+#include "platform/engine/Services.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/sdl/NativeApp.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/ui/UINode.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -114,4 +119,72 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no longer plays that run the same way"), std::string::npos) << err;
   fs::remove(path);
+}
+
+namespace {
+
+// The centre of a node of the canvas, in window points.
+SDL_Point Centre(Engine::World& world, const std::string& path) {
+  Engine::GameObject* object = world.Find("Canvas/" + path);
+  EXPECT_NE(object, nullptr) << path;
+  if (!object) return {0, 0};
+  const Engine::Rect r = object->GetComponent<Engine::UINode>()->CanvasRect();
+  const Engine::Vector2 p = world.GetSystem<Engine::RenderSystem>()->GetCamera().CanvasToScreen(
+      Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2});
+  return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
+
+}  // namespace
+
+TEST(WindowRun, WatchOnTheMapsLevelPanelPlaysTheKeptRunInASecondWindowAndComesBack) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path kept = fs::temp_directory_path() / ("nf-window-kept-" + std::to_string(getpid()) + ".rep");
+  {
+    CommandLine cl = AutoplayOptions(1, 5);
+    cl.frames = 240;
+    cl.record = kept.string();
+    GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+    session.RunHeadless();
+    ASSERT_TRUE(session.Finish());
+  }
+  CommandLine cl;
+  cl.start = "map";
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  Engine::World& world = session.GetWorld();
+  std::vector<int> watched;
+  uint64_t framesWatched = 0;
+  Engine::Services::Of(world).SetKeptRuns([](int level) { return level == 1; },
+                                          [&](int level) -> std::string {
+                                            watched.push_back(level);
+                                            ReplayPlayer player = [&](GameSession& replay) {
+                                              const bool ok = InWindow(replay);
+                                              framesWatched = replay.GetWorld().FrameCount();
+                                              return ok;
+                                            };
+                                            testing::internal::CaptureStdout();
+                                            const int status = ReplayFromFile(kept.string(), ShippedDataDir(),
+                                                                              {}, {}, player);
+                                            testing::internal::GetCapturedStdout();
+                                            return status == 0 ? "" : "failed";
+                                          });
+  Engine::NativeOptions native;
+  native.frames = 200;
+  native.dataDir = ShippedDataDir();
+  native.feed = &session.Feed();
+  native.beforeFrame = [&world] {
+    const auto frame = static_cast<int>(world.FrameCount());
+    auto tap = [](SDL_Point p) {
+      Push(SDL_MOUSEBUTTONDOWN, p.x, p.y);
+      Push(SDL_MOUSEBUTTONUP, p.x, p.y);
+    };
+    if (frame == 60) tap(Centre(world, "SelectLevel/Map/Content/Level1"));
+    if (frame == 120) tap(Centre(world, "SelectLevel/PanelShop/btnWatch"));
+  };
+  ASSERT_EQ(Engine::NativeApp::Run(world, native), 0);
+  EXPECT_EQ(watched, std::vector<int>{1});
+  EXPECT_EQ(framesWatched, 240u);       // to the end of the kept run
+  EXPECT_EQ(world.FrameCount(), 200u);  // and then the game went on
+  EXPECT_TRUE(world.Find("Canvas/SelectLevel/PanelShop")->ActiveInHierarchy());
+  fs::remove(kept);
 }
