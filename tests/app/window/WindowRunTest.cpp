@@ -55,8 +55,10 @@ bool InWindow(GameSession& session) {
 
 }  // namespace
 
+// SDL's dummy video driver: a window drawn in software. The offscreen one brings up a GL driver,
+// which leaks at exit where the sanitizer build's leak check sees it.
 TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const fs::path path = fs::temp_directory_path() / ("nf-window-run-" + std::to_string(getpid()) + ".rep");
   CommandLine cl;
@@ -137,7 +139,7 @@ SDL_Point Centre(Engine::World& world, const std::string& path) {
 }  // namespace
 
 TEST(WindowRun, WatchOnTheMapsLevelPanelPlaysTheKeptRunInASecondWindowAndComesBack) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const fs::path kept = fs::temp_directory_path() / ("nf-window-kept-" + std::to_string(getpid()) + ".rep");
   {
