@@ -183,6 +183,7 @@ class FrameLoop {
   bool Step() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    FlushMove();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
@@ -220,6 +221,7 @@ class FrameLoop {
       screenshotFailed_ = !SavePng(renderer_, w, h, options_.screenshot);
     }
     SDL_RenderPresent(renderer_);
+    if (options_.afterWindowFrame) options_.afterWindowFrame();
     if (options_.fps > 0) {
       double budget = 1.0 / options_.fps;
       double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
@@ -232,7 +234,16 @@ class FrameLoop {
   bool Failed() const { return screenshotFailed_; }
 
  private:
+  // A fast mouse sends many moves a frame; the game sees where the pointer ended, so the feed
+  // (and a recording) gets one, and the moves stay in order with presses and releases.
+  void Move(Vector2 p) { pendingMove_ = p; }
+  void FlushMove() {
+    if (pendingMove_) feed_->Move(*pendingMove_);
+    pendingMove_.reset();
+  }
+
   void Handle(const SDL_Event& e) {
+    if (e.type != SDL_MOUSEMOTION && e.type != SDL_FINGERMOTION) FlushMove();
     if (e.type == SDL_QUIT) {
       running_ = false;
       if (input_) input_->FeedQuit();
@@ -282,7 +293,7 @@ class FrameLoop {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && render_)
-          feed_->Move(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
+          Move(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
         break;
       case SDL_MOUSEWHEEL:
         if (e.wheel.which != SDL_TOUCH_MOUSEID)
@@ -300,7 +311,7 @@ class FrameLoop {
           feed_->Press(p);
         } else if (finger_ && *finger_ == e.tfinger.fingerId) {
           if (e.type == SDL_FINGERMOTION) {
-            feed_->Move(p);
+            Move(p);
           } else if (e.type == SDL_FINGERUP) {
             feed_->Release(p);
             finger_.reset();
@@ -327,6 +338,7 @@ class FrameLoop {
   std::unique_ptr<InputFeed> ownFeed_;
   InputFeed* feed_ = nullptr;
   std::optional<SDL_FingerID> finger_;  // the finger that plays, while it is down
+  std::optional<Vector2> pendingMove_;  // the last move of the events not yet fed
   double behind_ = 0.0;                 // real seconds not yet run as world frames
   Uint64 last_ = 0;
   int frame_ = 0;

@@ -21,6 +21,8 @@ struct NativeOptions {
   bool windowInput = true;
   // Watching (no window input): E calls it, to export the run watched.
   std::function<void()> onExport;
+  // Called after each window frame (its world frames run, its picture shown).
+  std::function<void()> afterWindowFrame;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
 };

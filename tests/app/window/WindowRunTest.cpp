@@ -1,4 +1,6 @@
-// A person's run in the window goes through the input feed, and so replays exactly.
+// A person's run in the window goes through the input feed, and so replays exactly. The window
+// is SDL's dummy video driver's: the offscreen one loads a GL driver that the leak checker
+// blames for its own allocations.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,9 +45,16 @@ void Push(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
-// As the program shows a replay without --headless.
-bool InWindow(GameSession& session) {
+// As the program shows a replay without --headless; `windowFrames` counts the window's frames
+// that moved the game on.
+bool InWindow(GameSession& session, int speed = 1, int* windowFrames = nullptr) {
   Engine::NativeOptions native;
+  native.speed = speed;
+  if (windowFrames)
+    native.afterWindowFrame = [windowFrames, &world = session.GetWorld(), last = uint64_t{0}]() mutable {
+      if (world.FrameCount() != last) ++*windowFrames;
+      last = world.FrameCount();
+    };
   native.dataDir = ShippedDataDir();
   native.feed = &session.Feed();
   native.windowInput = false;
@@ -83,6 +92,8 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
     }
     if (frame == 120) Push(SDL_MOUSEBUTTONDOWN, 270, 800);
     if (frame > 120 && frame < 200) Push(SDL_MOUSEMOTION, 270 - (frame - 120) * 2, 800 - (frame - 120));
+    if (frame == 150)  // a fast mouse: several moves in one frame, of which the game sees the last
+      for (int i = 1; i <= 3; ++i) Push(SDL_MOUSEMOTION, 210 + i, 770);
     if (frame == 200) Push(SDL_MOUSEBUTTONUP, 110, 720);
   };
   ASSERT_EQ(Engine::NativeApp::Run(world, native), 0);
@@ -93,18 +104,30 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   };
   EXPECT_EQ(count(Engine::ReplayEvent::Kind::Press), 1);
   EXPECT_EQ(count(Engine::ReplayEvent::Kind::Release), 1);
-  EXPECT_GE(count(Engine::ReplayEvent::Kind::Move), 70);
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Move), 79);  // one a frame of the drag
+  for (size_t i = 1; i < events.size(); ++i)
+    if (events[i].kind == Engine::ReplayEvent::Kind::Move &&
+        events[i - 1].kind == Engine::ReplayEvent::Kind::Move) {
+      EXPECT_NE(events[i].frame, events[i - 1].frame);
+    }
   EXPECT_GE(count(Engine::ReplayEvent::Kind::Resize), 1);  // the window's size, for the camera
   EXPECT_EQ(session.Recording().frames, 300u);
 
-  for (bool windowed : {false, true}) {
+  // Headless, in a window, and in a window at 4x: the same run; 4x shows it in at most a
+  // quarter of the window's frames.
+  int windowFrames[2] = {0, 0};
+  for (int mode = 0; mode < 3; ++mode) {
+    ReplayPlayer player;
+    if (mode > 0)
+      player = [&, mode](GameSession& s) { return InWindow(s, mode == 1 ? 1 : 4, &windowFrames[mode - 1]); };
     testing::internal::CaptureStdout();
-    const int status =
-        ReplayFromFile(path.string(), ShippedDataDir(), {}, {}, windowed ? InWindow : ReplayPlayer{});
+    const int status = ReplayFromFile(path.string(), ShippedDataDir(), {}, {}, player);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << windowed;
+    EXPECT_EQ(status, 0) << mode;
     EXPECT_NE(out.find("300 frames match"), std::string::npos) << out;
   }
+  EXPECT_LE(windowFrames[1], 300 / 4 + 1);  // at 4x a window frame runs four of the game's at least
+  EXPECT_GT(windowFrames[0], windowFrames[1]);
 
   // The same run in a game that plays differently (here: another seed) stops at once, and says so.
   std::string text;
@@ -117,7 +140,8 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   text.replace(seed, 8, "\nseed 12");
   std::ofstream(path) << text;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ReplayFromFile(path.string(), ShippedDataDir(), {}, {}, InWindow), 1);
+  EXPECT_EQ(
+      ReplayFromFile(path.string(), ShippedDataDir(), {}, {}, [](GameSession& s) { return InWindow(s); }), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no longer plays that run the same way"), std::string::npos) << err;
   fs::remove(path);
