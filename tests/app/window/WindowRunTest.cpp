@@ -176,7 +176,10 @@ TEST(WindowRun, WatchOnTheMapsLevelPanelPlaysTheKeptRunInASecondWindowAndComesBa
   }
   CommandLine cl;
   cl.start = "map";
-  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  auto saved = std::make_unique<Engine::MemoryStore>();
+  saved->SetInt("best1", 777);
+  saved->SetInt("coin", 123);
+  GameSession session(cl, ShippedDataDir(), std::move(saved));
   Engine::World& world = session.GetWorld();
   std::vector<int> watched;
   uint64_t framesWatched = 0;
@@ -212,5 +215,8 @@ TEST(WindowRun, WatchOnTheMapsLevelPanelPlaysTheKeptRunInASecondWindowAndComesBa
   EXPECT_EQ(framesWatched, 240u);       // to the end of the kept run
   EXPECT_EQ(world.FrameCount(), 200u);  // and then the game went on
   EXPECT_TRUE(world.Find("Canvas/SelectLevel/PanelShop")->ActiveInHierarchy());
+  // The run watched played in a world and a store of its own: the player's are as they were.
+  EXPECT_EQ(Engine::Services::Of(world).Store().GetInt("best1"), 777);
+  EXPECT_EQ(Engine::Services::Of(world).Store().GetInt("coin"), 123);
   fs::remove(kept);
 }
