@@ -8,15 +8,20 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/NativeApp.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
+#include "platform/ui/UISystem.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WorkerClipRemote.h"
 #include "scene/StateDump.h"
+#include "shell/GameManager.h"
 
 namespace {
 
@@ -25,6 +30,9 @@ constexpr const char* kDataDir = "/data";
 
 // The session lives as long as the page: the browser calls its frames after main returns.
 GameSession* session = nullptr;
+
+// The session once its first frame has run (the page's calls see no screen half made).
+GameSession* Live() { return session && session->GetWorld().FrameCount() > 0 ? session : nullptr; }
 
 const Engine::Camera& PageCamera() {
   return session->GetWorld().GetSystem<Engine::RenderSystem>()->GetCamera();
@@ -38,19 +46,82 @@ const char* PagePoint(Engine::Vector2 screen) {
   return text.c_str();
 }
 
+// A point of the page (CSS pixels from the canvas's corner) on the UI canvas.
+Engine::Vector2 PageToCanvas(float x, float y) {
+  const Engine::Camera& camera = PageCamera();
+  return camera.ScreenToCanvas(camera.PointsToPixels(Engine::Vector2{x, y}));
+}
+
+// A canvas rectangle as page CSS pixels from the canvas's corner, as JSON.
+std::string PageRect(const Engine::Rect& canvas) {
+  const Engine::Camera& camera = PageCamera();
+  Engine::Rect r = camera.CanvasToScreen(canvas);
+  Engine::Vector2 corner = camera.PixelsToPoints({r.x, r.y});
+  Engine::Vector2 size = camera.PixelsToPoints({r.width, r.height});
+  return "{\"x\":" + std::to_string(corner.x) + ",\"y\":" + std::to_string(corner.y) +
+         ",\"w\":" + std::to_string(size.x) + ",\"h\":" + std::to_string(size.y) + "}";
+}
+
+// The buttons that open the game's store page, which the page itself opens from the touch's event.
+constexpr const char* kLinkButtons[] = {"Canvas/Home/btnRate", "Canvas/Home/btnMoreGame"};
+
 }  // namespace
+
+// The address the button at this page point opens, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_link_at(float x, float y) {
+  static std::string link;
+  link.clear();
+  if (!Live()) return "";
+  Engine::World& world = session->GetWorld();
+  auto* ui = world.GetSystem<Engine::UISystem>();
+  Engine::UINode* hit = ui ? ui->NodeAt(PageToCanvas(x, y)) : nullptr;
+  for (const char* path : kLinkButtons) {
+    Engine::GameObject* button = world.Find(path);
+    if (!button || !hit) continue;
+    for (const Engine::GameObject* o = hit->gameObject; o; o = o->Parent())
+      if (o == button) link = GameManager::Instance(world).StoreUrl();
+  }
+  return link.c_str();
+}
+
+// Every button shown and pressable, as page CSS rectangles of the area it takes touches over
+// (a JSON list of {path, x, y, w, h}): the browser test checks their size on a small phone.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_touch_targets() {
+  static std::string text;
+  text = "[";
+  if (Live()) {
+    std::vector<const Engine::GameObject*> stack;
+    const Engine::World& world = session->GetWorld();
+    for (size_t i = 0; i < world.RootCount(); ++i) stack.push_back(world.Root(i));
+    while (!stack.empty()) {
+      const Engine::GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->ActiveInHierarchy()) continue;
+      for (size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(o->Child(i));
+      auto* button = o->GetComponent<Engine::UIButton>();
+      auto* node = o->GetComponent<Engine::UINode>();
+      if (!button || !node || !button->Enabled() || !button->interactable || !node->TakesInput()) continue;
+      std::string rect = PageRect(Engine::UISystem::TouchArea(node->CanvasRect()));
+      std::string path = o->name;
+      for (const Engine::GameObject* p = o->Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+      text += (text.size() > 1 ? ",{\"path\":\"" : "{\"path\":\"") + path + "\"," + rect.substr(1);
+    }
+  }
+  text += "]";
+  return text.c_str();
+}
 
 // The game's state as JSON, as --dump-state writes it: for the page's tests and tools.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_state() {
   static std::string text;
-  text = session ? StateDump::Json(session->GetWorld()) : "null";
+  text = Live() ? StateDump::Json(session->GetWorld()) : "null";
   return text.c_str();
 }
 
 // Where the middle of the canvas object at `path` ("btnStart", "SelectLevel/PanelShop/btnStart")
 // is on the page, in CSS pixels from the canvas's corner, as JSON; "null" when it is not there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
-  Engine::GameObject* object = session ? session->GetWorld().Find(std::string("Canvas/") + path) : nullptr;
+  Engine::GameObject* object = Live() ? session->GetWorld().Find(std::string("Canvas/") + path) : nullptr;
   auto* node = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::UINode>() : nullptr;
   if (!node) return "null";
   Engine::Rect r = node->CanvasRect();
@@ -59,7 +130,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_ui_center(const char* path) {
 
 // A point of the game's world (the state's ship position) on the page, as nf_ui_center gives.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_world_to_page(float x, float y) {
-  return session ? PagePoint(PageCamera().WorldToScreen({x, y})) : "null";
+  return Live() ? PagePoint(PageCamera().WorldToScreen({x, y})) : "null";
 }
 
 // The world's time scale: below 1 in slow motion, 0 while frozen.
@@ -91,10 +162,21 @@ int main(int argc, char** argv) {
   session = new GameSession(*cl, kDataDir, Engine::WebPage::OpenStore());
   Engine::World& world = session->GetWorld();
   Engine::SettingsStore& store = Engine::Services::Of(world).Store();
-  if (!store.CanSave()) Engine::WebPage::Notice(store.SaveProblem());
+  if (!store.CanSave()) Engine::WebPage::NotSaving(store.SaveProblem());
+  // Sounds are rendered by the page's worker, off the page's only thread.
+  if (auto* audio = world.GetSystem<Engine::AudioSystem>())
+    audio->Clips().SetRemote(std::make_shared<Engine::WorkerClipRemote>());
   if (!session->LevelExists())
     Engine::WebPage::Notice("There is no level " + std::to_string(cl->level) + ".");
-  Engine::NativeOptions native;
-  native.dataDir = kDataDir;
-  return Engine::NativeApp::Run(world, native);
+  // The window and its renderer start in a task of their own, so that the page's thread is not
+  // held for the whole start at once.
+  emscripten_async_call(
+      [](void*) {
+        Engine::NativeOptions native;
+        native.dataDir = kDataDir;
+        Engine::NativeApp::Run(session->GetWorld(), native);
+      },
+      nullptr, 0);
+  emscripten_exit_with_live_runtime();
+  return 0;
 }

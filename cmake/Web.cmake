@@ -23,7 +23,7 @@ function(nf_web_page target)
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page})
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_state,_nf_ui_center,_nf_world_to_page,_nf_time_scale,_nf_focus,_nf_frame_ms -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_state,_nf_ui_center,_nf_world_to_page,_nf_time_scale,_nf_focus,_nf_frame_ms,_nf_link_at,_nf_touch_targets,_nf_sound_arrived,_nf_sound_buffer -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAP16
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-functions.json
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${font}@${font}")
   file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
@@ -34,6 +34,21 @@ function(nf_web_page target)
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${page}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${page}/${name}
       DEPENDS ${file})
+    list(APPEND copies ${page}/${name})
+  endforeach()
+  # The icons an install asks for, drawn from the SVG: PNGs at 192 and 512 px, a maskable one
+  # (the icon inside the launchers' safe circle on a full square) and Apple's 180 px one.
+  find_program(NF_RSVG rsvg-convert REQUIRED)
+  set(icons icon-192.png:icon.svg:192 icon-512.png:icon.svg:512 icon-maskable-512.png:icon-maskable.svg:512
+    apple-touch-icon.png:icon-maskable.svg:180)
+  foreach(icon ${icons})
+    string(REPLACE ":" ";" parts ${icon})
+    list(GET parts 0 name)
+    list(GET parts 1 svg)
+    list(GET parts 2 size)
+    add_custom_command(OUTPUT ${page}/${name}
+      COMMAND ${NF_RSVG} -w ${size} -h ${size} ${CMAKE_SOURCE_DIR}/web/${svg} -o ${page}/${name}
+      DEPENDS ${CMAKE_SOURCE_DIR}/web/${svg} ${CMAKE_SOURCE_DIR}/web/icon.svg)
     list(APPEND copies ${page}/${name})
   endforeach()
   add_custom_target(${target}-page ALL DEPENDS ${copies})

@@ -19,7 +19,8 @@ set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
   PROPERTIES LABELS host-only)
 # Catches the program's output by redirecting file descriptors, which node's streams ignore;
 # the web build's own replay check plays a native recording in WebAssembly instead.
-set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically PROPERTIES LABELS host-only)
+set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically KeptRun.AWinKeepsItsRunAndOnlyABetterOneReplacesIt
+  Log.DebugLinesGoToASinkAndToStderrOnlyWhenAskedFor PROPERTIES LABELS host-only)
 # They hold the clip renderer's worker thread at a gate, or expect its work on another thread;
 # built without threads, the renderer renders everything at once on the one thread there is.
 set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt
@@ -50,7 +51,8 @@ set_tests_properties(
 set_tests_properties(ArtPrefetchTest.AWindowOfAnotherScaleRasterisesAsBefore PROPERTIES LABELS host-only)
 # Counts operator new against the native standard library's in-place buffers (std::function,
 # std::any, short strings); the web build's libc++ sizes them otherwise and is not measured.
-set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart PROPERTIES LABELS host-only)
+set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart
+  SteadyPlay.AWholeShippedLevelUnderTheAutopilotAllocatesNothingAfterItsStart PROPERTIES LABELS host-only)
 # Glyphs are made on a worker thread; the web build has none and makes every label at once.
 set_tests_properties(
   GlyphWarmer.ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtOnce

@@ -6,6 +6,9 @@ set -euo pipefail
 nf_root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NF_WEB_BUILD_DIR:-$nf_root/build-web}
 prefix=$("$nf_root/tools/web-deps.sh" | tail -1)
+# The icons are drawn from the SVG with librsvg.
+source "$nf_root/tools/ensure-deps.sh"
+nf_ensure_deps librsvg2-bin
 # emcc's own JavaScript tools need Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 launcher=()

@@ -13,8 +13,15 @@ nf_ensure_deps chromium nodejs
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE host-only
 
-# The same recording plays back in both builds: a native autopilot run, replayed in wasm.
+# The same recording plays back in both builds: a native autopilot run, replayed in wasm. The
+# native program is built here too (a fresh clone has none yet).
 native=${NF_NATIVE_BUILD_DIR:-$nf_root/build}
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  nf_configure "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+fi
+cmake --build "$native" --target nebula-flock
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for run in "--level 2 --seed 11" "--level 7 --seed 3"; do

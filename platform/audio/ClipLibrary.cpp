@@ -53,11 +53,13 @@ void ClipLibrary::SetNeedsSamples(bool needsSamples, Converter convert) {
   for (std::string& name : catalogue_())
     if (!Has(name)) names.push_back(std::move(name));
   prerenderer_ = std::make_unique<ClipPrerenderer>(
-      std::move(names), [loader = loader_, convert = convert_](std::string_view name) {
+      std::move(names),
+      [loader = loader_, convert = convert_](std::string_view name) {
         std::optional<AudioClip> clip = loader(name, true);
         if (clip && convert) convert(*clip);
         return clip;
-      });
+      },
+      ClipPrerenderer::kPatience, remote_, convert_);
 }
 
 void ClipLibrary::Collect(std::vector<std::string>& arrived) {

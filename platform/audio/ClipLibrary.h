@@ -40,6 +40,9 @@ class ClipLibrary {
   // through `convert` (the device's format; thread-safe, may be empty).
   using Converter = std::function<void(AudioClip&)>;
   void SetNeedsSamples(bool needsSamples, Converter convert = {});
+  // Where clips rendered ahead of time are made instead of a thread of this program (set before
+  // the device that needs samples).
+  void SetRemote(std::shared_ptr<ClipRemote> remote) { remote_ = std::move(remote); }
   // Whether the clip is still being rendered ahead of time.
   bool IsPending(std::string_view name) const { return prerenderer_ && prerenderer_->Pending(name); }
   // Between frames: takes in the clips rendered ahead of time, naming them in `arrived`.
@@ -59,6 +62,7 @@ class ClipLibrary {
   Catalogue catalogue_;
   Converter convert_;
   bool needsSamples_ = false;
+  std::shared_ptr<ClipRemote> remote_;
   std::unique_ptr<ClipPrerenderer> prerenderer_;
   std::vector<ClipPrerenderer::Finished> finished_;
 };

@@ -5,11 +5,20 @@
 namespace Engine {
 
 ClipPrerenderer::ClipPrerenderer(std::vector<std::string> names, Render render,
-                                 std::chrono::milliseconds patience)
-    : shared_(std::make_shared<Shared>()), patience_(patience) {
+                                 std::chrono::milliseconds patience, std::shared_ptr<ClipRemote> remote,
+                                 Convert convert)
+    : shared_(std::make_shared<Shared>()),
+      patience_(patience),
+      remote_(std::move(remote)),
+      convert_(std::move(convert)) {
   shared_->render = std::move(render);
   for (const std::string& name : names)
     if (pending_.insert(name).second) shared_->queue.push_back(name);
+  if (remote_) {
+    for (const std::string& name : shared_->queue) remote_->Post(name, false);
+    shared_->queue.clear();
+    return;
+  }
 #ifdef NF_AUDIO_THREADS
   worker_ = std::thread([shared = shared_] { Work(shared); });
 #else
@@ -18,6 +27,7 @@ ClipPrerenderer::ClipPrerenderer(std::vector<std::string> names, Render render,
 }
 
 ClipPrerenderer::~ClipPrerenderer() {
+  if (remote_) return;  // no worker of its own
   std::unique_lock lock(shared_->mutex);
   shared_->stop = true;
 #ifdef NF_AUDIO_THREADS
@@ -31,6 +41,11 @@ ClipPrerenderer::~ClipPrerenderer() {
 }
 
 void ClipPrerenderer::Hurry(std::string_view name) {
+  if (remote_) {
+    // Asked for on every frame until it comes: posted once.
+    if (Pending(name) && hurried_.insert(std::string(name)).second) remote_->Post(std::string(name), true);
+    return;
+  }
   std::lock_guard lock(shared_->mutex);
   std::deque<std::string>& queue = shared_->queue;
   auto it = std::find(queue.begin(), queue.end(), name);
@@ -42,6 +57,18 @@ void ClipPrerenderer::Hurry(std::string_view name) {
 
 void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
   out.clear();
+  if (remote_) {
+    // One a frame: each arrival is converted here, on the game's only thread.
+    std::optional<ClipRemote::Arrived> arrived = remote_->TakeOne();
+    if (!arrived || !Pending(arrived->first)) return;
+    if (!arrived->second)
+      arrived->second = shared_->render(arrived->first);
+    else if (convert_)
+      convert_(*arrived->second);
+    pending_.erase(pending_.find(arrived->first));
+    out.push_back(std::move(*arrived));
+    return;
+  }
   {
     std::lock_guard lock(shared_->mutex);
     if (shared_->finished.empty()) return;
@@ -54,6 +81,7 @@ void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
 }
 
 void ClipPrerenderer::WaitUntilDone() {
+  if (remote_) return;
   std::unique_lock lock(shared_->mutex);
   shared_->idle.wait(lock, [this] { return (shared_->queue.empty() || shared_->stop) && !shared_->busy; });
 }

@@ -162,7 +162,10 @@ class FrameLoop {
     if (services_)
       services_->SetUrlOpener([](const std::string& address) {
         Log::Info("open address: " + address);
+#ifndef __EMSCRIPTEN__
+        // A browser opens a new tab only from the touch's own event, which the page handles.
         if (SDL_OpenURL(address.c_str()) != 0) Log::Warning("cannot open " + address + ": " + SDL_GetError());
+#endif
       });
     last_ = SDL_GetPerformanceCounter();
   }

@@ -26,14 +26,17 @@ bool Skipped(const GameObject& object, bool root) {
   return !object.ActiveInHierarchy() || (!root && object.GetComponent<UICanvas>());
 }
 
-UINode* HitIn(const GameObject& object, const UILayout::Box& parent, Vector2 point, bool root) {
+// `touch`: buttons are hit over their touch area, not only where they draw.
+UINode* HitIn(const GameObject& object, const UILayout::Box& parent, Vector2 point, bool root, bool touch) {
   if (Skipped(object, root)) return nullptr;
   UILayout::Box box = UILayout::Place(object, parent);
   bool inside = box.rect.Contains(point);
   if (inside || !Clips(object)) {
     for (size_t i = object.ChildCount(); i-- > 0;)
-      if (UINode* hit = HitIn(*object.Child(i), box, point, false)) return hit;
+      if (UINode* hit = HitIn(*object.Child(i), box, point, false, touch)) return hit;
   }
+  if (touch && !inside && object.GetComponent<UIButton>())
+    inside = UISystem::TouchArea(box.rect).Contains(point);
   UINode* node = object.GetComponent<UINode>();
   if (node && node->Enabled() && inside && node->TakesInput()) return node;
   return nullptr;
@@ -107,10 +110,16 @@ const std::vector<UICanvas*>& UISystem::CanvasesInDrawOrder() const {
   return out;
 }
 
+Rect UISystem::TouchArea(const Rect& drawn) {
+  const float w = std::max(drawn.width, kMinTouchSize), h = std::max(drawn.height, kMinTouchSize);
+  return {drawn.x - (w - drawn.width) / 2, drawn.y - (h - drawn.height) / 2, w, h};
+}
+
 UINode* UISystem::NodeAt(Vector2 canvas) const {
   const std::vector<UICanvas*>& order = CanvasesInDrawOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (UINode* hit = HitIn(*(*it)->gameObject, {}, canvas, true)) return hit;
+  for (bool touch : {false, true})
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (UINode* hit = HitIn(*(*it)->gameObject, {}, canvas, true, touch)) return hit;
   return nullptr;
 }
 

@@ -31,11 +31,17 @@ class UIScrollView;
 class UISystem : public System, public DrawSource {
  public:
   static constexpr float kDragThreshold = 12.0f;  // canvas units
+  // The least width and height a button takes touches over, centred on what it draws: 48 CSS
+  // px on the smallest phone screen the game is made for (the canvas 512 px tall).
+  static constexpr float kMinTouchSize = 92.0f;  // canvas units
 
   // Room for the presses of a few fingers at once: the first press in play allocates nothing.
   UISystem() { presses_.reserve(kFingerRoom); }
 
-  // The top-most node taking input at a canvas point, or nullptr.
+  // A button's touch area: its rectangle grown to the least touch size.
+  static Rect TouchArea(const Rect& drawn);
+  // The top-most node taking input at a canvas point, or nullptr. A point on no node falls to
+  // the button whose touch area holds it.
   UINode* NodeAt(Vector2 canvas) const;
   // The node the current press of that finger began on, or nullptr.
   UINode* PressedNode(int fingerId = 0) const;

@@ -51,6 +51,15 @@ EM_JS(void, nf_page_notice, (const char* text), {
   if (Module['nfNotice']) Module['nfNotice'](UTF8ToString(text));
 });
 
+EM_JS(void, nf_page_not_saving, (const char* why), {
+  if (Module['nfUnsaved']) Module['nfUnsaved'](UTF8ToString(why));
+});
+
+// The first save kept: the page asks the browser to keep its storage.
+EM_JS(void, nf_page_saved, (), {
+  if (Module['nfSaved']) Module['nfSaved']();
+});
+
 // clang-format on
 
 std::string Take(char* text) {
@@ -80,15 +89,26 @@ class LocalStorageArea : public KeyValueArea {
 
   bool Write(const std::string& key, const std::string& value, std::string& problem) override {
     char* refused = nf_page_storage_write(key.c_str(), value.c_str());
-    if (!refused) return true;
+    if (!refused) {
+      if (!saved_) nf_page_saved();
+      saved_ = true;
+      return true;
+    }
     problem = Take(refused);
+    // The store keeps the rest in memory from now on.
+    WebPage::NotSaving("Progress cannot be saved: the browser refused to store it (" + problem + ").");
     return false;
   }
+
+ private:
+  bool saved_ = false;
 };
 
 }  // namespace
 
 void WebPage::Notice(const std::string& text) { nf_page_notice(text.c_str()); }
+
+void WebPage::NotSaving(const std::string& why) { nf_page_not_saving(why.c_str()); }
 
 bool WebPage::AnotherCopyRunning() { return nf_page_another_copy() != 0; }
 

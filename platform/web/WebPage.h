@@ -16,8 +16,11 @@ bool AnotherCopyRunning();
 // The settings store in the page's local storage.
 std::unique_ptr<SettingsStore> OpenStore();
 
-// Shows a line to the player over the game (a save problem, a bad option in the address).
+// Shows a line to the player over the game (a bad option in the address).
 void Notice(const std::string& text);
+
+// Says why progress is not saved, and keeps a small marker on the page while it is not.
+void NotSaving(const std::string& why);
 
 }  // namespace WebPage
 

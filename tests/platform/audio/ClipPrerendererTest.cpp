@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipPrerenderer.h"
+#include "platform/audio/ClipRemote.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -142,6 +143,59 @@ TEST_F(ClipPrerendererTest, ClipsRenderedAheadArriveInTheDevicesFormatConvertedO
     EXPECT_NEAR(clip->length, 0.1f, 1e-4f) << "the same sound, twice the samples";
   }
   EXPECT_EQ(prepared, (std::vector<std::string>{"click", "music"}));
+}
+
+// A browser page's worker, as the program sees it: it notes what was posted and answers when
+// the test says.
+class ScriptedRemote : public ClipRemote {
+ public:
+  void Post(const std::string& name, bool hurry) override { posts.push_back((hurry ? "hurry " : "") + name); }
+  std::optional<Arrived> TakeOne() override {
+    if (answers.empty()) return std::nullopt;
+    Arrived a = std::move(answers.front());
+    answers.erase(answers.begin());
+    return a;
+  }
+  void Answer(const std::string& name, bool made) {
+    std::optional<AudioClip> clip;
+    if (made) clip = AudioClip::FromSamples(name, std::vector<int16_t>(4410, 7), 44100);
+    answers.emplace_back(name, std::move(clip));
+  }
+
+  std::vector<std::string> posts;
+  std::vector<Arrived> answers;
+};
+
+TEST_F(ClipPrerendererTest, ARemoteRendersInOrderTheHurriedFirstAndAnswersOneAFrameInTheDevicesFormat) {
+  auto remote = std::make_shared<ScriptedRemote>();
+  std::vector<std::thread::id> convertedOn;
+  audio = world.AddSystem<AudioSystem>();
+  audio->Clips().SetLoader([this](std::string_view n, bool s) { return loader.Load(n, s); });
+  audio->Clips().SetCatalogue([] { return std::vector<std::string>{"click", "boss", "music"}; });
+  audio->Clips().SetRemote(remote);
+  audio->SetBackend(std::make_unique<StereoDevice>(prepared, convertedOn));
+  auto* music = world.CreateObject("Music")->AddComponent<AudioSource>("music", 1.0f, true);
+  music->Play();
+  world.RunFrames(3);
+  EXPECT_EQ(remote->posts, (std::vector<std::string>{"click", "boss", "music", "hurry music"}))
+      << "asked for on every frame, the music is hurried once";
+  EXPECT_TRUE(loader.rendered.empty()) << "nothing is rendered by the program itself";
+
+  remote->Answer("music", true);
+  remote->Answer("click", false);  // the worker could not: rendered here
+  remote->Answer("boss", true);
+  world.Frame();
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_TRUE(audio->Clips().IsPending("click")) << "one answer a frame";
+  world.Frame();
+  EXPECT_EQ(loader.rendered, (std::vector<std::string>{"click"}));
+  world.Frame();
+  EXPECT_EQ(prepared, (std::vector<std::string>{"music", "click", "boss"}));
+  for (const char* name : {"click", "boss", "music"}) {
+    auto clip = audio->Clips().Find(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->channels, 2) << name << " converted to the device's format";
+  }
 }
 
 // Quitting while a render cannot finish (a device that never answers, a synthesiser stuck)
