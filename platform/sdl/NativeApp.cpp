@@ -200,10 +200,20 @@ class FrameLoop {
     } else {
       for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
     }
-    for (int i = 0; i < steps * std::max(1, options_.speed) && running_; ++i) {
+    const int runs = steps * std::max(1, options_.speed);
+    for (int i = 0; i < runs && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();
       if (services_ && services_->QuitRequested()) break;
+      // Only the last world frame of this loop is shown: drawing the others too would cost a
+      // slow device yet more frames to catch up.
+      if (render_) render_->SetBackend(i + 1 < runs ? nullptr : drawer_.get());
       world_.Frame(World::kHeadlessFrameTime);
+    }
+    if (render_) {
+      render_->SetBackend(drawer_.get());
+      // No world frame was due (a display faster than the game's 60 frames a second): the same
+      // picture again, so the present never shows a back buffer left undrawn.
+      if (runs == 0) drawer_->Present(render_->BuildDrawList(), render_->GetCamera());
     }
     // The first picture makes its labels itself, sooner than a worker still opening its font
     // (in the way of the window's first present); the warmer starts after it.
