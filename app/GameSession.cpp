@@ -137,6 +137,15 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
   if (options_.date <= 0) options_.date = TodayUtc();
   services.SetLaunchOption(LevelRecords::kDateOption, std::to_string(options_.date));
   recordingAll_ = !options_.record.empty();
+  // The run's start as a recording holds it: the store as it is before the first scene loads.
+  if (!expected_) {
+    recording_.seed = seed_;
+    recording_.arguments = Arguments(options_);
+    for (std::string_view key : StateDump::StoreKeyNames())
+      if (services.Store().HasKey(key))
+        recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
+    recording_.hashNames = StateDump::HashNames();
+  }
   if (recordingAll_) StartRecording();
   if (!options_.audioOut.empty()) {
     // Every clip is rendered before the first frame, so the run plays as it does without a mix.
@@ -152,15 +161,7 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
 }
 
 void GameSession::StartRecording() {
-  if (recordingOn_) return;
   recordingOn_ = true;
-  Engine::Services& services = Engine::Services::Of(GetWorld());
-  recording_.seed = seed_;
-  recording_.arguments = Arguments(options_);
-  for (std::string_view key : StateDump::StoreKeyNames())
-    if (services.Store().HasKey(key))
-      recording_.store.emplace_back(std::string(key), services.Store().GetInt(key));
-  recording_.hashNames = StateDump::HashNames();
   feed_->SetRecording(&recording_.events);
 }
 
