@@ -72,8 +72,10 @@ class GameSession {
   static std::filesystem::path ExportRun(const std::filesystem::path& kept);
   // Frames a session records for its kept runs (30 minutes); past them no run is kept.
   static constexpr uint64_t kMaxKeptFrames = 30 * 60 * 60;
-  // Without --record the state is hashed every so many frames (and at a kept run's end).
-  static constexpr uint64_t kKeptHashEvery = 30;
+  // Without --record the state is hashed every so many frames (and at a kept run's end): a
+  // hash costs about as much as the frames between (every 30 frames headless play ran 1.5x
+  // slower), and a replay that strays is still told within 5 s of play.
+  static constexpr uint64_t kKeptHashEvery = 300;
   const Autopilot* Pilot() const { return pilot_; }
   // One line on how the autopilot did ("level 3 won, 0 deaths, ...").
   std::string PilotSummary() const;
