@@ -1,6 +1,5 @@
 // A won level's best run is kept in the save folder, and only a better one replaces it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +14,14 @@
 #include "platform/store/SqliteStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
+#include "tests/support/TempName.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct SaveFolder {
-  fs::path path = fs::temp_directory_path() / ("nf-kept-run-" + std::to_string(getpid()));
+  fs::path path = fs::temp_directory_path() / UniqueTempName("nf-kept-run");
   SaveFolder() { fs::remove_all(path); }
   ~SaveFolder() { fs::remove_all(path); }
 };
