@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CommandLine Options(std::vector<std::string> args) {
-  std::string error;
-  auto cl = CommandLine::Parse(args, error);
-  EXPECT_TRUE(cl) << error;
-  return cl ? *cl : CommandLine{};
-}
-
 std::vector<std::string> RocketRun(const std::string& audioOut) {
   std::vector<std::string> args{"--headless",  "--autoplay",   "--continues", "--level",  "20",
                                 "--set",       "coin=1000000", "--set",       "power=10", "--set",
@@ -44,10 +37,11 @@ std::vector<std::string> RocketRun(const std::string& audioOut) {
 TEST(AudioOut, ARocketBurstOfLevelTwentyStaysUnderTheCeilingAndPlaysAsWithoutTheMix) {
   const std::string path =
       (fs::temp_directory_path() / (UniqueTempName("nf-audio-out-test") + ".wav")).string();
-  GameSession mixed(Options(RocketRun(path)), ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  GameSession mixed(ParsedOptions(RocketRun(path)), ShippedDataDir(),
+                    std::make_unique<Engine::MemoryStore>());
   mixed.RunHeadless();
   ASSERT_TRUE(mixed.Finish());
-  GameSession plain(Options(RocketRun("")), ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  GameSession plain(ParsedOptions(RocketRun("")), ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   plain.RunHeadless();
   ASSERT_TRUE(plain.Finish());
   ASSERT_TRUE(mixed.Pilot() && plain.Pilot());
@@ -80,8 +74,8 @@ TEST(AudioOut, AReplayWritesTheMixOfTheRunItReplays) {
   const std::string replayed = (dir / (UniqueTempName("nf-audio-out-replayed") + ".wav")).string();
   const std::string recording = (dir / (UniqueTempName("nf-audio-out") + ".rep")).string();
   {
-    GameSession session(Options({"--headless", "--autoplay", "--level", "2", "--seed", "5", "--frames", "600",
-                                 "--record", recording, "--audio-out", live}),
+    GameSession session(ParsedOptions({"--headless", "--autoplay", "--level", "2", "--seed", "5", "--frames",
+                                       "600", "--record", recording, "--audio-out", live}),
                         ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
     session.RunHeadless();
     ASSERT_TRUE(session.Finish());

@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CommandLine Options(std::vector<std::string> args) {
-  std::string error;
-  auto cl = CommandLine::Parse(args, error);
-  EXPECT_TRUE(cl) << error;
-  return cl ? *cl : CommandLine{};
-}
-
 uint64_t SeedOf(const CommandLine& cl) {
   GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   return session.Seed();
@@ -36,17 +29,18 @@ uint64_t SeedOf(const CommandLine& cl) {
 
 TEST(Launch, WithoutASeedEachLaunchPlaysADifferentGame) {
   std::set<uint64_t> seeds;
-  for (int i = 0; i < 4; ++i) seeds.insert(SeedOf(Options({"--headless", "--level", "1"})));
+  for (int i = 0; i < 4; ++i) seeds.insert(SeedOf(ParsedOptions({"--headless", "--level", "1"})));
   EXPECT_EQ(seeds.size(), 4u);
   for (uint64_t seed : seeds) EXPECT_LE(seed, static_cast<uint64_t>(INT64_MAX));  // --seed takes it back
-  EXPECT_EQ(SeedOf(Options({"--headless", "--seed", "7"})), 7u);
-  EXPECT_EQ(SeedOf(Options({"--headless", "--seed", "0"})), 0u);
+  EXPECT_EQ(SeedOf(ParsedOptions({"--headless", "--seed", "7"})), 7u);
+  EXPECT_EQ(SeedOf(ParsedOptions({"--headless", "--seed", "0"})), 0u);
 }
 
 // A recording without --seed keeps the fresh seed, so it plays back the same game.
 TEST(Launch, ARecordingKeepsTheSeedItWasPlayedWith) {
   const std::string path = (fs::temp_directory_path() / (UniqueTempName("nf-launch-test") + ".rep")).string();
-  CommandLine cl = Options({"--headless", "--autoplay", "--level", "1", "--frames", "900", "--record", path});
+  CommandLine cl =
+      ParsedOptions({"--headless", "--autoplay", "--level", "1", "--frames", "900", "--record", path});
   uint64_t seed = 0;
   {
     GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());

@@ -1,7 +1,10 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 
@@ -21,4 +24,12 @@ inline CommandLine AutoplayOptions(int level, uint64_t seed) {
   cl.seed = seed;
   cl.seedGiven = true;
   return cl;
+}
+
+// The options a command line gives; a test fails on one that does not parse.
+inline CommandLine ParsedOptions(const std::vector<std::string>& args) {
+  std::string error;
+  auto cl = CommandLine::Parse(args, error);
+  EXPECT_TRUE(cl) << error;
+  return cl ? *cl : CommandLine{};
 }
