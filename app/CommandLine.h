@@ -40,4 +40,15 @@ struct CommandLine {
   // nullopt and a message in `error` when an option is unknown or a value is bad.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage(const std::string& program);
+  // A headless run played by the autopilot from a fixed seed: of `level`, or endless at 0.
+  static CommandLine Autoplay(int level, uint64_t seed) {
+    CommandLine cl;
+    cl.headless = true;
+    cl.autoplay = true;
+    cl.level = level;
+    cl.endless = level == 0;
+    cl.seed = seed;
+    cl.seedGiven = true;
+    return cl;
+  }
 };

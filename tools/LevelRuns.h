@@ -72,12 +72,7 @@ inline DataGame ReadConfig(const std::string& dataDir) {
 inline Result PlayLevel(int level, uint64_t seed, const std::vector<std::pair<std::string, int>>& settings,
                         double minutes, const std::string& dataDir) {
   Engine::Log::SetQuiet(true);
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
-  cl.level = level;
-  cl.seed = seed;
-  cl.seedGiven = true;
+  CommandLine cl = CommandLine::Autoplay(level, seed);
   cl.frames = static_cast<int>(minutes * 60.0 * 60.0);
   cl.settings = settings;
   Result r;

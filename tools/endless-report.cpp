@@ -78,13 +78,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
 
 std::string PlayEndless(uint64_t seed, const Options& o, const std::string& dataDir) {
   Engine::Log::SetQuiet(true);
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
-  cl.endless = true;
+  CommandLine cl = CommandLine::Autoplay(0, seed);
   cl.continues = true;
-  cl.seed = seed;
-  cl.seedGiven = true;
   cl.settings = {{std::string(StoreKeys::kCoin), 1000000000}};
   GameSession session(cl, dataDir, std::make_unique<Engine::MemoryStore>());
   Engine::World& world = session.GetWorld();

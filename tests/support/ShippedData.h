@@ -16,15 +16,7 @@ inline std::string ShippedDataDir() {
 }
 
 // The options of a headless level played by the autopilot with a fixed seed.
-inline CommandLine AutoplayOptions(int level, uint64_t seed) {
-  CommandLine cl;
-  cl.headless = true;
-  cl.autoplay = true;
-  cl.level = level;
-  cl.seed = seed;
-  cl.seedGiven = true;
-  return cl;
-}
+inline CommandLine AutoplayOptions(int level, uint64_t seed) { return CommandLine::Autoplay(level, seed); }
 
 // The options a command line gives; a test fails on one that does not parse.
 inline CommandLine ParsedOptions(const std::vector<std::string>& args) {
