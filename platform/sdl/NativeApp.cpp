@@ -200,7 +200,7 @@ class FrameLoop {
     } else {
       for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
     }
-    const int runs = steps * std::max(1, options_.speed);
+    const int runs = steps * std::max(1, options_.liveSpeed ? *options_.liveSpeed : options_.speed);
     for (int i = 0; i < runs && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();
       if (services_ && services_->QuitRequested()) break;

@@ -25,6 +25,8 @@ struct NativeOptions {
   std::function<void()> afterWindowFrame;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
+  // When set, the speed is read from here every window frame (the page's speed buttons).
+  const int* liveSpeed = nullptr;
 };
 
 // The desktop front end: an SDL2 window with the 9:16 play field letterboxed in it, its
