@@ -23,6 +23,7 @@
 #include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
+#include "platform/engine/RunFile.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/store/MemoryStore.h"
@@ -277,7 +278,9 @@ std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) 
   const std::filesystem::path to = ExportFolder() / (kept.stem().string() + ".nfrun");
   std::error_code ec;
   std::filesystem::create_directories(to.parent_path(), ec);
-  const std::string problem = text ? Engine::OutputFile::Write(to, *text.bytes) : text.error;
+  Engine::RunText run = text ? Engine::RunFileText(std::move(*text.bytes)) : Engine::RunText{{}, text.error};
+  const std::string problem =
+      run.text ? Engine::OutputFile::Write(to, Engine::RunFileBytes(*run.text)) : run.error;
   if (!problem.empty()) {
     Engine::Log::Error("cannot export the run '" + kept.string() + "' to " + to.string() + ": " + problem);
     return {};
@@ -404,8 +407,13 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
     return 1;
   }
-  Engine::ReplayOrError parsed = Engine::ParseReplay(*text.bytes);
-  text.bytes.reset();
+  return ReplayFromBytes(path, std::move(*text.bytes), dataDir, atEnd, dumps, player);
+}
+
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
+                    const ReplayPlayer& player) {
+  Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
   if (!parsed.replay) {
     std::fprintf(stderr, "nebula-flock: %s: %s\n", path.c_str(), parsed.error.c_str());
     return 1;

@@ -127,12 +127,17 @@ struct ReplayDumps {
 // Plays a replay's session some other way than headless (in a window); false when it failed.
 using ReplayPlayer = std::function<bool(GameSession&)>;
 
-// The whole --replay run: reads the file (untrusted), replays it headless (or with `player`)
-// and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
-// world, a screenshot for one. The file may carry only the options a recording writes (no file
-// it could make the game write, no other data). Exit status: 0 every recorded hash matched and
-// the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
-// hashes to check, a dump that could not be written, or `atEnd` failed.
+// The whole --replay run: reads the file (untrusted; a run file or a plain replay text), replays it headless
+// (or with `player`) and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given)
+// sees the last frame's world, a screenshot for one. The file may carry only the options a recording writes
+// (no file it could make the game write, no other data). Exit status: 0 every recorded hash matched and the
+// dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no hashes to check,
+// a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
                    const ReplayPlayer& player = {});
+// The same for a run given as bytes (a run file or a plain replay text, see RunFile.h), named
+// `path` in the messages: what the page calls with a run it was given.
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
+                    const ReplayPlayer& player = {});
