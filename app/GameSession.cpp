@@ -23,6 +23,7 @@
 #include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
+#include "platform/engine/RunFile.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/store/MemoryStore.h"
@@ -277,7 +278,9 @@ std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) 
   const std::filesystem::path to = ExportFolder() / (kept.stem().string() + ".nfrun");
   std::error_code ec;
   std::filesystem::create_directories(to.parent_path(), ec);
-  const std::string problem = text ? Engine::OutputFile::Write(to, *text.bytes) : text.error;
+  Engine::RunText run = text ? Engine::RunFileText(std::move(*text.bytes)) : Engine::RunText{{}, text.error};
+  const std::string problem =
+      run.text ? Engine::OutputFile::Write(to, Engine::RunFileBytes(*run.text)) : run.error;
   if (!problem.empty()) {
     Engine::Log::Error("cannot export the run '" + kept.string() + "' to " + to.string() + ": " + problem);
     return {};
@@ -399,14 +402,8 @@ std::string GameSession::PilotSummary() const {
   return line.str();
 }
 
-std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string& error) {
-  Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
-  if (!text) {
-    error = "cannot read replay '" + path + "': " + text.error;
-    return std::nullopt;
-  }
-  Engine::ReplayOrError parsed = Engine::ParseReplay(*text.bytes);
-  text.bytes.reset();
+std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes, std::string& error) {
+  Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
   if (!parsed.replay) {
     error = path + ": " + parsed.error;
     return std::nullopt;
@@ -422,6 +419,15 @@ std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string&
   return RecordedRun{std::move(*options), std::move(*parsed.replay)};
 }
 
+std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string& error) {
+  Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
+  if (!text) {
+    error = "cannot read replay '" + path + "': " + text.error;
+    return std::nullopt;
+  }
+  return RecordedRunFromBytes(path, std::move(*text.bytes), error);
+}
+
 std::unique_ptr<Engine::SettingsStore> RecordedRun::Store() const {
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : replay.store) store->SetInt(key, value);
@@ -431,8 +437,19 @@ std::unique_ptr<Engine::SettingsStore> RecordedRun::Store() const {
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
                    const ReplayPlayer& player) {
+  Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
+  if (!text) {
+    std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
+    return 1;
+  }
+  return ReplayFromBytes(path, std::move(*text.bytes), dataDir, atEnd, dumps, player);
+}
+
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
+                    const ReplayPlayer& player) {
   std::string error;
-  std::optional<RecordedRun> run = ReadRecordedRun(path, error);
+  std::optional<RecordedRun> run = RecordedRunFromBytes(path, std::move(bytes), error);
   if (!run) {
     std::fprintf(stderr, "nebula-flock: %s\n", error.c_str());
     return 1;

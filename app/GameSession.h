@@ -137,9 +137,11 @@ struct RecordedRun {
   // The settings store the run began with.
   std::unique_ptr<Engine::SettingsStore> Store() const;
 };
-// Reads the file (untrusted) and checks it: size, form, and only the options a recording writes
-// (no file it could make the game write, no other data). Else nothing, and `error` says why,
-// naming the file.
+// Checks a run given as bytes (a run file or a plain replay text, see RunFile.h; untrusted): its
+// form, and only the options a recording writes (no file it could make the game write, no other
+// data). Else nothing, and `error` says why, naming it `path`.
+std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes, std::string& error);
+// The same for a file, read with the same bound.
 std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string& error);
 
 // Plays a replay's session some other way than headless (in a window); false when it failed.
@@ -153,3 +155,8 @@ using ReplayPlayer = std::function<bool(GameSession&)>;
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
                    const ReplayPlayer& player = {});
+// The same for a run given as bytes (a run file or a plain replay text, see RunFile.h), named
+// `path` in the messages: what the page calls with a run it was given.
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
+                    const ReplayPlayer& player = {});

@@ -57,20 +57,21 @@
 
   const isGzip = (bytes) => bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
 
-  // A run's text from a link or a file: gzip unpacked, never beyond the bound (a small link may
-  // unpack to gigabytes); a plain recording as it is.
+  // A run's text from a link or a file (a .nfrun is the recording's text as one gzip member):
+  // inflated here, since the program has no inflater, and never beyond the bound (a small link
+  // may inflate to gigabytes); a plain recording as it is.
   async function runText(bytes) {
     if (!isGzip(bytes)) {
       if (bytes.length > MAX_RUN_BYTES) throw new RunProblem('it is larger than 64 MiB');
       return bytes;
     }
-    if (!window.DecompressionStream) throw new RunProblem('this browser cannot unpack it');
+    if (!window.DecompressionStream) throw new RunProblem('this browser cannot inflate a compressed run');
     try {
       return await readAll(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')), MAX_RUN_BYTES,
-        'it unpacks to more than 64 MiB');
+        'the compressed run inflates to more than 64 MiB');
     } catch (e) {
       if (e instanceof RunProblem) throw e;
-      throw new RunProblem('it is damaged (cut short or changed): it does not unpack');
+      throw new RunProblem('the compressed run is damaged (cut short or changed)');
     }
   }
 
