@@ -402,7 +402,8 @@ std::string GameSession::PilotSummary() const {
   return line.str();
 }
 
-std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes, std::string& error) {
+std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes,
+                                                std::string& error) {
   Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
   if (!parsed.replay) {
     error = path + ": " + parsed.error;

@@ -140,7 +140,8 @@ struct RecordedRun {
 // Checks a run given as bytes (a run file or a plain replay text, see RunFile.h; untrusted): its
 // form, and only the options a recording writes (no file it could make the game write, no other
 // data). Else nothing, and `error` says why, naming it `path`.
-std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes, std::string& error);
+std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes,
+                                                std::string& error);
 // The same for a file, read with the same bound.
 std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string& error);
 

@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -176,7 +176,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_watch_state() {
 }
 
 // The page's speed buttons: world frames a window frame while watching (1, 2 or 4).
-extern "C" EMSCRIPTEN_KEEPALIVE void nf_watch_speed(int speed) { watchSpeed = speed == 2 || speed == 4 ? speed : 1; }
+extern "C" EMSCRIPTEN_KEEPALIVE void nf_watch_speed(int speed) {
+  watchSpeed = speed == 2 || speed == 4 ? speed : 1;
+}
 
 namespace {
 
