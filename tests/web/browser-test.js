@@ -387,7 +387,8 @@ async function assertBarTouchable(page, where) {
       const fragment = link.slice(link.indexOf('#run=') + 5);
       const packed = (text) => zlib.gzipSync(Buffer.from(text)).toString('base64url');
       const cases = [
-        ['cut short', fragment.slice(0, Math.floor(fragment.length / 2)), /damaged/],
+        ['cut short', fragment.slice(0, Math.floor(fragment.length / 8) * 4), /damaged/],
+        ['cut short mid-letter', fragment.slice(0, Math.floor(fragment.length / 4) * 4 + 1), /cut short or changed/],
         ['one letter changed', fragment.slice(0, 400) + (fragment[400] === 'A' ? 'B' : 'A') + fragment.slice(401), /damaged/],
         ['not base64url', fragment.slice(0, 40) + '%20!', /not a run/],
         ['inflates past 64 MiB', zlib.gzipSync(Buffer.alloc(65 << 20)).toString('base64url'), /more than 64 MiB/],
