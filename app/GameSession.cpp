@@ -163,7 +163,7 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
 
 void GameSession::StartRecording() {
   recordingOn_ = true;
-  feed_->SetRecording(&recording_.events);
+  feed_->SetRecording(&events_);
 }
 
 void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
@@ -223,6 +223,7 @@ void GameSession::OnFrame() {
     recordingOn_ = false;
     feed_->SetRecording(nullptr);
     recording_ = {};
+    events_.Clear();
   }
   const bool kept = NewBestToKeep();
   if (recordingAll_ || expected_ || kept || (recordingOn_ && frame % kKeptHashEvery == 0)) {
@@ -297,11 +298,23 @@ void GameSession::KeepRun() {
   const std::filesystem::path path = RunPath(runsSaveDir_, best.level);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(recording_));
+  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(Recording()));
   if (!problem.empty())
     Engine::Log::Error("best run: cannot write '" + path.string() + "': " + problem);
   else if (onRunKept_)
     onRunKept_(path);
+}
+
+Engine::Replay GameSession::Recording() const {
+  Engine::Replay run = recording_;
+  run.events = events_.Events();
+  return run;
+}
+
+size_t GameSession::RecordingBytes() const {
+  size_t bytes = events_.Bytes() + recording_.hashes.capacity() * sizeof(Engine::Replay::FrameHashes);
+  for (const auto& line : recording_.hashes) bytes += line.values.capacity() * sizeof(uint64_t);
+  return bytes;
 }
 
 bool GameSession::RunOver() const {
@@ -376,7 +389,7 @@ bool GameSession::Finish() {
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (recordingAll_) {
     recording_.frames = world.FrameCount();
-    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
+    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(Recording()));
     if (!problem.empty()) {
       Engine::Log::Error("recording: cannot write '" + options_.record + "': " + problem);
       ok = false;

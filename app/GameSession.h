@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/engine/EventLog.h"
 #include "platform/engine/Replay.h"
 
 namespace Engine {
@@ -59,7 +60,10 @@ class GameSession {
   // a periodic dump included.
   bool Finish();
 
-  const Engine::Replay& Recording() const { return recording_; }
+  // The run recorded so far, its input events included.
+  Engine::Replay Recording() const;
+  // The memory the recording holds: its input events and its hash lines.
+  size_t RecordingBytes() const;
   // Records the run from its first frame on (call before it) and keeps a new best's run in
   // `saveDir`'s "runs" folder.
   void KeepRunsIn(const std::filesystem::path& saveDir);
@@ -105,7 +109,8 @@ class GameSession {
   const Engine::Replay* expected_;
   std::unique_ptr<Engine::Runtime> runtime_;
   std::unique_ptr<Engine::InputFeed> feed_;
-  Engine::Replay recording_;
+  Engine::Replay recording_;  // all but its events, which are kept compact in events_
+  Engine::EventLog events_;
   Autopilot* pilot_ = nullptr;
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
