@@ -171,6 +171,7 @@ void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
   if (expected_) return;
   runsSaveDir_ = saveDir;
   StartRecording();
+  Engine::Services::Of(GetWorld()).SetKeepingRuns(true);
 }
 
 GameSession::~GameSession() {
@@ -224,6 +225,7 @@ void GameSession::OnFrame() {
     feed_->SetRecording(nullptr);
     recording_ = {};
     events_.Clear();
+    Engine::Services::Of(world).SetKeepingRuns(false);
   }
   const bool kept = NewBestToKeep();
   if (recordingAll_ || expected_ || kept || (recordingOn_ && frame % kKeptHashEvery == 0)) {
