@@ -18,6 +18,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UINode.h"
+#include "shell/GameManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TempName.h"
@@ -204,4 +205,48 @@ TEST(KeptRun, TheLevelCompletePanelOffersTheNewBestsRunToWatch) {
     EXPECT_EQ(LevelRecords::BestScore(world, 1), score);
     EXPECT_EQ(Engine::Services::Of(world).Store().GetInt("coin"), coins);
   }
+}
+
+// A run kept after the player went through the map is shown from its level's start: a viewer
+// plays the frames before it unseen, and the run checks out to its end all the same.
+TEST(KeptRun, AKeptRunIsShownFromItsLevelsStart) {
+  SaveFolder save;
+  CommandLine cl = AutoplayOptions(1, 5);
+  cl.start = "map";
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  Engine::World& world = session.GetWorld();
+  session.KeepRunsIn(save.path);
+  auto tap = [&](const std::string& path) {
+    for (int i = 0; i < 60; ++i) world.Frame();
+    Engine::GameObject* button = world.Find("Canvas/" + path);
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(button->ActiveInHierarchy()) << path;
+    const Engine::Vector2 at = Centre(world, *button);
+    session.Feed().Press(at);
+    world.Frame();
+    session.Feed().Release(at);
+  };
+  tap("SelectLevel/Map/Content/Level1");
+  tap("SelectLevel/PanelShop/btnStart");
+  const uint64_t tapped = world.FrameCount();
+  session.RunHeadless();
+  ASSERT_TRUE(session.Finish());
+  ASSERT_EQ(session.Pilot()->GetStats().levelsWon, 1) << session.PilotSummary();
+
+  Engine::ReplayOrError kept = Engine::ParseRunFile(Text(GameSession::RunPath(save.path, 1)));
+  ASSERT_TRUE(kept.replay) << kept.error;
+  EXPECT_GT(kept.replay->shownFrom, tapped);  // the level opens once START's press has played
+  EXPECT_LT(kept.replay->shownFrom, tapped + 60);
+  uint64_t shownAt = 0;
+  bool inLevel = false;
+  const ReplayPlayer player = [&](GameSession& replay) {
+    shownAt = replay.GetWorld().FrameCount();
+    inLevel = GameManager::Instance(replay.GetWorld()).scene == Scene::GAMEPLAY;
+    return replay.RunReplay();
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReplayFromFile(GameSession::RunPath(save.path, 1).string(), ShippedDataDir(), {}, {}, player), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("match"), std::string::npos);
+  EXPECT_EQ(shownAt, kept.replay->shownFrom);
+  EXPECT_TRUE(inLevel);
 }
