@@ -242,6 +242,8 @@ int main(int argc, char** argv) {
         native.dataDir = kDataDir;
         native.feed = &session->Feed();
         if (watched) {
+          // From where the run is shown (a kept run: its level's start).
+          session->PlayUnseenTo(watched->replay.shownFrom);
           native.windowInput = false;
           native.beforeFrame = [] { session->FeedReplayFrame(); };
           native.liveSpeed = &watchSpeed;
