@@ -333,6 +333,21 @@ async function assertBarTouchable(page, where) {
       await tap(page, 'SelectLevel/Map/Content/Level1');
       await until(page, () => Module.ccall('nf_ui_center', 'string', ['string'], ['SelectLevel/PanelShop/btnWatch']) !== 'null');
       await page.screenshot({ path: path.join(shotsDir, 'web-level-panel-watch.png') });
+      for (const viewport of [small, phone]) {
+        await page.setViewport(viewport);
+        const where = `the level panel at ${viewport.width}x${viewport.height}`;
+        // The picture fits the new screen, and the game has drawn a few frames at its size.
+        await until(page, () => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return r.bottom <= innerHeight && r.right <= innerWidth && r.width > 0.8 * Math.min(innerWidth, innerHeight * 9 / 16);
+        });
+        const frame = (await state(page)).frame;
+        await stateIs(page, `(s) => s.frame > ${frame + 3} && s.gameManager.screen === 'map'`);
+        const targets = await touchTargets(page);
+        assert.ok(targets.some((t) => t.path.endsWith('PanelShop/btnWatch')), `WATCH on ${where}`);
+        assertTouchable(targets, where);
+        await page.screenshot({ path: path.join(shotsDir, `web-level-panel-watch-${viewport.width}x${viewport.height}.png`) });
+      }
     });
 
     await step('WATCH plays the kept run at 4x to the state it was won in; BACK returns to the map', async () => {
@@ -402,6 +417,7 @@ async function assertBarTouchable(page, where) {
         await stateIs(bad, (s) => s.gameManager && s.gameManager.screen === 'home');
         assert.strictEqual(await bad.evaluate(() => location.hash), '', `${what}: the link is cleared`);
         assert.ok(!bad.errors, `${what}: no page error`);
+        if (what === 'cut short') await bad.screenshot({ path: path.join(shotsDir, 'web-link-refused.png') });
         await bad.close();
       }
     });
