@@ -23,6 +23,7 @@
 #include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
+#include "platform/engine/RunFile.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/store/MemoryStore.h"
@@ -162,7 +163,7 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
 
 void GameSession::StartRecording() {
   recordingOn_ = true;
-  feed_->SetRecording(&recording_.events);
+  feed_->SetRecording(&events_);
 }
 
 void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
@@ -222,6 +223,7 @@ void GameSession::OnFrame() {
     recordingOn_ = false;
     feed_->SetRecording(nullptr);
     recording_ = {};
+    events_.Clear();
   }
   const bool kept = NewBestToKeep();
   if (recordingAll_ || expected_ || kept || (recordingOn_ && frame % kKeptHashEvery == 0)) {
@@ -277,7 +279,9 @@ std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) 
   const std::filesystem::path to = ExportFolder() / (kept.stem().string() + ".nfrun");
   std::error_code ec;
   std::filesystem::create_directories(to.parent_path(), ec);
-  const std::string problem = text ? Engine::OutputFile::Write(to, *text.bytes) : text.error;
+  Engine::RunText run = text ? Engine::RunFileText(std::move(*text.bytes)) : Engine::RunText{{}, text.error};
+  const std::string problem =
+      run.text ? Engine::OutputFile::Write(to, Engine::RunFileBytes(*run.text)) : run.error;
   if (!problem.empty()) {
     Engine::Log::Error("cannot export the run '" + kept.string() + "' to " + to.string() + ": " + problem);
     return {};
@@ -294,8 +298,20 @@ void GameSession::KeepRun() {
   const std::filesystem::path path = RunPath(runsSaveDir_, best.level);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(recording_));
+  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(Recording()));
   if (!problem.empty()) Engine::Log::Error("best run: cannot write '" + path.string() + "': " + problem);
+}
+
+Engine::Replay GameSession::Recording() const {
+  Engine::Replay run = recording_;
+  run.events = events_.Events();
+  return run;
+}
+
+size_t GameSession::RecordingBytes() const {
+  size_t bytes = events_.Bytes() + recording_.hashes.capacity() * sizeof(Engine::Replay::FrameHashes);
+  for (const auto& line : recording_.hashes) bytes += line.values.capacity() * sizeof(uint64_t);
+  return bytes;
 }
 
 bool GameSession::RunOver() const {
@@ -370,7 +386,7 @@ bool GameSession::Finish() {
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (recordingAll_) {
     recording_.frames = world.FrameCount();
-    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
+    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(Recording()));
     if (!problem.empty()) {
       Engine::Log::Error("recording: cannot write '" + options_.record + "': " + problem);
       ok = false;
@@ -404,8 +420,13 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
     return 1;
   }
-  Engine::ReplayOrError parsed = Engine::ParseReplay(*text.bytes);
-  text.bytes.reset();
+  return ReplayFromBytes(path, std::move(*text.bytes), dataDir, atEnd, dumps, player);
+}
+
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
+                    const ReplayPlayer& player) {
+  Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
   if (!parsed.replay) {
     std::fprintf(stderr, "nebula-flock: %s: %s\n", path.c_str(), parsed.error.c_str());
     return 1;

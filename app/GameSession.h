@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/engine/EventLog.h"
 #include "platform/engine/Replay.h"
 
 namespace Engine {
@@ -58,7 +59,10 @@ class GameSession {
   // a periodic dump included.
   bool Finish();
 
-  const Engine::Replay& Recording() const { return recording_; }
+  // The run recorded so far, its input events included.
+  Engine::Replay Recording() const;
+  // The memory the recording holds: its input events and its hash lines.
+  size_t RecordingBytes() const;
   // Records the run from its first frame on (call before it) and keeps a new best's run in
   // `saveDir`'s "runs" folder.
   void KeepRunsIn(const std::filesystem::path& saveDir);
@@ -101,7 +105,8 @@ class GameSession {
   const Engine::Replay* expected_;
   std::unique_ptr<Engine::Runtime> runtime_;
   std::unique_ptr<Engine::InputFeed> feed_;
-  Engine::Replay recording_;
+  Engine::Replay recording_;  // all but its events, which are kept compact in events_
+  Engine::EventLog events_;
   Autopilot* pilot_ = nullptr;
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
@@ -127,12 +132,17 @@ struct ReplayDumps {
 // Plays a replay's session some other way than headless (in a window); false when it failed.
 using ReplayPlayer = std::function<bool(GameSession&)>;
 
-// The whole --replay run: reads the file (untrusted), replays it headless (or with `player`)
-// and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
-// world, a screenshot for one. The file may carry only the options a recording writes (no file
-// it could make the game write, no other data). Exit status: 0 every recorded hash matched and
-// the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
-// hashes to check, a dump that could not be written, or `atEnd` failed.
+// The whole --replay run: reads the file (untrusted; a run file or a plain replay text), replays it headless
+// (or with `player`) and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given)
+// sees the last frame's world, a screenshot for one. The file may carry only the options a recording writes
+// (no file it could make the game write, no other data). Exit status: 0 every recorded hash matched and the
+// dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no hashes to check,
+// a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
                    const ReplayPlayer& player = {});
+// The same for a run given as bytes (a run file or a plain replay text, see RunFile.h), named
+// `path` in the messages: what the page calls with a run it was given.
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
+                    const ReplayPlayer& player = {});

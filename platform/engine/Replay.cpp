@@ -10,6 +10,7 @@
 #include "platform/core/CharConv.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/engine/EventLog.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Key.h"
 #include "platform/render/RenderSystem.h"
@@ -383,8 +384,8 @@ InputFeed::InputFeed(World& world) : world_(world) {}
 
 void InputFeed::Record(ReplayEvent event) {
   if (!sink_) return;
-  event.frame = world_.FrameCount();
-  sink_->push_back(event);
+  event.frame = static_cast<uint32_t>(world_.FrameCount());
+  sink_->Add(event);
 }
 
 void InputFeed::Press(Vector2 screen) { Feed({.kind = ReplayEvent::Kind::Press, .screen = screen}); }

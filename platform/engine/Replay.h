@@ -10,6 +10,7 @@
 
 namespace Engine {
 
+class EventLog;
 class GameObject;
 class InputSystem;
 class World;
@@ -85,14 +86,14 @@ class InputFeed {
   void Resize(int widthPixels, int heightPixels, float pixelDensity);
   void Feed(const ReplayEvent& event);
 
-  void SetRecording(std::vector<ReplayEvent>* sink) { sink_ = sink; }
+  void SetRecording(EventLog* sink) { sink_ = sink; }
   World& GetWorld() const { return world_; }
 
  private:
   void Record(ReplayEvent event);
 
   World& world_;
-  std::vector<ReplayEvent>* sink_ = nullptr;
+  EventLog* sink_ = nullptr;
 };
 
 // FNV-1a over bytes, for state hashes that mean the same on every machine.

@@ -10,6 +10,7 @@
 #include "gameplay/LevelRecords.h"
 #include "pilot/Autopilot.h"
 #include "platform/core/InputFile.h"
+#include "platform/engine/RunFile.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "tests/support/LogCapture.h"
@@ -82,7 +83,10 @@ TEST(KeptRun, AWinKeepsItsRunAndOnlyABetterOneReplacesIt) {
   const fs::path exported = GameSession::ExportRun(kept);
   unsetenv("NF_EXPORT_DIR");
   EXPECT_EQ(exported, save.path / "exported" / "level1.nfrun");
-  EXPECT_EQ(Text(exported), Text(kept));
+  const std::string file = Text(exported);
+  EXPECT_TRUE(Engine::IsCompressedRun(file));
+  EXPECT_LT(file.size() * 2, Text(kept).size());
+  EXPECT_EQ(Engine::RunFileText(file).text, Text(kept));
   std::string error;
   auto cl = CommandLine::Parse({exported.string()}, error);
   ASSERT_TRUE(cl) << error;

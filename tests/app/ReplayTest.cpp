@@ -13,6 +13,7 @@
 #include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
+#include "platform/engine/RunFile.h"
 #include "platform/store/MemoryStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
@@ -58,11 +59,13 @@ Engine::Replay RecordLevel(int level, uint64_t seed) {
   return session.Recording();
 }
 
-std::string Replayed(const Engine::Replay& replay) {
-  std::string path = TempFile("check.rep");
+// `compressed`: written as a run file (.nfrun), which the program reads as it reads a replay.
+std::string Replayed(const Engine::Replay& replay, bool compressed = false) {
+  std::string path = TempFile(compressed ? "check.nfrun" : "check.rep");
   {
-    std::ofstream out(path);
-    out << Engine::FormatReplay(replay);
+    std::ofstream out(path, std::ios::binary);
+    const std::string text = Engine::FormatReplay(replay);
+    out << (compressed ? Engine::RunFileBytes(text) : text);
   }
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
@@ -171,6 +174,8 @@ TEST(Replay, AFullLevelPlayedByThePilotReplaysIdentically) {
   EXPECT_EQ(recorded.store, (std::vector<std::pair<std::string, int32_t>>{{"power", 3}}));
   const std::string frames = std::to_string(recorded.frames);
   EXPECT_EQ(Replayed(recorded), "0 replay " + TempFile("check.rep") + ": " + frames + " frames match\n");
+  EXPECT_EQ(Replayed(recorded, true),
+            "0 replay " + TempFile("check.nfrun") + ": " + frames + " frames match\n");
 
   // One drag moved a little further: the first frame after it names the ship as different.
   Engine::Replay changed = recorded;
@@ -257,10 +262,12 @@ TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
     SCOPED_TRACE(c.what);
     Engine::Replay replay = Sample();
     replay.arguments = c.arguments;
-    const std::string result = Replayed(replay);
-    EXPECT_EQ(result.substr(0, 2), "1 ") << result;
-    EXPECT_NE(result.find(c.message), std::string::npos) << result;
-    EXPECT_FALSE(std::filesystem::exists(target));
+    for (bool compressed : {false, true}) {
+      const std::string result = Replayed(replay, compressed);
+      EXPECT_EQ(result.substr(0, 2), "1 ") << compressed << result;
+      EXPECT_NE(result.find(c.message), std::string::npos) << compressed << result;
+      EXPECT_FALSE(std::filesystem::exists(target));
+    }
   }
 
   // Refused before a frame is played: nothing to compare, or a long tail that compares nothing.
