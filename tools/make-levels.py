@@ -149,7 +149,7 @@ class Level:
         # waves before it gave.
         extra = 1 if self.n in BOSSES else 0
         weapons = self.weapons()
-        if self.n == 12:  # the band's hardest fight: one more bonus a wave than the other bosses
+        if self.n in (12, 20):  # their bands' hardest fights: one more bonus a wave
             extra = 2
         if self.n == 3:  # the first boss, met with the first weapon: a wave may raise its level
             extra, weapons = 2, weapons + [3, 4]
