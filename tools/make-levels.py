@@ -35,10 +35,21 @@ BARRIER_KIND = "Enemy18"                     # the barrier template
 METEORS = ["ThienThach1", "ThienThach2", "ThienThach3"]
 BOSSES = {3: "Boss1", 6: "Boss2", 9: "Boss3", 12: "Boss4", 15: "Boss5", 18: "Boss6", 20: "Boss7"}
 
-# Weapon kinds (weapon-type numbers) carriers may drop, growing with the level.
-WEAPONS_EARLY = [0, 1, 2]
-WEAPONS_MID = [0, 1, 2, 5, 6, 3]
-WEAPONS_LATE = [0, 1, 2, 5, 6, 7, 3, 4]
+# The weapon kinds by their numbers in level files (TypeBullet).
+WEAPON = {name: number for number, name in enumerate(
+    ["Bullet1", "Bullet2", "Bullet3", "BulletAll", "Power", "BulletLaser", "Bullet4", "Bullet5"])}
+
+
+def weapon_numbers(*names):
+    return [WEAPON[name] for name in names]
+
+
+# Weapon kinds carriers may drop, growing with the level.
+WEAPONS_EARLY = weapon_numbers("Bullet1", "Bullet2", "Bullet3")
+WEAPONS_MID = weapon_numbers("Bullet1", "Bullet2", "Bullet3", "BulletLaser", "Bullet4", "BulletAll")
+WEAPONS_LATE = weapon_numbers("Bullet1", "Bullet2", "Bullet3", "BulletLaser", "Bullet4", "Bullet5",
+                              "BulletAll", "Power")
+WEAPON_STEPS = weapon_numbers("BulletAll", "Power")  # a level up, the maximum weapon for a while
 
 # From this level on the weakest row of every shape is coin birds. Caught against the ship, gold
 # and silver score 15 and 10 where food scores 3-5, so the last band pays the most a minute.
@@ -152,7 +163,7 @@ class Level:
         if self.n in (12, 20):  # their bands' hardest fights: one more bonus a wave
             extra = 2
         if self.n == 3:  # the first boss, met with the first weapon: a wave may raise its level
-            extra, weapons = 2, weapons + [3, 4]
+            extra, weapons = 2, weapons + WEAPON_STEPS
         return [fewest + extra, most + extra] + weapons
 
     def kind_of(self, char):
