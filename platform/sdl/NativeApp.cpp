@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -266,6 +267,9 @@ class FrameLoop {
   // A fast mouse sends many moves a frame; the game sees where the pointer ended, so the feed
   // (and a recording) gets one, and the moves stay in order with presses and releases.
   void Move(Vector2 p) { pendingMove_ = p; }
+  // Pointer positions reach the game in whole eighths of a pixel, far finer than a finger or a
+  // mouse can point, so that a run's recording holds a move in a byte or two a coordinate.
+  static Vector2 Eighths(Vector2 p) { return {std::round(p.x * 8.0f) / 8.0f, std::round(p.y * 8.0f) / 8.0f}; }
   void FlushMove() {
     if (pendingMove_) feed_->Move(*pendingMove_);
     pendingMove_.reset();
@@ -316,13 +320,14 @@ class FrameLoop {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && render_ &&
             ButtonFrom(e.button.button) == MouseButton::Left) {
-          const Vector2 p = render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)});
+          const Vector2 p =
+              Eighths(render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)}));
           e.type == SDL_MOUSEBUTTONDOWN ? feed_->Press(p) : feed_->Release(p);
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && render_)
-          Move(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
+          Move(Eighths(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)})));
         break;
       case SDL_MOUSEWHEEL:
         if (e.wheel.which != SDL_TOUCH_MOUSEID)
@@ -334,7 +339,7 @@ class FrameLoop {
       case SDL_FINGERUP: {
         if (!render_) break;
         const Camera& cam = render_->GetCamera();
-        Vector2 p{e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()};
+        const Vector2 p = Eighths({e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()});
         if (e.type == SDL_FINGERDOWN && !finger_) {
           finger_ = e.tfinger.fingerId;
           feed_->Press(p);

@@ -98,7 +98,7 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
   };
   ASSERT_EQ(Engine::NativeApp::Run(world, native), 0);
   ASSERT_TRUE(session.Finish());
-  const auto& events = session.Recording().events;
+  const std::vector<Engine::ReplayEvent> events = session.Recording().events;
   auto count = [&](Engine::ReplayEvent::Kind kind) {
     return std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.kind == kind; });
   };
