@@ -402,8 +402,9 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     if (windowsOpen == 0) SDL_Quit();

@@ -13,6 +13,8 @@ struct NativeOptions {
   std::string screenshot;
   std::string dataDir;
   std::string title = "Nebula Flock";
+  int width = 540;  // the window's size when it opens, in screen points
+  int height = 960;
   // Where the window's input goes: a recording feed keeps it (null: a feed of the window's own).
   InputFeed* feed = nullptr;
   // Called before each world frame, with the window's own input given; for a replay's input.
