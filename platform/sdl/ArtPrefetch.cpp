@@ -212,13 +212,25 @@ bool ArtPrefetch::Pack(Entry& e) {
   return false;
 #else
   SDL_Surface* s = e.surface;
-  const uLong bytes = static_cast<uLong>(s->w) * 4 * static_cast<uLong>(s->h);
   if (s->format->BytesPerPixel != 4 || s->pitch != s->w * 4 || SDL_MUSTLOCK(s)) return false;
-  uLongf size = compressBound(bytes);
-  std::vector<unsigned char> packed(size);
-  if (compress2(packed.data(), &size, static_cast<const Bytef*>(s->pixels), bytes, Z_BEST_SPEED) != Z_OK)
-    return false;
-  packed.resize(size);
+  // Deflated a stretch at a time into what it needs: an output of the worst case's size would
+  // hold as many bytes again as the largest art, for a moment, at start-up.
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+  z.next_in = static_cast<Bytef*>(s->pixels);
+  z.avail_in = static_cast<uInt>(s->w * 4 * s->h);
+  std::vector<unsigned char> packed;
+  constexpr size_t kStretch = 64 * 1024;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    packed.resize(packed.size() + kStretch);
+    z.next_out = packed.data() + packed.size() - kStretch;
+    z.avail_out = kStretch;
+    status = deflate(&z, Z_FINISH);
+  }
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) return false;
   packed.shrink_to_fit();
   e.packed = std::move(packed);
   e.format = s->format->format;
