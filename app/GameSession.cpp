@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,7 @@ void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
   if (expected_) return;
   runsSaveDir_ = saveDir;
   StartRecording();
+  Engine::Services::Of(GetWorld()).SetKeepingRuns(true);
 }
 
 GameSession::~GameSession() {
@@ -224,7 +226,9 @@ void GameSession::OnFrame() {
     feed_->SetRecording(nullptr);
     recording_ = {};
     events_.Clear();
+    Engine::Services::Of(world).SetKeepingRuns(false);
   }
+  if (recordingOn_) TrackLevelStart(frame);
   const bool kept = NewBestToKeep();
   if (recordingAll_ || expected_ || kept || (recordingOn_ && frame % kKeptHashEvery == 0)) {
     std::vector<uint64_t> hashes = StateDump::Hashes(world);
@@ -291,10 +295,26 @@ std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) 
   return to;
 }
 
+void GameSession::TrackLevelStart(uint64_t frame) {
+  Engine::World& world = GetWorld();
+  GameManager* game = GameManager::Registered(world);
+  if (!game) return;
+  const StateGame state = LevelRun::Of(world).state;
+  const bool inPlay = game->scene == Scene::GAMEPLAY;
+  // A level starts when the in-level screen opens, and again when it loads a level (the next
+  // one, or the same restarted); endless mode's next level goes on the same run.
+  const bool loads = state == StateGame::LOADING && lastLevelState_ != StateGame::LOADING &&
+                     !(game->isEndless && lastLevelState_ == StateGame::NEXTLEVEL);
+  if ((inPlay && !wasInPlay_) || (inPlay && loads)) levelStart_ = frame;
+  wasInPlay_ = inPlay;
+  lastLevelState_ = state;
+}
+
 void GameSession::KeepRun() {
   const LevelRecords::Notice& best = LevelRecords::LastNewBest(GetWorld());
   newBestsSeen_ = best.count;
   recording_.frames = GetWorld().FrameCount();
+  recording_.shownFrom = std::min(levelStart_, recording_.frames);
   const std::filesystem::path path = RunPath(runsSaveDir_, best.level);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -342,12 +362,16 @@ void GameSession::RunHeadless() {
 }
 
 bool GameSession::RunReplay() {
+  PlayUnseenTo(expected_->frames);
+  return mismatch_.empty();
+}
+
+void GameSession::PlayUnseenTo(uint64_t frame) {
   Engine::World& world = GetWorld();
-  while (world.FrameCount() < expected_->frames && mismatch_.empty()) {
+  while (world.FrameCount() < std::min(frame, expected_->frames) && mismatch_.empty()) {
     FeedReplayFrame();
     world.Frame();
   }
-  return mismatch_.empty();
 }
 
 void GameSession::FeedReplayFrame() {
@@ -447,6 +471,8 @@ int ReplayFromBytes(const std::string& path, std::string bytes, const std::strin
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
+  // A viewer sees the run from where it is shown (a kept run: its level's start).
+  if (player) session.PlayUnseenTo(parsed.replay->shownFrom);
   const bool shown = !player || player(session);
   const bool matched = player ? session.Mismatch().empty() : session.RunReplay();
   const bool dumped = session.Finish() && shown;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "gameplay/StateGame.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Replay.h"
 
@@ -48,6 +49,9 @@ class GameSession {
   // Feeds the recording's input frame by frame and stops at the first frame whose hashes
   // differ. True when every frame matched; else `Mismatch()` says where and what.
   bool RunReplay();
+  // Plays the replay unseen up to `frame` (or its end, or a difference): where a viewer starts
+  // showing it.
+  void PlayUnseenTo(uint64_t frame);
   // One step of a replay shown in a window, before each world frame: the recording's input
   // for the frame; at its end or at a difference, the quit request.
   void FeedReplayFrame();
@@ -74,8 +78,9 @@ class GameSession {
   // Copies a kept run there as "<its name>.nfrun", with a line in the log on where; the path
   // written, or empty when it could not be (the log says why).
   static std::filesystem::path ExportRun(const std::filesystem::path& kept);
-  // Frames a session records for its kept runs (30 minutes); past them no run is kept.
-  static constexpr uint64_t kMaxKeptFrames = 30 * 60 * 60;
+  // Frames a session records for its kept runs (an hour: a person dragging all along holds
+  // under 800 KB of input); past them no run is kept.
+  static constexpr uint64_t kMaxKeptFrames = 60 * 60 * 60;
   // Without --record the state is hashed every so many frames (and at a kept run's end): a
   // hash costs about as much as the frames between (every 30 frames headless play ran 1.5x
   // slower), and a replay that strays is still told within 5 s of play.
@@ -96,6 +101,8 @@ class GameSession {
   // Writes the run so far as the new best's run.
   void KeepRun();
   void StartRecording();
+  // Notes the frame a level (or an endless run) begins at: a kept run is shown from there.
+  void TrackLevelStart(uint64_t frame);
 
   CommandLine options_;
   uint64_t seed_ = 1;
@@ -119,6 +126,9 @@ class GameSession {
   bool recordingOn_ = false;
   std::filesystem::path runsSaveDir_;  // empty: no run is kept
   unsigned newBestsSeen_ = 0;
+  uint64_t levelStart_ = 0;
+  bool wasInPlay_ = false;  // the in-level screen was up at the last frame
+  StateGame lastLevelState_ = StateGame::LOADING;
 };
 
 // The state dumps a replay writes: given on the command line beside --replay, never read from

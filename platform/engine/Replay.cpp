@@ -159,6 +159,11 @@ struct Reader {
       sawSeed = true;
       return true;
     }
+    if (tag == "start") {
+      if (w.size() != 2 || !Number(w[1], replay.shownFrom) || replay.shownFrom > kMaxReplayFrames)
+        return Fail("start needs the frame a viewer starts showing the run at");
+      return true;
+    }
     if (tag == "store") {
       if (w.size() != 3 || !Name(w[1])) return Fail("store needs a key and a value");
       int32_t value = 0;
@@ -308,6 +313,9 @@ ReplayOrError ParseReplay(std::string_view text) {
   if (!reader.sawEnd) return {std::nullopt, "replay ends without its frames line (cut short?)"};
   if (reader.replay.hashes.empty())
     return {std::nullopt, "replay holds no state hashes: it would check nothing"};
+  if (reader.replay.shownFrom > reader.replay.frames)
+    return {std::nullopt,
+            "replay starts showing at frame " + std::to_string(reader.replay.shownFrom) + ", past its end"};
   return {std::move(reader.replay), {}};
 }
 
@@ -316,6 +324,7 @@ std::string FormatReplay(const Replay& replay) {
   out += "seed " + std::to_string(replay.seed) + "\n";
   for (const std::string& a : replay.arguments) out += "arg " + Escape(a) + "\n";
   for (const auto& [key, value] : replay.store) out += "store " + key + " " + std::to_string(value) + "\n";
+  if (replay.shownFrom > 0) out += "start " + std::to_string(replay.shownFrom) + "\n";
   out += "hashes";
   for (const std::string& n : replay.hashNames) out += " " + n;
   out += "\n";

@@ -44,6 +44,9 @@ struct Replay {
   };
   std::vector<FrameHashes> hashes;
   uint64_t frames = 0;  // how many frames the run had
+  // Where a viewer starts showing the run (a kept run: its level's start); the frames before
+  // it are played unseen, as the state at that frame is only reached by playing them.
+  uint64_t shownFrom = 0;
 };
 
 // The result of reading a replay: the replay, or a message naming the line and the field.

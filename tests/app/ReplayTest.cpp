@@ -33,6 +33,7 @@ Engine::Replay Sample() {
               {.frame = 9, .kind = Kind::Release, .key = 0, .screen = {-1.0f, 960.0f}}};
   r.hashes = {{1, {0, ~0ull}}, {3, {5, 6}}, {10, {7, 8}}};
   r.frames = 10;
+  r.shownFrom = 3;
   return r;
 }
 
@@ -97,6 +98,7 @@ TEST(Replay, TheTextFormReadsBackEqual) {
   ASSERT_EQ(b.hashes.size(), r.hashes.size());
   for (size_t i = 0; i < r.hashes.size(); ++i) EXPECT_EQ(b.hashes[i].values, r.hashes[i].values);
   EXPECT_EQ(b.frames, r.frames);
+  EXPECT_EQ(b.shownFrom, r.shownFrom);
 }
 
 TEST(Replay, BrokenFilesGiveAMessageNamingTheLine) {
@@ -129,6 +131,8 @@ TEST(Replay, BrokenFilesGiveAMessageNamingTheLine) {
       {head + "hashes c\nframes 9\n", "named twice"},
       {head + "bogus\nframes 9\n", "unknown line 'bogus'"},
       {"nebula-flock-replay 1\nseed 1\nh 1 2\nframes 9\n", "before the hashes line"},
+      {head + "start\nh 5 1 2\nframes 9\n", "start needs the frame"},
+      {head + "start 7\nh 5 1 2\nframes 6\n", "starts showing at frame 7, past its end"},
   };
   for (const Case& c : cases) {
     Engine::ReplayOrError r = Engine::ParseReplay(c.text);
