@@ -114,10 +114,11 @@ TEST_F(ClipPrerendererTest, AStoppedSourceStaysSilentWhenItsClipArrives) {
 // they play a frame or two late, and no frame reads them.
 TEST_F(ClipPrerendererTest, LargeClipsNothingPlaysAreLetGoAndReadAgainOnTheWorkerWhenAskedFor) {
   loader.large = {"music", "boss", "home"};
-  open.set_value();
-  Start({"click", "music", "boss", "home"}, "", 40000);
+  Start({"click", "music", "boss", "home"}, "click", 40000);
+  loader.entered.get_future().wait();
   auto* music = world.CreateObject("Music")->AddComponent<AudioSource>("music", 1.0f, true);
   music->Play();  // asked for before it is made: kept
+  open.set_value();
   audio->Clips().WaitForPrerender();
   world.Frame();
   ClipLibrary& clips = audio->Clips();
@@ -147,10 +148,8 @@ TEST_F(ClipPrerendererTest, LargeClipsNothingPlaysAreLetGoAndReadAgainOnTheWorke
   clips.WaitForPrerender();
   world.Frame();
   EXPECT_TRUE(music->IsPlaying());
-  // Made ahead in any order (the music was hurried), then read again when asked for.
-  ASSERT_EQ(loader.rendered.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(loader.rendered.begin() + 4, loader.rendered.end()),
-            (std::vector<std::string>{"boss", "music"}));
+  // Made ahead (the music hurried), then read again when asked for.
+  EXPECT_EQ(loader.rendered, (std::vector<std::string>{"click", "music", "boss", "home", "boss", "music"}));
   EXPECT_TRUE(loader.onGameThread.empty());
 }
 
