@@ -73,6 +73,7 @@ std::string NotRecorded(const CommandLine& cl) {
       {cl.frames != plain.frames, "--frames"},
       {cl.seedGiven, "--seed"},
       {cl.fps != plain.fps, "--fps"},
+      {cl.windowWidth != plain.windowWidth || cl.windowHeight != plain.windowHeight, "--window"},
       {!cl.dataDir.empty(), "--data-dir"},
       {!cl.saveDir.empty(), "--save-dir"},
       {!cl.screenshot.empty(), "--screenshot"},

@@ -153,6 +153,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double nf_frame_ms() {
   return Engine::NativeApp::LastFrameSeconds() * 1000.0;
 }
 
+// Drawings the last picture left out, their art or labels still being made: the page keeps its
+// loading notice up until the first screen is whole.
+extern "C" EMSCRIPTEN_KEEPALIVE int nf_screen_waiting() { return Engine::NativeApp::LastFrameWaiting(); }
+
 // The page's focus: it calls this on blur, focus and visibilitychange, so that a level pauses
 // when the tab is left (the canvas itself may never have had the focus). Through the feed, so a
 // kept run pauses where its player's did; a watched run has its own.
@@ -241,6 +245,7 @@ int main(int argc, char** argv) {
         Engine::NativeOptions native;
         native.dataDir = kDataDir;
         native.feed = &session->Feed();
+        native.budgetTextures = true;
         if (watched) {
           // From where the run is shown (a kept run: its level's start).
           session->PlayUnseenTo(watched->replay.shownFrom);

@@ -48,6 +48,9 @@ int WinLevelOne(const fs::path& saveDir, uint64_t seed, int best) {
   session.RunHeadless();
   EXPECT_TRUE(session.Finish());
   EXPECT_EQ(session.Pilot()->GetStats().levelsWon, 1) << session.PilotSummary();
+  // Held compactly: the pilot's positions are not whole eighths, and still cost under 12 bytes
+  // a frame (16 for each move as a ReplayEvent, before the hash lines).
+  EXPECT_LT(session.RecordingBytes(), 12 * session.GetWorld().FrameCount());
   EXPECT_EQ(LevelRecords::BestScore(session.GetWorld(), 1),
             std::max(best, GamePlayManager::Instance(session.GetWorld())->score));
   return GamePlayManager::Instance(session.GetWorld())->score;
