@@ -22,6 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/ArtPrefetch.h"
+#include "platform/sdl/FrameBudget.h"
 #include "platform/sdl/GlyphWarmer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -133,6 +134,15 @@ bool NativeApp::DisplayAvailable(std::string& why) {
 namespace {
 
 double lastFrameSeconds = 0.0;
+int lastFrameWaiting = 0;
+
+// Time a frame may spend making art and glyphs under a budget: while the first screen is not
+// whole yet (the page's loading notice covers it), then for what a screen lacks, then ahead.
+// A frame of the page stays within a phone's long-task limit and the ahead work within the
+// time a 60 Hz frame leaves the game.
+constexpr double kFirstScreenBudget = 0.040;
+constexpr double kScreenBudget = 0.006;
+constexpr double kAheadBudget = 0.010;
 int windowsOpen = 0;  // a replay watched from the game opens a second window over the first
 
 // One window's frames: events fed to the world, one world frame, the picture shown. A step
@@ -153,6 +163,7 @@ class FrameLoop {
     feed_ = options.feed ? options.feed : ownFeed_.get();
     drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
     drawer_->Art().SetPrefetch(prefetch_.get());
+    if (options.budgetTextures) drawer_->SetBudget(&budget_);
     if (render_) {
       render_->SetBackend(drawer_.get());
       if (options.windowInput) UpdateWindowSize(window, renderer, *feed_);
@@ -202,6 +213,7 @@ class FrameLoop {
       for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
     }
     const int runs = steps * std::max(1, options_.speed);
+    budget_.Start(whole_ ? kScreenBudget : kFirstScreenBudget);
     for (int i = 0; i < runs && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();
       if (services_ && services_->QuitRequested()) break;
@@ -223,6 +235,13 @@ class FrameLoop {
       drawer_->Text().SetWarmer(warmer_.get());
     }
     lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    // The first picture that draws anything and leaves nothing out is the first screen whole.
+    whole_ = whole_ || (render_ && drawer_->Waiting() == 0 && drawer_->GeometryCalls() > 0);
+    lastFrameWaiting = whole_ ? drawer_->Waiting() : std::max(1, drawer_->Waiting());
+    if (options_.budgetTextures && lastFrameWaiting == 0) {
+      budget_.Start(kAheadBudget);
+      drawer_->MakeAhead();
+    }
     if (input_ && input_->QuitRequested()) running_ = false;
     if (services_ && services_->QuitRequested()) running_ = false;
     if (options_.frames > 0 && ++frame_ >= options_.frames) running_ = false;
@@ -348,6 +367,7 @@ class FrameLoop {
   AudioSystem* audio_ = nullptr;
   Services* services_ = nullptr;
   std::unique_ptr<ArtPrefetch> prefetch_;
+  FrameBudget budget_;
   std::unique_ptr<SdlRenderer> drawer_;
   std::unique_ptr<GlyphWarmer> warmer_;
   std::unique_ptr<InputFeed> ownFeed_;
@@ -358,6 +378,7 @@ class FrameLoop {
   Uint64 last_ = 0;
   int frame_ = 0;
   bool fullscreen_ = false;
+  bool whole_ = false;  // a picture with nothing left out was shown
   bool running_ = true;
   bool screenshotFailed_ = false;
 };
@@ -423,6 +444,8 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
 }
 
 double NativeApp::LastFrameSeconds() { return lastFrameSeconds; }
+
+int NativeApp::LastFrameWaiting() { return lastFrameWaiting; }
 
 bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width,
                      int height) {

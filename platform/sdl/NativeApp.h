@@ -27,6 +27,10 @@ struct NativeOptions {
   std::function<void()> afterWindowFrame;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
+  // Art and glyphs are made within a time budget a frame, and what the next screens may need
+  // in the time a frame leaves (a browser page, whose one thread no worker helps); a picture
+  // leaves out what is not made yet.
+  bool budgetTextures = false;
 };
 
 // The desktop front end: an SDL2 window with the 9:16 play field letterboxed in it, its
@@ -42,6 +46,8 @@ class NativeApp {
   static int Run(World& world, const NativeOptions& options);
   // How long the last world frame took, its drawing calls included (for benchmarks).
   static double LastFrameSeconds();
+  // Drawings the last picture left out, their art or labels not made yet (0: it is whole).
+  static int LastFrameWaiting();
 };
 
 // Draws the world's current state with the software renderer into a PNG file, without a
