@@ -51,8 +51,9 @@ WEAPONS_LATE = weapon_numbers("Bullet1", "Bullet2", "Bullet3", "BulletLaser", "B
                               "BulletAll", "Power")
 WEAPON_STEPS = weapon_numbers("BulletAll", "Power")  # a level up, the maximum weapon for a while
 
-# From this level on the weakest row of every shape is coin birds. Caught against the ship, gold
-# and silver score 15 and 10 where food scores 3-5, so the last band pays the most a minute.
+# From this level on the weakest birds of every shape (its 'a' cells) are coin birds. Caught
+# against the ship, gold and silver score 15 and 10 where food scores 3-5, so the last band pays
+# the most a minute.
 COIN_BIRDS_FROM = 16
 
 # Formation shapes: one string per row, one character per column. a/b/c are the level's three
@@ -160,7 +161,7 @@ class Level:
         # waves before it gave.
         extra = 1 if self.n in BOSSES else 0
         weapons = self.weapons()
-        if self.n == 12:  # the band's hardest fight: one more bonus a wave than the other bosses
+        if self.n in (12, 20):  # their bands' hardest fights: one more bonus a wave
             extra = 2
         if self.n == 3:  # the first boss, met with the first weapon: a wave may raise its level
             extra, weapons = 2, weapons + WEAPON_STEPS
