@@ -99,9 +99,10 @@ async function setSpeed4x(page) {
 }
 // Every art and label of the screen made (a picture leaves out what is not made yet).
 const whole = (page) => until(page, () => Module._nf_screen_waiting() === 0);
-const noticeText = (page) =>
-  page.waitForFunction(() => !document.getElementById('notice').hidden && document.getElementById('notice').textContent,
-    { timeout: limit, polling: 50 }).then((h) => h.jsonValue());
+// Why the run asked for was refused, as the page says it (another notice, such as the saves held
+// by another tab, may stand over it by now).
+const refusal = (page) =>
+  page.waitForFunction(() => window.nfRuns && nfRuns.problem, { timeout: limit, polling: 50 }).then((h) => h.jsonValue());
 
 // The watch bar's buttons, each at least 48 CSS px on this page's phone.
 async function assertBarTouchable(page, where) {
@@ -416,7 +417,7 @@ async function assertBarTouchable(page, where) {
       ];
       for (const [what, text, why] of cases) {
         const bad = await open(browser, base + '#run=' + text);
-        const said = await noticeText(bad);
+        const said = await refusal(bad);
         assert.match(said, why, `${what}: ${said}`);
         await stateIs(bad, (s) => s.gameManager && s.gameManager.screen === 'home');
         assert.strictEqual(await bad.evaluate(() => location.hash), '', `${what}: the link is cleared`);
