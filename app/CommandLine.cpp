@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr long long kMinWindow = 160;
+constexpr long long kMaxWindow = 4096;
+
 bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -116,7 +119,22 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       ok = number(19700101, 99991231, n) && (cl.date = static_cast<int>(n), true);
     else if (name == "--fps")
       ok = number(10, 1000, n) && (cl.fps = static_cast<int>(n), true);
-    else if (name == "--seed") {
+    else if (name == "--window") {
+      std::string text;
+      ok = value(text);
+      const size_t x = text.find('x');
+      long long w = 0, h = 0;
+      if (ok && (x == std::string::npos || !ParseInt(text.substr(0, x), kMinWindow, kMaxWindow, w) ||
+                 !ParseInt(text.substr(x + 1), kMinWindow, kMaxWindow, h))) {
+        error = "option --window takes WIDTHxHEIGHT, each from " + std::to_string(kMinWindow) + " to " +
+                std::to_string(kMaxWindow) + ", not '" + text + "'";
+        ok = false;
+      }
+      if (ok) {
+        cl.windowWidth = static_cast<int>(w);
+        cl.windowHeight = static_cast<int>(h);
+      }
+    } else if (name == "--seed") {
       ok = number(0, INT64_MAX, n);
       cl.seed = static_cast<uint64_t>(n);
       cl.seedGiven = ok;
@@ -216,6 +234,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --screenshot FILE   write the last frame as a PNG (works headless)\n"
          "  --seed N            seed of the game's random draws\n"
          "  --fps N             cap the frame rate (default: the display's refresh)\n"
+         "  --window WxH        the window's size (default 540x960; headless: the screen's)\n"
          "  --data-dir DIR      game data (default: the data folder beside the program)\n"
          "  --save-dir DIR      where progress is saved (default: $XDG_DATA_HOME/nebula-flock)\n"
          "  --platform NAME     act as desktop, android, ios or web (default desktop)\n"

@@ -15,6 +15,9 @@ struct CommandLine {
   bool seedGiven = false;
   int fps = 0;   // 0: follow the display's vertical sync
   int date = 0;  // today as 20270103; 0: the clock's (UTC)
+  // The window's size as it opens (headless: the size the game lays out and screenshots for).
+  int windowWidth = 540;
+  int windowHeight = 960;
   std::string dataDir;
   std::string saveDir;
   std::string screenshot;

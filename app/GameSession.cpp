@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "platform/core/OutputFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/World.h"
+#include "platform/engine/RunFile.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/store/MemoryStore.h"
@@ -71,6 +73,7 @@ std::string NotRecorded(const CommandLine& cl) {
       {cl.frames != plain.frames, "--frames"},
       {cl.seedGiven, "--seed"},
       {cl.fps != plain.fps, "--fps"},
+      {cl.windowWidth != plain.windowWidth || cl.windowHeight != plain.windowHeight, "--window"},
       {!cl.dataDir.empty(), "--data-dir"},
       {!cl.saveDir.empty(), "--save-dir"},
       {!cl.screenshot.empty(), "--screenshot"},
@@ -162,7 +165,7 @@ GameSession::GameSession(const CommandLine& options, std::string dataDir,
 
 void GameSession::StartRecording() {
   recordingOn_ = true;
-  feed_->SetRecording(&recording_.events);
+  feed_->SetRecording(&events_);
 }
 
 void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
@@ -170,6 +173,7 @@ void GameSession::KeepRunsIn(const std::filesystem::path& saveDir) {
   if (expected_) return;
   runsSaveDir_ = saveDir;
   StartRecording();
+  Engine::Services::Of(GetWorld()).SetKeepingRuns(true);
 }
 
 GameSession::~GameSession() {
@@ -222,7 +226,10 @@ void GameSession::OnFrame() {
     recordingOn_ = false;
     feed_->SetRecording(nullptr);
     recording_ = {};
+    events_.Clear();
+    Engine::Services::Of(world).SetKeepingRuns(false);
   }
+  if (recordingOn_) TrackLevelStart(frame);
   const bool kept = NewBestToKeep();
   if (recordingAll_ || expected_ || kept || (recordingOn_ && frame % kKeptHashEvery == 0)) {
     std::vector<uint64_t> hashes = StateDump::Hashes(world);
@@ -277,7 +284,9 @@ std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) 
   const std::filesystem::path to = ExportFolder() / (kept.stem().string() + ".nfrun");
   std::error_code ec;
   std::filesystem::create_directories(to.parent_path(), ec);
-  const std::string problem = text ? Engine::OutputFile::Write(to, *text.bytes) : text.error;
+  Engine::RunText run = text ? Engine::RunFileText(std::move(*text.bytes)) : Engine::RunText{{}, text.error};
+  const std::string problem =
+      run.text ? Engine::OutputFile::Write(to, Engine::RunFileBytes(*run.text)) : run.error;
   if (!problem.empty()) {
     Engine::Log::Error("cannot export the run '" + kept.string() + "' to " + to.string() + ": " + problem);
     return {};
@@ -287,15 +296,43 @@ std::filesystem::path GameSession::ExportRun(const std::filesystem::path& kept) 
   return to;
 }
 
+void GameSession::TrackLevelStart(uint64_t frame) {
+  Engine::World& world = GetWorld();
+  GameManager* game = GameManager::Registered(world);
+  if (!game) return;
+  const StateGame state = LevelRun::Of(world).state;
+  const bool inPlay = game->scene == Scene::GAMEPLAY;
+  // A level starts when the in-level screen opens, and again when it loads a level (the next
+  // one, or the same restarted); endless mode's next level goes on the same run.
+  const bool loads = state == StateGame::LOADING && lastLevelState_ != StateGame::LOADING &&
+                     !(game->isEndless && lastLevelState_ == StateGame::NEXTLEVEL);
+  if ((inPlay && !wasInPlay_) || (inPlay && loads)) levelStart_ = frame;
+  wasInPlay_ = inPlay;
+  lastLevelState_ = state;
+}
+
 void GameSession::KeepRun() {
   const LevelRecords::Notice& best = LevelRecords::LastNewBest(GetWorld());
   newBestsSeen_ = best.count;
   recording_.frames = GetWorld().FrameCount();
+  recording_.shownFrom = std::min(levelStart_, recording_.frames);
   const std::filesystem::path path = RunPath(runsSaveDir_, best.level);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(recording_));
+  const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(Recording()));
   if (!problem.empty()) Engine::Log::Error("best run: cannot write '" + path.string() + "': " + problem);
+}
+
+Engine::Replay GameSession::Recording() const {
+  Engine::Replay run = recording_;
+  run.events = events_.Events();
+  return run;
+}
+
+size_t GameSession::RecordingBytes() const {
+  size_t bytes = events_.Bytes() + recording_.hashes.capacity() * sizeof(Engine::Replay::FrameHashes);
+  for (const auto& line : recording_.hashes) bytes += line.values.capacity() * sizeof(uint64_t);
+  return bytes;
 }
 
 bool GameSession::RunOver() const {
@@ -326,12 +363,16 @@ void GameSession::RunHeadless() {
 }
 
 bool GameSession::RunReplay() {
+  PlayUnseenTo(expected_->frames);
+  return mismatch_.empty();
+}
+
+void GameSession::PlayUnseenTo(uint64_t frame) {
   Engine::World& world = GetWorld();
-  while (world.FrameCount() < expected_->frames && mismatch_.empty()) {
+  while (world.FrameCount() < std::min(frame, expected_->frames) && mismatch_.empty()) {
     FeedReplayFrame();
     world.Frame();
   }
-  return mismatch_.empty();
 }
 
 void GameSession::FeedReplayFrame() {
@@ -370,7 +411,7 @@ bool GameSession::Finish() {
   if (!options_.dumpState.empty()) ok = StateDump::Write(world, options_.dumpState) && ok;
   if (recordingAll_) {
     recording_.frames = world.FrameCount();
-    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(recording_));
+    const std::string problem = Engine::OutputFile::Write(options_.record, Engine::FormatReplay(Recording()));
     if (!problem.empty()) {
       Engine::Log::Error("recording: cannot write '" + options_.record + "': " + problem);
       ok = false;
@@ -404,8 +445,13 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
     std::fprintf(stderr, "nebula-flock: cannot read replay '%s': %s\n", path.c_str(), text.error.c_str());
     return 1;
   }
-  Engine::ReplayOrError parsed = Engine::ParseReplay(*text.bytes);
-  text.bytes.reset();
+  return ReplayFromBytes(path, std::move(*text.bytes), dataDir, atEnd, dumps, player);
+}
+
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
+                    const ReplayPlayer& player) {
+  Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
   if (!parsed.replay) {
     std::fprintf(stderr, "nebula-flock: %s: %s\n", path.c_str(), parsed.error.c_str());
     return 1;
@@ -426,6 +472,8 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
   auto store = std::make_unique<Engine::MemoryStore>();
   for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
   GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
+  // A viewer sees the run from where it is shown (a kept run: its level's start).
+  if (player) session.PlayUnseenTo(parsed.replay->shownFrom);
   const bool shown = !player || player(session);
   const bool matched = player ? session.Mismatch().empty() : session.RunReplay();
   const bool dumped = session.Finish() && shown;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "gameplay/StateGame.h"
+#include "platform/engine/EventLog.h"
 #include "platform/engine/Replay.h"
 
 namespace Engine {
@@ -47,6 +49,9 @@ class GameSession {
   // Feeds the recording's input frame by frame and stops at the first frame whose hashes
   // differ. True when every frame matched; else `Mismatch()` says where and what.
   bool RunReplay();
+  // Plays the replay unseen up to `frame` (or its end, or a difference): where a viewer starts
+  // showing it.
+  void PlayUnseenTo(uint64_t frame);
   // One step of a replay shown in a window, before each world frame: the recording's input
   // for the frame; at its end or at a difference, the quit request.
   void FeedReplayFrame();
@@ -58,7 +63,10 @@ class GameSession {
   // a periodic dump included.
   bool Finish();
 
-  const Engine::Replay& Recording() const { return recording_; }
+  // The run recorded so far, its input events included.
+  Engine::Replay Recording() const;
+  // The memory the recording holds: its input events and its hash lines.
+  size_t RecordingBytes() const;
   // Records the run from its first frame on (call before it) and keeps a new best's run in
   // `saveDir`'s "runs" folder.
   void KeepRunsIn(const std::filesystem::path& saveDir);
@@ -70,8 +78,9 @@ class GameSession {
   // Copies a kept run there as "<its name>.nfrun", with a line in the log on where; the path
   // written, or empty when it could not be (the log says why).
   static std::filesystem::path ExportRun(const std::filesystem::path& kept);
-  // Frames a session records for its kept runs (30 minutes); past them no run is kept.
-  static constexpr uint64_t kMaxKeptFrames = 30 * 60 * 60;
+  // Frames a session records for its kept runs (an hour: a person dragging all along holds
+  // under 800 KB of input); past them no run is kept.
+  static constexpr uint64_t kMaxKeptFrames = 60 * 60 * 60;
   // Without --record the state is hashed every so many frames (and at a kept run's end): a
   // hash costs about as much as the frames between (every 30 frames headless play ran 1.5x
   // slower), and a replay that strays is still told within 5 s of play.
@@ -92,6 +101,8 @@ class GameSession {
   // Writes the run so far as the new best's run.
   void KeepRun();
   void StartRecording();
+  // Notes the frame a level (or an endless run) begins at: a kept run is shown from there.
+  void TrackLevelStart(uint64_t frame);
 
   CommandLine options_;
   uint64_t seed_ = 1;
@@ -101,7 +112,8 @@ class GameSession {
   const Engine::Replay* expected_;
   std::unique_ptr<Engine::Runtime> runtime_;
   std::unique_ptr<Engine::InputFeed> feed_;
-  Engine::Replay recording_;
+  Engine::Replay recording_;  // all but its events, which are kept compact in events_
+  Engine::EventLog events_;
   Autopilot* pilot_ = nullptr;
   bool scenarioApplied_ = false;
   size_t nextExpected_ = 0;
@@ -114,6 +126,9 @@ class GameSession {
   bool recordingOn_ = false;
   std::filesystem::path runsSaveDir_;  // empty: no run is kept
   unsigned newBestsSeen_ = 0;
+  uint64_t levelStart_ = 0;
+  bool wasInPlay_ = false;  // the in-level screen was up at the last frame
+  StateGame lastLevelState_ = StateGame::LOADING;
 };
 
 // The state dumps a replay writes: given on the command line beside --replay, never read from
@@ -127,12 +142,17 @@ struct ReplayDumps {
 // Plays a replay's session some other way than headless (in a window); false when it failed.
 using ReplayPlayer = std::function<bool(GameSession&)>;
 
-// The whole --replay run: reads the file (untrusted), replays it headless (or with `player`)
-// and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given) sees the last frame's
-// world, a screenshot for one. The file may carry only the options a recording writes (no file
-// it could make the game write, no other data). Exit status: 0 every recorded hash matched and
-// the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
-// hashes to check, a dump that could not be written, or `atEnd` failed.
+// The whole --replay run: reads the file (untrusted; a run file or a plain replay text), replays it headless
+// (or with `player`) and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given)
+// sees the last frame's world, a screenshot for one. The file may carry only the options a recording writes
+// (no file it could make the game write, no other data). Exit status: 0 every recorded hash matched and the
+// dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no hashes to check,
+// a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
                    const ReplayPlayer& player = {});
+// The same for a run given as bytes (a run file or a plain replay text, see RunFile.h), named
+// `path` in the messages: what the page calls with a run it was given.
+int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
+                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
+                    const ReplayPlayer& player = {});

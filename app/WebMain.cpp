@@ -143,6 +143,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double nf_frame_ms() {
   return Engine::NativeApp::LastFrameSeconds() * 1000.0;
 }
 
+// Drawings the last picture left out, their art or labels still being made: the page keeps its
+// loading notice up until the first screen is whole.
+extern "C" EMSCRIPTEN_KEEPALIVE int nf_screen_waiting() { return Engine::NativeApp::LastFrameWaiting(); }
+
 // The page's focus: it calls this on blur, focus and visibilitychange, so that a level pauses
 // when the tab is left (the canvas itself may never have had the focus).
 extern "C" EMSCRIPTEN_KEEPALIVE void nf_focus(int focused) {
@@ -174,6 +178,7 @@ int main(int argc, char** argv) {
       [](void*) {
         Engine::NativeOptions native;
         native.dataDir = kDataDir;
+        native.budgetTextures = true;
         Engine::NativeApp::Run(session->GetWorld(), native);
       },
       nullptr, 0);

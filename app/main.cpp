@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Services.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SqliteStore.h"
 #ifdef NF_HAVE_NATIVE
 #include "platform/sdl/NativeApp.h"
@@ -36,12 +37,14 @@ std::string FindDataDir(const CommandLine& cl, const char* argv0) {
 
 #ifdef NF_HAVE_NATIVE
 // Shows a replay in a window of its own: 1, 2 and 4 set its speed, Escape closes it.
-ReplayPlayer InWindow(const std::string& dataDir, int fps, std::string title, bool* differed = nullptr,
-                      std::function<void()> onExport = {}) {
-  return [=](GameSession& session) {
+ReplayPlayer InWindow(const std::string& dataDir, const CommandLine& cl, std::string title,
+                      bool* differed = nullptr, std::function<void()> onExport = {}) {
+  return [=, fps = cl.fps, width = cl.windowWidth, height = cl.windowHeight](GameSession& session) {
     Engine::NativeOptions native;
     native.onExport = onExport;
     native.fps = fps;
+    native.width = width;
+    native.height = height;
     native.dataDir = dataDir;
     native.title = title;
     native.feed = &session.Feed();
@@ -55,19 +58,19 @@ ReplayPlayer InWindow(const std::string& dataDir, int fps, std::string title, bo
 
 // The kept best runs, watched from the game in a window over it.
 void OfferKeptRuns(GameSession& session, const std::filesystem::path& saveDir, const std::string& dataDir,
-                   int fps) {
+                   const CommandLine& cl) {
   Engine::Services::Of(session.GetWorld())
       .SetKeptRuns(
           [saveDir](int level) {
             std::error_code ec;
             return std::filesystem::is_regular_file(GameSession::RunPath(saveDir, level), ec);
           },
-          [saveDir, dataDir, fps](int level) -> std::string {
+          [saveDir, dataDir, cl](int level) -> std::string {
             bool differed = false;
             const std::filesystem::path kept = GameSession::RunPath(saveDir, level);
             const int status = ReplayFromFile(
                 kept.string(), dataDir, {}, {},
-                InWindow(dataDir, fps, "Nebula Flock: your best run (1, 2, 4: speed; E: export; Esc: back)",
+                InWindow(dataDir, cl, "Nebula Flock: your best run (1, 2, 4: speed; E: export; Esc: back)",
                          &differed, [kept] { GameSession::ExportRun(kept); }));
             if (differed) return "This run was kept by an older version: it no longer plays the same.";
             return status == 0 ? std::string() : "The kept run could not be played.";
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
 #ifdef NF_HAVE_NATIVE
   std::string noWindow;
   if (!cl->replay.empty() && !cl->headless && Engine::NativeApp::DisplayAvailable(noWindow))
-    player = InWindow(dataDir, cl->fps, "Nebula Flock: replay");
+    player = InWindow(dataDir, *cl, "Nebula Flock: replay");
 #endif
   if (!cl->replay.empty())
     return ReplayFromFile(
@@ -119,7 +122,10 @@ int main(int argc, char** argv) {
         [&](Engine::World& world) {
           if (cl->screenshot.empty()) return true;
 #ifdef NF_HAVE_NATIVE
-          return Engine::WriteScreenshot(world, dataDir, cl->screenshot);
+          // At the size the run was played at, as its recorded window size set the camera.
+          const Engine::Camera& camera = world.GetSystem<Engine::RenderSystem>()->GetCamera();
+          return Engine::WriteScreenshot(world, dataDir, cl->screenshot, camera.WindowWidth(),
+                                         camera.WindowHeight());
 #else
           (void)world;
           Engine::Log::Error("screenshots need the native build");
@@ -159,17 +165,23 @@ int main(int argc, char** argv) {
     Engine::NativeOptions native;
     native.frames = cl->frames;
     native.fps = cl->fps;
+    native.width = cl->windowWidth;
+    native.height = cl->windowHeight;
     native.screenshot = cl->screenshot;
     native.dataDir = dataDir;
     native.feed = &session.Feed();
-    OfferKeptRuns(session, saveDir, dataDir, cl->fps);
+    OfferKeptRuns(session, saveDir, dataDir, *cl);
     status = Engine::NativeApp::Run(world, native);
 #endif
   } else {
+    // A size asked for is the screen's the game lays out for, as a window's would be.
+    if (cl->windowWidth != CommandLine{}.windowWidth || cl->windowHeight != CommandLine{}.windowHeight)
+      session.Feed().Resize(cl->windowWidth, cl->windowHeight, 1.0f);
     session.RunHeadless();
     if (!cl->screenshot.empty()) {
 #ifdef NF_HAVE_NATIVE
-      if (!Engine::WriteScreenshot(world, dataDir, cl->screenshot)) status = 1;
+      if (!Engine::WriteScreenshot(world, dataDir, cl->screenshot, cl->windowWidth, cl->windowHeight))
+        status = 1;
 #else
       Engine::Log::Error("screenshots need the native build");
       status = 1;

@@ -51,14 +51,16 @@ function byteCounter(server) {
   };
 }
 
-// Watches each document: long tasks, the first frame and when PLAY is first on screen.
+// Watches each document: long tasks, the first frame and when PLAY is first on screen, with
+// nothing of its screen left out (art and labels are made over a few frames).
 function watch() {
   window.nfBench = { tasks: [], playAt: 0 };
+  const whole = window.nfWhole = () => !Module._nf_screen_waiting || Module._nf_screen_waiting() === 0;
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) window.nfBench.tasks.push({ at: e.startTime, ms: e.duration });
   }).observe({ type: 'longtask', buffered: true });
   const look = () => {
-    if (window.Module && Module.calledRun &&
+    if (window.Module && Module.calledRun && whole() &&
         Module.ccall('nf_ui_center', 'string', ['string'], ['Home/btnStart']) !== 'null') {
       window.nfBench.playAt = performance.now();
       return;
@@ -89,7 +91,7 @@ async function tapPlay(page) {
   await page.touchscreen.tap(p.x, p.y);
   await page.waitForFunction(() => {
     const s = JSON.parse(Module.ccall('nf_state', 'string'));
-    if (s.gameManager.screen !== 'map' || !Module.ccall('nf_ui_center', 'string', ['string'],
+    if (s.gameManager.screen !== 'map' || !window.nfWhole() || !Module.ccall('nf_ui_center', 'string', ['string'],
       ['SelectLevel/Map/Content/Level1']) || window.nfBench.mapAt) return !!window.nfBench.mapAt;
     window.nfBench.mapAt = performance.now();
     return false;

@@ -60,3 +60,7 @@ set_tests_properties(
   WarmedCache.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)
+# Compressed run files: the page inflates them with the browser's own streams, so the web build
+# reads only the text it is handed (its own RunFile test checks that it says so).
+set_tests_properties(Corpus/CorpusTest.GivesItsMessageNamingTheFile/replay_cut_short_nfrun
+  Corpus/CorpusTest.GivesItsMessageNamingTheFile/replay_bomb_nfrun PROPERTIES LABELS host-only)

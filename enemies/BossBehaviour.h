@@ -85,7 +85,7 @@ class BossBehaviour : public Engine::Component {
   bool isDie = false;
   int id = -1;
   Engine::Collider* coll = nullptr;  // the hit collider, on a child tagged "Enemy"
-  std::string behaviour;             // the named behaviour of Bosses.json it plays ("Boss3")
+  std::string behaviour;             // the named behaviour of Bosses.json it plays ("nway")
   BossSettings settings;
 
   // A pickup request: one of `kinds` at `position`, launched with `weapon`. Empty: the

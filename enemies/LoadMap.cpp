@@ -21,7 +21,9 @@
 #include "platform/engine/Services.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/shots/BulletPool.h"
 #include "platform/shots/ShotController.h"
+#include "platform/shots/ShotLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "shell/EventDispatcher.h"
@@ -295,17 +297,28 @@ Engine::Routine LoadMap::FillPools() {
   if (boss >= 0 && static_cast<size_t>(boss) < arrBoss.size() &&
       !arrBoss[static_cast<size_t>(boss)].empty()) {
     const std::string& name = arrBoss[static_cast<size_t>(boss)];
-    GetWorld().PrepareCopies(name, 1, 1);
+    // Waking them in the fight joins their listeners to the dispatcher (the guard first: the
+    // pool counts the components a bullet has) and gives each bullet its flight: made now.
+    Qelto::EventDispatcher& dispatcher = Qelto::EventDispatcher::Instance(GetWorld());
+    auto* library = GetWorld().GetSystem<Engine::ShotLibrary>();
+    Engine::BulletPool* pool = library ? library->Pool() : nullptr;
+    const auto bossReady = [&dispatcher](Engine::GameObject& copy) { dispatcher.MakeRoomFor(copy); };
+    const auto bulletReady = [&dispatcher, pool](Engine::GameObject& copy) {
+      dispatcher.MakeRoomFor(copy);
+      if (pool) pool->MakeRoomFor(copy);
+    };
+    GetWorld().PrepareCopies(name, 1, 1, bossReady);
     // And the bullets of its patterns, as many as its fight has in flight at once.
     std::vector<Engine::ShotController*> patterns;
     if (Engine::GameObject* copy = GetWorld().WaitingCopy(name))
       copy->GetComponentsInChildren(patterns, true);
+    if (library) library->MakeRoomFor(patterns.size());
     for (const Engine::ShotController* pattern : patterns) {
       const Engine::ShotDef& def = pattern->Definition();
-      while (GetWorld().PrepareCopies(def.bullet, kBossBullets, kFillsPerFrame) > 0)
+      while (GetWorld().PrepareCopies(def.bullet, kBossBullets, kFillsPerFrame, bulletReady) > 0)
         co_await Engine::NextFrame();
       for (const Engine::ShotDef& step : def.steps)
-        while (GetWorld().PrepareCopies(step.bullet, kBossBullets, kFillsPerFrame) > 0)
+        while (GetWorld().PrepareCopies(step.bullet, kBossBullets, kFillsPerFrame, bulletReady) > 0)
           co_await Engine::NextFrame();
     }
   }

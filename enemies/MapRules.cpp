@@ -7,6 +7,7 @@
 
 #include "platform/core/CharConv.h"
 #include "platform/core/Json.h"
+#include "shell/TypeBullet.h"
 
 namespace Qelto {
 
@@ -16,10 +17,10 @@ using Engine::FormatFloat;
 
 // More carrier draws than a wave ever needs (the reader takes at most 1000).
 constexpr int kMaxBonusDraws = 20;
-// BulletLaser, Bullet4 and Bullet5 end the weapon numbers; None (8) is no bonus. A carrier of
-// any other number would switch the ship to a weapon it has not got, and it would stop firing.
-constexpr int kMaxWeaponKind = 7;
-constexpr int kNoWeapon = 8;
+// None, after the last weapon, is no bonus. A carrier of any other number would switch the ship
+// to a weapon it has not got, and it would stop firing.
+constexpr int kNoWeapon = static_cast<int>(TypeBullet::None);
+constexpr int kMaxWeaponKind = kNoWeapon - 1;
 // The container sways kSway either way and shots hit only inside |x| < 3.6: a slot within 3
 // stays in reach all the time, one beyond 3.6 + kSway never, and its bird could never be shot
 // down, so the wave would never end.
@@ -51,7 +52,7 @@ void MapRules::CheckWave(const MapData& map, int index) {
       Warn(wave, 0, "Grid", "the boss wave spawns no cells; its grid is ignored");
     return;
   }
-  if (kind == WaveKind::Meteor && (info.idThienThach < 0 || info.idThienThach > 3))
+  if (kind == WaveKind::Meteor && (info.idThienThach < 0 || info.idThienThach > kMeteorsFromLeft))
     Warn(wave, 0, "idThienThach",
          std::to_string(info.idThienThach) +
              " is not a meteor direction (1 down, 2 from the right, 0 or 3 from the left); the meteors "

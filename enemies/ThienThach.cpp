@@ -28,9 +28,9 @@ void ThienThach::Awake() {
 }
 
 Engine::Vector3 ThienThach::Direction(int idThienThach) {
-  const Engine::Vector2 way = idThienThach == 1   ? Engine::Vector2{0, -1}
-                              : idThienThach == 2 ? Engine::Vector2{-3, -6.4f}
-                                                  : Engine::Vector2{3, -6.4f};
+  const Engine::Vector2 way = idThienThach == Qelto::kMeteorsDown        ? Engine::Vector2{0, -1}
+                              : idThienThach == Qelto::kMeteorsFromRight ? Engine::Vector2{-3, -6.4f}
+                                                                         : Engine::Vector2{3, -6.4f};
   return way.Normalized();
 }
 

@@ -1,10 +1,11 @@
-// Replay files: any bytes give a replay or a message, never a crash; an accepted replay
-// written out reads back to the same text.
+// Replay and run files (plain or compressed): any bytes give a replay or a message, never a
+// crash; an accepted replay written out reads back to the same text.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/engine/Replay.h"
+#include "platform/engine/RunFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::SilenceLog();
@@ -12,8 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Engine::ReplayOrError read = Engine::ParseReplay(text);
+  Engine::ReplayOrError read = Engine::ParseRunFile(std::string(reinterpret_cast<const char*>(data), size));
   if (!read.replay) return 0;
   const std::string written = Engine::FormatReplay(*read.replay);
   Engine::ReplayOrError again = Engine::ParseReplay(written);

@@ -42,8 +42,8 @@ Engine::Vector3 GridMeteorStart(int dx, int dy, int width, float distance) {
 }
 
 float MeteorOffsetX(int idThienThach) {
-  if (idThienThach == 1) return 0.0f;
-  return idThienThach == 2 ? 12.0f : -12.0f;
+  if (idThienThach == kMeteorsDown) return 0.0f;
+  return idThienThach == kMeteorsFromRight ? 12.0f : -12.0f;
 }
 
 std::string TrimPathName(std::string_view name) {

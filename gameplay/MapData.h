@@ -33,13 +33,20 @@ struct GroupEnemy {
 
 enum class WaveKind { Formation, Path, Meteor, Boss };
 
+// A wave's meteor direction (`idThienThach`), as level files number it; a meteor wave of any
+// other number comes from the left too.
+inline constexpr int kNoMeteors = -1;
+inline constexpr int kMeteorsDown = 1;
+inline constexpr int kMeteorsFromRight = 2;
+inline constexpr int kMeteorsFromLeft = 3;
+
 // One wave.
 struct InfoMap {
   std::string TextWave{};
   int Width = 7;  // grid width in columns, centres the grid
   int row = 0;
   int column = 0;
-  int idThienThach = -1;  // -1: no meteors; 1 down, 2 from the right, other values from the left
+  int idThienThach = kNoMeteors;
   std::vector<Engine::Vector3> posSafe{};
   std::vector<Engine::Vector3> posUnSafe{};
   int TypeSort = 0;                       // entry curve of a formation wave: 0, 1, 2, other = straight in
@@ -55,7 +62,7 @@ struct InfoMap {
   bool isFreeStyle = false;
   std::vector<GroupEnemy> Grid{};
 
-  bool IsMeteorWave() const { return idThienThach != -1; }
+  bool IsMeteorWave() const { return idThienThach != kNoMeteors; }
   // A wave without any path name counts as a formation wave, as its first name would be "".
   bool IsFormationWave() const { return !IsMeteorWave() && (namePath.empty() || namePath[0].empty()); }
   bool IsPathWave() const { return !IsMeteorWave() && !IsFormationWave(); }

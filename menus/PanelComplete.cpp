@@ -13,6 +13,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UINode.h"
 #include "platform/ui/UIText.h"
 #include "shell/EventDispatcherExtension.h"
 #include "shell/Extensions.h"
@@ -66,11 +67,29 @@ void PanelComplete::OnEnable() {
   if (auto* over = play ? dynamic_cast<PanelGameOver*>(play->panelGameOver) : nullptr) over->ResetLosses();
   const int stars = play ? LevelStars::Of(play->hitsTaken, play->continues) : LevelStars::kMost;
   if (!manager.isEndless) LevelStars::Keep(world, manager.level, stars);
-  if (!manager.isEndless && play)
-    LevelRecords::KeepWin(world, manager.level, score, static_cast<int>(play->playSeconds));
+  const bool best = !manager.isEndless && play &&
+                    LevelRecords::KeepWin(world, manager.level, score, static_cast<int>(play->playSeconds));
+  ShowWatch(best && Engine::Services::Of(world).CanWatchNewBest());
   for (size_t i = 0; i < imgStars.size(); ++i)
     if (imgStars[i]) ShowStar(*imgStars[i], static_cast<int>(i) < stars);
   if (txtStars) txtStars->SetText(StarsLine(stars));
+}
+
+void PanelComplete::ShowWatch(bool shown) {
+  if (!btnWatch || !btnNext) return;
+  btnWatch->gameObject->SetActive(shown);
+  const Place& next = shown ? nextBesideWatch : nextAlone;
+  btnNext->transform->localPosition.x = next.at.x;
+  btnNext->transform->localPosition.y = next.at.y;
+  if (auto* node = btnNext->gameObject->GetComponent<Engine::UINode>()) node->size = next.size;
+}
+
+void PanelComplete::ClickWatch(Engine::UIButton& pressed) {
+  Qelto::Extensions::Click(pressed, [this] {
+    Engine::World& world = GetWorld();
+    const std::string stopped = Engine::Services::Of(world).WatchKeptRun(GameManager::Instance(world).level);
+    if (!stopped.empty() && txtStars) txtStars->SetText(stopped);
+  });
 }
 
 void PanelComplete::ClickHome(Engine::UIButton& pressed) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Vector.h"
 
 namespace Engine {
 class UIButton;
@@ -22,14 +23,25 @@ class PanelComplete : public Engine::Component {
   Engine::UIText* txtCoin = nullptr;
   // The stars this win earned, lit from the first; the others dimmed.
   std::vector<Engine::UIImage*> imgStars;
-  // What the stars mean, under them.
+  // What the stars mean, under them; after WATCH, what stopped the run watched, if anything.
   Engine::UIText* txtStars = nullptr;
+  // After a new best whose run is kept, WATCH plays it, beside a narrower NEXT.
+  Engine::UIButton* btnNext = nullptr;
+  Engine::UIButton* btnWatch = nullptr;
+  struct Place {
+    Engine::Vector2 at;
+    Engine::Vector2 size;
+  };
+  Place nextAlone;
+  Place nextBesideWatch;
 
   // Every action runs after the press animation.
   void ClickHome(Engine::UIButton& pressed);
   // The next level; after the last one, the level map.
   void ClickNext(Engine::UIButton& pressed);
   void ClickRestart(Engine::UIButton& pressed);
+  // Plays the new best's run; the panel stays up.
+  void ClickWatch(Engine::UIButton& pressed);
 
   // Buttons on the level map, which is also the number of levels (20 without a map).
   static int LevelCount(Engine::World& world);
@@ -39,4 +51,7 @@ class PanelComplete : public Engine::Component {
 
  protected:
   void OnEnable() override;
+
+ private:
+  void ShowWatch(bool shown);
 };

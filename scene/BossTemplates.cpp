@@ -8,10 +8,10 @@
 #include <tuple>
 
 #include "enemies/Boss.h"
+#include "enemies/BossKinds.h"
 #include "enemies/BulletBoss.h"
 #include "enemies/BulletEnemy12.h"
 #include "enemies/LoadMap.h"
-#include "enemies/PatternBoss.h"
 #include "gameplay/TypeBoss.h"
 #include "gameplay/TypeItem.h"
 #include "platform/core/GameObject.h"
@@ -284,6 +284,37 @@ Engine::Transform* HealthBar(Engine::World& world, Engine::GameObject* root, con
   return &pivot->transform;
 }
 
+template <class T>
+BossBehaviour* Add(Engine::GameObject& root) {
+  return root.AddComponent<T>();
+}
+
+// The class each shipped behaviour plays under. A behaviour of another name, or one whose
+// shots a boss entry changes between eggs and patterns, plays as the egg boss or the pattern
+// boss its shots make.
+struct BossClass {
+  std::string_view behaviour;
+  bool eggs;
+  BossBehaviour* (*add)(Engine::GameObject&);
+};
+constexpr BossClass kBossClasses[] = {
+    {"eggVolleys", true, &Add<Boss>},
+    {"aimedRich", false, &Add<Boss1>},
+    {"aimedDrumsticks", false, &Add<Boss2>},
+    {"aimedColliderStays", false, &Add<Boss3>},
+    {"aimedKeys", false, &Add<Boss4>},
+    {"aimed", false, &Add<Boss5>},
+    {"nway", false, &Add<Boss6>},
+    {"nwayOneHeight", false, &Add<Boss7>},
+};
+
+BossBehaviour* AddBehaviour(Engine::GameObject& root, const BossEntry& entry) {
+  const bool eggs = entry.settings.shots == BossShots::Eggs;
+  for (const BossClass& c : kBossClasses)
+    if (c.behaviour == entry.behaviour && c.eggs == eggs) return c.add(root);
+  return eggs ? Add<Boss>(root) : Add<PatternBoss>(root);
+}
+
 Engine::GameObject* BuildBoss(Engine::World& world, Engine::GameObject* parent, const BossEntry& entry) {
   Engine::GameObject* root = world.CreateObject(entry.templateName, parent);
 
@@ -305,15 +336,10 @@ Engine::GameObject* BuildBoss(Engine::World& world, Engine::GameObject* parent, 
   auto* emitter = eff->AddComponent<Engine::ParticleEmitter>(Explosion(entry.explosion));
   eff->SetActive(false);
 
-  BossBehaviour* boss = nullptr;
-  if (entry.settings.shots == BossShots::Eggs) {
-    boss = root->AddComponent<Boss>();
-  } else {
-    auto* patterns = root->AddComponent<PatternBoss>();
+  BossBehaviour* boss = AddBehaviour(*root, entry);
+  if (auto* patterns = dynamic_cast<PatternBoss*>(boss))
     for (Engine::GameObject* shot : shots)
       patterns->lsShotList.push_back(shot->GetComponent<Engine::ShotController>());
-    boss = patterns;
-  }
   boss->behaviour = entry.behaviour;
   boss->settings = entry.settings;
   boss->Health = entry.settings.health;

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UINode.h"
 #include "platform/ui/UIText.h"
 #include "scene/GameSceneParts.h"
 #include "scene/UiKit.h"
@@ -91,8 +92,16 @@ PanelComplete* BuildComplete(Engine::GameObject* screen, GameSceneParts& parts) 
   complete->txtHighScore = Line(f, "txtHighScore", -15, 28.0f);
   UiKit::Image(f, "CoinIcon", "coin", {-90, -48}, {40, 40});
   complete->txtCoin = Line(f, "txtCoin", -48, 32.0f, UiKit::kAccentColor);
-  Action(f, "btnNext", "NEXT", {0, -120}, kWideButton,
-         [complete](Engine::UIButton& b) { complete->ClickNext(b); });
+  complete->btnNext = Action(f, "btnNext", "NEXT", {0, -120}, kWideButton,
+                             [complete](Engine::UIButton& b) { complete->ClickNext(b); });
+  // Its caption follows the button's width, which is narrower beside WATCH.
+  if (Engine::GameObject* caption = complete->btnNext->gameObject->Find("Text"))
+    caption->GetComponent<Engine::UINode>()->Stretch();
+  complete->nextAlone = {{0, -120}, kWideButton};
+  complete->nextBesideWatch = {{-75, -120}, {220, kWideButton.y}};
+  complete->btnWatch = UiKit::Button(f, "btnWatch", "WATCH", {115, -120}, {140, kWideButton.y}, 28.0f);
+  complete->btnWatch->AddListener([complete] { complete->ClickWatch(*complete->btnWatch); });
+  complete->btnWatch->gameObject->SetActive(false);
   Action(f, "btnRestart", "RESTART", {-95, -210}, kSmallButton,
          [complete](Engine::UIButton& b) { complete->ClickRestart(b); });
   parts.backButtons.push_back(Action(f, "btnHome", "HOME", {95, -210}, kSmallButton,

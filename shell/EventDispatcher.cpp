@@ -19,6 +19,12 @@ class ListenerGuard : public Engine::Component {
   }
 };
 
+// Makes room for `size` without growing one step at a time.
+template <class Vector>
+void Room(Vector& vector, size_t size) {
+  if (vector.capacity() < size) vector.reserve(std::max(size, 2 * vector.capacity()));
+}
+
 }  // namespace
 
 EventDispatcher::~EventDispatcher() { Unregister(); }
@@ -55,33 +61,79 @@ void EventDispatcher::Unregister() {
   WorldRegistry::Leave(this);
 }
 
+void EventDispatcher::MakeEntry() {
+  Entry& made = entries_.emplace_back();
+  // Every entry can be free or retired at once: removing one never allocates.
+  Room(free_, entries_.size());
+  Room(retired_, entries_.size());
+  free_.push_back(&made);
+}
+
+EventDispatcher::Entry& EventDispatcher::NewEntry() {
+  if (free_.empty()) MakeEntry();
+  Entry* entry = free_.back();
+  free_.pop_back();
+  return *entry;
+}
+
+void EventDispatcher::Retire(Entry& entry) {
+  entry.removed = true;
+  if (depth_ > 0) {
+    retired_.push_back(&entry);
+    return;
+  }
+  entry.callback = nullptr;
+  free_.push_back(&entry);
+}
+
+void EventDispatcher::ReserveChains() {
+  size_t longest = 0;
+  for (auto& [id, chain] : listeners_) {
+    Room(chain, chain.size() + free_.size());
+    longest = std::max(longest, chain.capacity());
+  }
+  if (snapshots_.empty()) snapshots_.emplace_back();
+  if (depth_ == 0) Room(snapshots_.front(), longest);
+}
+
 uint64_t EventDispatcher::RegisterListener(EventID id, Listener callback, Engine::GameObject* owner) {
   if (owner && !owner->GetComponent<ListenerGuard>()) owner->AddComponent<ListenerGuard>();
   uint64_t number = nextId_++;
   Chain& chain = listeners_[id];
-  chain.push_back(std::make_shared<Entry>(Entry{number, std::move(callback), owner}));
+  Entry& entry = NewEntry();
+  entry.id = number;
+  entry.callback = std::move(callback);
+  entry.owner = owner;
+  entry.removed = false;
+  chain.push_back(&entry);
   // The first event's copy of the chain finds its room made while listeners join (at a
   // level's start), not in play: a rocket's clearing event reaches every pooled shot. Not
   // while a post runs over that copy: growing it would move the entries under the post.
   if (snapshots_.empty()) snapshots_.emplace_back();
-  if (depth_ == 0) snapshots_.front().reserve(chain.size());
+  if (depth_ == 0) Room(snapshots_.front(), chain.size());
   return number;
+}
+
+void EventDispatcher::MakeRoomFor(Engine::GameObject& owner) {
+  if (!owner.GetComponent<ListenerGuard>()) owner.AddComponent<ListenerGuard>();
+  MakeEntry();
+  ReserveChains();
 }
 
 void EventDispatcher::RemoveListener(EventID id, uint64_t listenerId) {
   auto it = listeners_.find(id);
   if (it == listeners_.end()) return;
   auto& chain = it->second;
-  for (auto& entry : chain)
-    if (entry->id == listenerId) entry->removed = true;
-  std::erase_if(chain, [](const auto& entry) { return entry->removed; });
+  for (Entry* entry : chain)
+    if (entry->id == listenerId) Retire(*entry);
+  std::erase_if(chain, [](const Entry* entry) { return entry->removed; });
 }
 
 void EventDispatcher::RemoveListenersOf(const Engine::GameObject* owner) {
   for (auto& [id, chain] : listeners_) {
-    for (auto& entry : chain)
-      if (entry->owner == owner) entry->removed = true;
-    std::erase_if(chain, [](const auto& entry) { return entry->removed; });
+    for (Entry* entry : chain)
+      if (entry->owner == owner) Retire(*entry);
+    std::erase_if(chain, [](const Entry* entry) { return entry->removed; });
   }
 }
 
@@ -92,15 +144,20 @@ void EventDispatcher::PostEvent(EventID id, const std::any& payload) {
   if (depth_ == snapshots_.size()) snapshots_.emplace_back();
   Chain& chain = snapshots_[depth_++];
   chain.assign(it->second.begin(), it->second.end());
-  for (const auto& entry : chain)
+  for (const Entry* entry : chain)
     if (!entry->removed) entry->callback(payload);
   chain.clear();
-  --depth_;
+  if (--depth_ > 0) return;
+  for (Entry* entry : retired_) {
+    entry->callback = nullptr;
+    free_.push_back(entry);
+  }
+  retired_.clear();
 }
 
 void EventDispatcher::ClearAllListener() {
   for (auto& [id, chain] : listeners_)
-    for (auto& entry : chain) entry->removed = true;
+    for (Entry* entry : chain) Retire(*entry);
   listeners_.clear();
 }
 

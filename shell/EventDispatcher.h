@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -42,6 +41,10 @@ class EventDispatcher : public Engine::Component {
   // owner object is removed when that object is destroyed, so a boss or effect made per use
   // never leaves a callback behind.
   uint64_t RegisterListener(EventID id, Listener callback, Engine::GameObject* owner = nullptr);
+  // Makes now what registering with `owner` will need: its guard, an entry and room in every
+  // chain. A copy made ahead and woken in play (a boss, its bullets) then registers without
+  // allocating.
+  void MakeRoomFor(Engine::GameObject& owner);
   // Removes one callback; it is not called again, not even by a post already running.
   void RemoveListener(EventID id, uint64_t listenerId);
   void RemoveListenersOf(const Engine::GameObject* owner);
@@ -59,16 +62,25 @@ class EventDispatcher : public Engine::Component {
 
  private:
   struct Entry {
-    uint64_t id;
+    uint64_t id = 0;
     Listener callback;
-    const Engine::GameObject* owner;
+    const Engine::GameObject* owner = nullptr;
     bool removed = false;
   };
-  using Chain = std::vector<std::shared_ptr<Entry>>;
+  // Entries live in entries_ (a deque: they never move) and are used again once removed.
+  using Chain = std::vector<Entry*>;
 
   void Unregister();
+  void MakeEntry();  // a free one
+  Entry& NewEntry();
+  void Retire(Entry& entry);
+  void ReserveChains();  // room in every chain for as many more callbacks as entries are free
 
   std::map<EventID, Chain> listeners_;
+  std::deque<Entry> entries_;
+  std::vector<Entry*> free_;
+  // Removed while a post ran: a running post's copy of the chain may still hold them.
+  std::vector<Entry*> retired_;
   // The chains of the posts running, one per depth of nested posts, kept from post to post so
   // that posting allocates nothing (a deque: a nested post adding a depth moves none of them).
   std::deque<Chain> snapshots_;

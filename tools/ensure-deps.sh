@@ -3,7 +3,7 @@
 nf_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libebur128-dev
-  libbox2d-dev libsqlite3-dev nlohmann-json3-dev
+  libbox2d-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
 )
 

@@ -35,10 +35,26 @@ BARRIER_KIND = "Enemy18"                     # the barrier template
 METEORS = ["ThienThach1", "ThienThach2", "ThienThach3"]
 BOSSES = {3: "Boss1", 6: "Boss2", 9: "Boss3", 12: "Boss4", 15: "Boss5", 18: "Boss6", 20: "Boss7"}
 
-# Weapon kinds (weapon-type numbers) carriers may drop, growing with the level.
-WEAPONS_EARLY = [0, 1, 2]
-WEAPONS_MID = [0, 1, 2, 5, 6, 3]
-WEAPONS_LATE = [0, 1, 2, 5, 6, 7, 3, 4]
+# The weapon kinds by their numbers in level files (TypeBullet).
+WEAPON = {name: number for number, name in enumerate(
+    ["Bullet1", "Bullet2", "Bullet3", "BulletAll", "Power", "BulletLaser", "Bullet4", "Bullet5"])}
+
+
+def weapon_numbers(*names):
+    return [WEAPON[name] for name in names]
+
+
+# Weapon kinds carriers may drop, growing with the level.
+WEAPONS_EARLY = weapon_numbers("Bullet1", "Bullet2", "Bullet3")
+WEAPONS_MID = weapon_numbers("Bullet1", "Bullet2", "Bullet3", "BulletLaser", "Bullet4", "BulletAll")
+WEAPONS_LATE = weapon_numbers("Bullet1", "Bullet2", "Bullet3", "BulletLaser", "Bullet4", "Bullet5",
+                              "BulletAll", "Power")
+WEAPON_STEPS = weapon_numbers("BulletAll", "Power")  # a level up, the maximum weapon for a while
+
+# From this level on the weakest birds of every shape (its 'a' cells) are coin birds. Caught
+# against the ship, gold and silver score 15 and 10 where food scores 3-5, so the last band pays
+# the most a minute.
+COIN_BIRDS_FROM = 16
 
 # Formation shapes: one string per row, one character per column. a/b/c are the level's three
 # bird kinds (weakest first), g a coin bird, m a missile bird, W a barrier, '.' no cell.
@@ -145,8 +161,10 @@ class Level:
         # waves before it gave.
         extra = 1 if self.n in BOSSES else 0
         weapons = self.weapons()
+        if self.n in (12, 20):  # their bands' hardest fights: one more bonus a wave
+            extra = 2
         if self.n == 3:  # the first boss, met with the first weapon: a wave may raise its level
-            extra, weapons = 2, weapons + [3, 4]
+            extra, weapons = 2, weapons + WEAPON_STEPS
         return [fewest + extra, most + extra] + weapons
 
     def kind_of(self, char):
@@ -168,6 +186,8 @@ class Level:
             for dx, char in enumerate(line):
                 if char == ".":
                     continue
+                if char == "a" and self.n >= COIN_BIRDS_FROM:
+                    char = "g"
                 cells.append({
                     "Type": self.kind_of(char),
                     "Health": int(round(self.health[char])),
@@ -229,7 +249,10 @@ class Level:
     def meteors(self, text, direction, extra=0, safe=(), danger=()):
         count = self.meteor_count + extra
         kinds = METEORS[: 1 + min(2, (self.n - 1) // 5)]
-        hp = {"ThienThach1": 12 + 2 * self.n, "ThienThach2": 20 + 3 * self.n, "ThienThach3": 30 + 4 * self.n}
+        # A rock scores 14-16 whatever its health, so rocks toughen slowly and the late levels'
+        # thicker showers pay for those levels.
+        hp = {"ThienThach1": int(14 + 0.5 * self.n), "ThienThach2": int(20 + self.n),
+              "ThienThach3": int(28 + 1.2 * self.n)}
         columns = list(range(7))
         cells = []
         for i in range(count):
@@ -275,42 +298,47 @@ def plan(n):
         F("Straight in", "line5", 3)
         P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
         F("Wave of wings", "twin7", 1)
-        M("Falling rocks", 1)
+        M("Falling rocks", 1, extra=-3)
         F("Vee", "vee7", 2)
         F("Wide line", "twin7", 3)
         F("Chevron", "chevron7", 1)
+        F("Last flock", "block7", 2)
     elif n == 2:
         F("Side by side", "twin7", 2)
         P("Orbiters", "line5", "Orbit", loop=True, rotation=True)
         F("Block", "block7", 0, safe=[MIDDLE_LOW])
-        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the right", 2, extra=-3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Vee", "vee7", 3)
         F("Chevron", "chevron7", 1)
         P("Swoopers", "line5", "SwoopLeft", "SwoopRight", rotation=True)
         F("Wide line", "twin7", 2)
+        F("Straight in", "block7", 0)
     elif n == 3:
         F("Chevron", "chevron7", 1)
         P("Divers", "line5", "DiveLeft")
         M("Rocks from the left", 3, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Coin flock", "block5", 0)
         F("Vee", "vee7", 2)
+        F("Side by side", "twin7", 3)
         L.boss("Mother hen")
     elif n == 4:
         F("They dive now", "block7", 2)
-        F("Coin flock", "pair7", 0)
+        F("Wave of wings", "twin7", 0)
         P("Twin circles", "line5", "CircleLeft", "CircleRight", loop=True, rotation=True)
-        M("Falling rocks", 1)
+        M("Falling rocks", 1, extra=-3)
         F("Straight in", "block7", 3)
         F("Chevron", "chevron7", 1)
         F("Vee", "vee7", 0)
+        F("Side by side", "twin7", 2)
     elif n == 5:
         F("Missile birds", "missiles3", 0)
         P("Sweepers", "vee7", "SweepLeft", "SweepRight", rotation=True)
         F("Vee", "vee7", 2)
-        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the right", 2, extra=-3, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile birds", "mix7", 1)
         F("Straight in", "block7", 3)
         F("Chevron", "chevron7", 2)
+        F("Wide line", "twin7", 0)
     elif n == 6:
         F("Chevron", "chevron7", 1)
         P("Figure eight", "line5", "FigureEight", loop=True)
@@ -318,6 +346,7 @@ def plan(n):
         F("Coin flock", "pair7", 0)
         F("Missile birds", "mix7", 2)
         F("Vee", "vee7", 3)
+        F("Side by side", "twin7", 2)
         L.boss("The gunner")
     elif n == 7:
         F("Barrier", "barrier5", 3)
@@ -327,6 +356,7 @@ def plan(n):
         F("Block", "block7", 2)
         F("Chevron", "chevron7", 1)
         P("Divers", "vee7", "DiveLeft", "DiveRight")
+        F("Vee", "vee7", 3)
     elif n == 8:
         F("Columns", "columns8", 0)
         P("Racetrack", "vee7", "Racetrack", loop=True, rotation=True)
@@ -339,7 +369,7 @@ def plan(n):
         F("Columns", "columns8", 1)
         F("Block", "block8", 2)
         P("Spiral", "vee7", "Spiral", rotation=True)
-        M("Rocks from the left", 3, extra=2, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier8", 0)
         F("Straight in", "block8", 3)
         L.boss("The spinner")
@@ -347,7 +377,7 @@ def plan(n):
         F("Block", "block8", 0)
         P("Twin circles", "vee7", "CircleLeft", "CircleRight", loop=True, rotation=True)
         F("Checker", "checker9", 2)
-        M("Falling rocks", 1, extra=3)
+        M("Falling rocks", 1)
         F("Missile birds", "missile8", 1)
         F("Coin wall", "mix7", 3)
         M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
@@ -363,10 +393,10 @@ def plan(n):
         F("Wall", "wall9", 1)
         P("Sweepers", "block7", "SweepLeft", "SweepRight", rotation=True)
         F("Checker", "checker9", 0)
-        M("Falling rocks", 1, extra=3)
+        M("Falling rocks", 1, extra=7)
         F("Barrier", "barrier8", 2)
         F("Straight in", "block8", 3)
-        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         L.boss("The twin cannons")
     elif n == 13:
         F("Block", "block8", 2)
@@ -378,14 +408,14 @@ def plan(n):
         P("Zigzag", "block7", "ZigZag", rotation=True)
         F("Diamond", "diamond7", 2)
     elif n == 14:
-        F("Straight in", "wall9", 3)
+        F("Straight in", "block8", 3)
         F("Columns", "columns8", 1)
         P("From below", "block7", "RiseLeft", "RiseRight", rotation=True)
-        M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the right", 2, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Barrier", "barrier9", 0)
         F("Checker", "checker9", 2)
         P("Racetrack", "block7", "Racetrack", loop=True)
-        M("Falling rocks", 1, extra=4)
+        M("Falling rocks", 1)
     elif n == 15:
         F("Wall", "wall9", 0)
         F("Checker", "checker9", 2)
@@ -398,20 +428,19 @@ def plan(n):
         P("Swoopers", "flock7", "SwoopLeft", "SwoopRight", rotation=True)
         F("Missile birds", "missiles8", 0)
         F("Fortress", "fortress9", 1)
-        M("Falling rocks", 1, extra=4)
+        M("Falling rocks", 1, extra=6)
         F("Missile wall", "wall9", 2)
         F("Barrier", "barrier9", 3)
-        M("Rocks from the right", 2, extra=4, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the right", 2, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         P("Orbiters", "flock7", "Orbit", loop=True, rotation=True)
     elif n == 17:
         P("Figure eight", "flock7", "FigureEight", loop=True)
         F("Wall", "wall9", 2)
-        F("Straight in", "fortress9", 3)
-        M("Rocks from the left", 3, extra=5, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the left", 3, extra=7, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Missile birds", "missiles8", 0)
         F("Checker", "checker9", 1)
         P("Divers", "flock7", "DiveLeft", "DiveRight", rotation=True)
-        M("Falling rocks", 1, extra=5)
+        M("Falling rocks", 1, extra=7)
         F("Diamond", "diamond7", 2)
     elif n == 18:
         P("Sweepers", "flock7", "SweepLeft", "SweepRight", rotation=True)
@@ -426,19 +455,19 @@ def plan(n):
         F("Checker", "checker9", 1)
         F("Fortress", "fortress9", 2)
         P("Twin circles", "flock7", "CircleLeft", "CircleRight", loop=True, rotation=True)
-        M("Falling rocks", 1, extra=6)
+        M("Falling rocks", 1, extra=8)
         F("Coin wall", "mix7", 0)
         F("Barrier", "barrier9", 3)
-        M("Rocks from the right", 2, extra=6, danger=[LEFT_LOW], safe=[RIGHT_LOW])
+        M("Rocks from the right", 2, extra=8, danger=[LEFT_LOW], safe=[RIGHT_LOW])
         F("Missile wall", "wall9", 1)
     elif n == 20:
         P("Spiral", "block7", "Spiral", rotation=True)
         F("Wall", "wall9", 0)
         F("Fortress", "fortress9", 2)
-        M("Rocks from the left", 3, extra=6, danger=[RIGHT_LOW], safe=[LEFT_LOW])
+        M("Rocks from the left", 3, extra=10, danger=[RIGHT_LOW], safe=[LEFT_LOW])
         F("Barrier", "barrier9", 1)
         P("Figure eight", "flock7", "FigureEight", loop=True, rotation=True)
-        M("Meteor storm", 1, extra=4)
+        M("Meteor storm", 1, extra=8)
         L.boss("The last nest")
     return L.document()
 

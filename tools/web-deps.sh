@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype,
+# Builds the libraries of the web build (SDL2, SDL2_image, SDL2_ttf, freetype,
 # Box2D, SQLite, GoogleTest, nlohmann/json) from Debian's source packages with emscripten into
 # one static prefix, and prints the prefix's path as its last line.
 #
@@ -20,7 +20,6 @@ packages=(
   freetype:libfreetype-dev
   libsdl2-ttf:libsdl2-ttf-dev
   libsdl2-image:libsdl2-image-dev
-  libsdl2-mixer:libsdl2-mixer-dev
   box2d:libbox2d-dev
   sqlite3:libsqlite3-dev
   googletest:googletest
@@ -114,9 +113,6 @@ cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_
 cmake_build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON
-cmake_build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 cmake_build box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 cmake_build googletest -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=OFF
 cmake_build nlohmann-json3 -DJSON_BuildTests=OFF

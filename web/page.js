@@ -266,7 +266,7 @@ function startOfflineCopy() {
 
 // What the tests and the bench read: times since the navigation, where the sounds came from,
 // whether the browser keeps the storage (undefined until asked).
-window.nfPage = { startedAt: performance.now(), firstFrameAt: 0, persisted: undefined, soundsFromWorker: 0,
+window.nfPage = { startedAt: performance.now(), firstFrameAt: 0, wholeAt: 0, persisted: undefined, soundsFromWorker: 0,
   soundsRenderedHere: 0 };
 
 // Made now, at the synthesizer's rate, so that the sound device takes it as it is and no clip
@@ -292,9 +292,12 @@ claimSaves().then((owner) => {
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
       // The game's first frame: its state is there once a frame has run.
+      // The loading notice stays until that screen is whole (its art is made over a few frames).
       requestAnimationFrame(function firstFrame() {
         if (Module.ccall('nf_state', 'string') === 'null') return requestAnimationFrame(firstFrame);
-        window.nfPage.firstFrameAt = performance.now();
+        if (!window.nfPage.firstFrameAt) window.nfPage.firstFrameAt = performance.now();
+        if (Module._nf_screen_waiting() > 0) return requestAnimationFrame(firstFrame);
+        window.nfPage.wholeAt = performance.now();
         loading.hidden = true;
         canvas.focus();
         tellFocus();

@@ -10,6 +10,7 @@ ClipLibrary::~ClipLibrary() = default;
 void ClipLibrary::Add(AudioClip clip) {
   std::string name = clip.name;
   reported_.erase(name);
+  letGo_.erase(name);
   clips_[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
 }
 
@@ -17,8 +18,14 @@ std::shared_ptr<const AudioClip> ClipLibrary::Find(std::string_view name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   if (IsPending(name)) {
+    MarkAsked(name, true);
     prerenderer_->Hurry(name);
     return nullptr;
+  }
+  if (auto gone = letGo_.find(name); gone != letGo_.end()) {
+    letGo_.erase(gone);
+    MarkAsked(name, true);
+    if (prerenderer_ && prerenderer_->Request(name)) return nullptr;
   }
   if (loader_ && !reported_.count(name)) {
     if (std::optional<AudioClip> made = loader_(name, needsSamples_)) {
@@ -52,23 +59,54 @@ void ClipLibrary::SetNeedsSamples(bool needsSamples, Converter convert) {
   std::vector<std::string> names;
   for (std::string& name : catalogue_())
     if (!Has(name)) names.push_back(std::move(name));
+  const size_t letGoAbove = remote_ ? 0 : letGoAbove_;
   prerenderer_ = std::make_unique<ClipPrerenderer>(
       std::move(names),
-      [loader = loader_, convert = convert_](std::string_view name) {
+      [loader = loader_, convert = convert_, letGoAbove, asked = asked_](std::string_view name) {
         std::optional<AudioClip> clip = loader(name, true);
-        if (clip && convert) convert(*clip);
+        if (clip && letGoAbove > 0 && clip->HasSamples() &&
+            clip->samples->size() * sizeof(int16_t) > letGoAbove) {
+          std::lock_guard lock(asked->mutex);
+          if (!asked->names.count(name)) clip->samples.reset();  // on disk now, read when asked for
+        }
+        if (clip && convert && clip->HasSamples()) convert(*clip);
         return clip;
       },
       ClipPrerenderer::kPatience, remote_, convert_);
 }
 
+void ClipLibrary::MarkAsked(std::string_view name, bool asked) {
+  if (letGoAbove_ == 0) return;
+  std::lock_guard lock(asked_->mutex);
+  if (asked)
+    asked_->names.emplace(name);
+  else if (auto it = asked_->names.find(name); it != asked_->names.end())
+    asked_->names.erase(it);
+}
+
 void ClipLibrary::Collect(std::vector<std::string>& arrived) {
   arrived.clear();
   if (!prerenderer_) return;
+  // Before the arrivals: a clip that arrives is given a frame to be picked up.
+  if (letGoAbove_ > 0 && !remote_)
+    for (auto it = clips_.begin(); it != clips_.end();) {
+      const AudioClip& clip = *it->second;
+      if (it->second.use_count() == 1 && clip.HasSamples() &&
+          clip.samples->size() * sizeof(int16_t) > letGoAbove_) {
+        letGo_.insert(it->first);
+        it = clips_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   prerenderer_->TakeFinished(finished_);
   for (auto& [name, clip] : finished_) {
-    if (clip) {
+    // A length without samples: the worker left a clip nothing asked for on disk.
+    if (clip && !clip->HasSamples() && clip->length > 0.0f && letGoAbove_ > 0) {
+      letGo_.insert(name);
+    } else if (clip) {
       clip->name = name;
+      MarkAsked(name, false);
       Add(std::move(*clip));
     }
     arrived.push_back(std::move(name));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,9 +44,17 @@ class ClipLibrary {
   // Where clips rendered ahead of time are made instead of a thread of this program (set before
   // the device that needs samples).
   void SetRemote(std::shared_ptr<ClipRemote> remote) { remote_ = std::move(remote); }
+  // Clips of more sample bytes than this that nothing plays or holds are let go between frames,
+  // and those rendered ahead of time that nothing asked for are not kept; either is read again,
+  // on the worker, when next asked for (then pending as if still rendered): a music loop of
+  // another screen is worth more on disk than in memory. Only where the loader reads them back
+  // from a cache and this program renders them on its own worker; 0 (the default) keeps every
+  // clip. Set before the device that needs samples.
+  void SetLetGoAbove(size_t bytes) { letGoAbove_ = bytes; }
   // Whether the clip is still being rendered ahead of time.
   bool IsPending(std::string_view name) const { return prerenderer_ && prerenderer_->Pending(name); }
-  // Between frames: takes in the clips rendered ahead of time, naming them in `arrived`.
+  // Between frames: takes in the clips rendered ahead of time, naming them in `arrived`, and
+  // lets go the large ones nothing holds (see SetLetGoAbove).
   void Collect(std::vector<std::string>& arrived);
   // Blocks until the clips rendered ahead of time are all done (Collect still takes them in).
   void WaitForPrerender() {
@@ -58,6 +67,15 @@ class ClipLibrary {
  private:
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::set<std::string, std::less<>> reported_;
+  std::set<std::string, std::less<>> letGo_;  // to be read again when asked for
+  size_t letGoAbove_ = 0;
+  // Names asked for while pending, which the worker keeps whatever their size.
+  struct Asked {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> names;
+  };
+  std::shared_ptr<Asked> asked_ = std::make_shared<Asked>();
+  void MarkAsked(std::string_view name, bool asked);
   Loader loader_;
   Catalogue catalogue_;
   Converter convert_;

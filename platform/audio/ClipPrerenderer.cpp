@@ -55,6 +55,28 @@ void ClipPrerenderer::Hurry(std::string_view name) {
   queue.push_front(std::move(moved));
 }
 
+bool ClipPrerenderer::Request(std::string_view name) {
+#ifdef NF_AUDIO_THREADS
+  if (remote_) return false;
+  if (Pending(name)) {
+    Hurry(name);
+    return true;
+  }
+  pending_.emplace(name);
+  std::unique_lock lock(shared_->mutex);
+  shared_->queue.emplace_front(name);
+  if (!shared_->ended || shared_->stop) return true;
+  shared_->ended = false;
+  lock.unlock();
+  worker_.join();  // it has left its loop
+  worker_ = std::thread([shared = shared_] { Work(shared); });
+  return true;
+#else
+  (void)name;
+  return false;
+#endif
+}
+
 void ClipPrerenderer::TakeFinished(std::vector<Finished>& out) {
   out.clear();
   if (remote_) {
@@ -91,7 +113,13 @@ void ClipPrerenderer::Work(const std::shared_ptr<Shared>& shared) {
     std::string name;
     {
       std::lock_guard lock(shared->mutex);
-      if (shared->stop || shared->queue.empty()) break;
+      // Ended in the same hold of the lock that saw the queue empty: a name requested later
+      // finds the worker ended and starts another.
+      if (shared->stop || shared->queue.empty()) {
+        shared->ended = true;
+        shared->idle.notify_all();
+        return;
+      }
       name = std::move(shared->queue.front());
       shared->queue.pop_front();
       shared->busy = true;
@@ -101,9 +129,6 @@ void ClipPrerenderer::Work(const std::shared_ptr<Shared>& shared) {
     shared->finished.emplace_back(std::move(name), std::move(clip));
     shared->busy = false;
   }
-  std::lock_guard lock(shared->mutex);
-  shared->ended = true;
-  shared->idle.notify_all();
 }
 
 }  // namespace Engine

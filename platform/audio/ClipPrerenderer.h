@@ -50,6 +50,9 @@ class ClipPrerenderer {
   bool Pending(std::string_view name) const { return pending_.find(name) != pending_.end(); }
   // Game thread: renders the name next, ahead of the others still queued.
   void Hurry(std::string_view name);
+  // Game thread: renders the name next, once more, even when it came already (a worker whose
+  // queue ran dry starts again). Only a build with threads and no remote: false otherwise.
+  bool Request(std::string_view name);
   // Game thread: moves the clips finished since the last call into `out` (cleared first).
   void TakeFinished(std::vector<Finished>& out);
   // Blocks until every name is rendered (a loading screen that wants them all, a test). With a

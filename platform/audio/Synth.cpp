@@ -311,22 +311,29 @@ double Loudness(const std::vector<float>& buffer, bool loop) {
   Biquad highPass{1.0, -2.0, 1.0, 2.0 * (k2 * k2 - 1.0) / d2, (1.0 - k2 / q2 + k2 * k2) / d2};
   const size_t block = SampleCount(0.4);
   const size_t hop = SampleCount(0.1);
-  std::vector<float> input = buffer;
-  if (!loop) input.resize(buffer.size() + block, 0.0f);
   if (loop)
-    for (float sample : input) highPass.Run(shelf.Run(sample));  // settle round the loop
-  // Prefix sums of the weighted squares; a loop's blocks run on past its end into its start.
-  const size_t n = input.size();
-  std::vector<double> sums(n + (loop ? block : 0) + 1, 0.0);
-  for (size_t i = 0; i + 1 < sums.size(); ++i) {
-    const double w = i < n ? highPass.Run(shelf.Run(input[i])) : 0.0;
-    const double square = i < n ? w * w : (sums[i - n + 1] - sums[i - n]);
-    sums[i + 1] = sums[i] + square;
+    for (float sample : buffer) highPass.Run(shelf.Run(sample));  // settle round the loop
+  // Prefix sums of the weighted squares; an effect is followed by a block of silence, and a
+  // loop's blocks run on past its end into its start. Only the sums a block starts or ends on
+  // are kept (every hop: a block is four), and the first block's, which a loop's last blocks
+  // add again: a minute of music would otherwise hold 25 MB of them.
+  const size_t n = buffer.size() + (loop ? 0 : block);
+  const size_t count = n + (loop ? block : 0) + 1;  // prefix sums in all
+  std::vector<double> first(std::min(count, block + 1), 0.0);
+  std::vector<double> atHops(count / hop + 1, 0.0);
+  double sum = 0.0;
+  for (size_t i = 0; i + 1 < count; ++i) {
+    if (i <= block) first[i] = sum;
+    if (i % hop == 0) atHops[i / hop] = sum;
+    const double w = i < n ? highPass.Run(shelf.Run(i < buffer.size() ? buffer[i] : 0.0f)) : 0.0;
+    const double square = i < n ? w * w : (first[i - n + 1] - first[i - n]);
+    sum += square;
   }
+  if ((count - 1) % hop == 0) atHops[(count - 1) / hop] = sum;
   std::vector<double> blocks;
   const size_t last = loop ? n - 1 : n - block;
-  for (size_t at = 0; at <= last && at + block < sums.size(); at += hop)
-    blocks.push_back((sums[at + block] - sums[at]) / static_cast<double>(block));
+  for (size_t at = 0; at <= last && at + block < count; at += hop)
+    blocks.push_back((atHops[(at + block) / hop] - atHops[at / hop]) / static_cast<double>(block));
   auto lufs = [](double meanSquare) {
     return meanSquare > 0.0 ? -0.691 + 10.0 * std::log10(meanSquare) : -INFINITY;
   };

@@ -59,6 +59,17 @@ class GameObject {
     Attach(std::move(owned));
     return raw;
   }
+  // Attaches a component made earlier (kept aside by a pool) as AddComponent attaches a new one.
+  template <class T>
+  T* Adopt(std::unique_ptr<T> component) {
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  // Room for this many components, and children, made now: adding up to that many allocates
+  // nothing (a copy made ahead that is given more in play).
+  void ReserveComponents(size_t count) { components_.reserve(count); }
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   template <class T>
   T* GetComponent() const {
     const size_t key = TypeSlot<T>() + 1;

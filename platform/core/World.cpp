@@ -427,7 +427,8 @@ GameObject* World::Instantiate(std::string_view name, GameObject* parent) {
   return root;
 }
 
-int World::PrepareCopies(std::string_view name, int count, int most) {
+int World::PrepareCopies(std::string_view name, int count, int most,
+                         const std::function<void(GameObject&)>& ready) {
   for (const Prepared& p : prepared_)
     if (p.object->name == name) --count;
   auto it = templates_.find(std::string(name));
@@ -442,6 +443,7 @@ int World::PrepareCopies(std::string_view name, int count, int most) {
       prepared_.push_back({root, root->ActiveSelf()});
       root->waiting_ = true;
       root->SetActive(false);  // built, not woken: Awake and OnEnable wait for the hand-out
+      if (ready) ready(*root);
     }
     --buildDepth_;
     if (!root) break;

@@ -75,7 +75,10 @@ class World {
   // scene, so that a later Instantiate builds, and allocates, nothing: what an event brings in
   // (a boss, a rocket's blasts) is made at the level's start. The waiting copies are no part
   // of the play's state (GameObject::Waiting). Makes at most `most` now; returns how many.
-  int PrepareCopies(std::string_view name, int count, int most);
+  // `ready` runs on each copy made, switched off and not woken: what its waking and its first
+  // use will add can be made then.
+  int PrepareCopies(std::string_view name, int count, int most,
+                    const std::function<void(GameObject&)>& ready = {});
   // Destroys the waiting copies of the template.
   void DropCopies(std::string_view name);
   // The first waiting copy of the template, or nullptr.

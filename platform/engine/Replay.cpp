@@ -10,6 +10,7 @@
 #include "platform/core/CharConv.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/engine/EventLog.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Key.h"
 #include "platform/render/RenderSystem.h"
@@ -156,6 +157,11 @@ struct Reader {
     if (tag == "seed") {
       if (w.size() != 2 || !Number(w[1], replay.seed)) return Fail("seed needs one whole number");
       sawSeed = true;
+      return true;
+    }
+    if (tag == "start") {
+      if (w.size() != 2 || !Number(w[1], replay.shownFrom) || replay.shownFrom > kMaxReplayFrames)
+        return Fail("start needs the frame a viewer starts showing the run at");
       return true;
     }
     if (tag == "store") {
@@ -307,6 +313,9 @@ ReplayOrError ParseReplay(std::string_view text) {
   if (!reader.sawEnd) return {std::nullopt, "replay ends without its frames line (cut short?)"};
   if (reader.replay.hashes.empty())
     return {std::nullopt, "replay holds no state hashes: it would check nothing"};
+  if (reader.replay.shownFrom > reader.replay.frames)
+    return {std::nullopt,
+            "replay starts showing at frame " + std::to_string(reader.replay.shownFrom) + ", past its end"};
   return {std::move(reader.replay), {}};
 }
 
@@ -315,6 +324,7 @@ std::string FormatReplay(const Replay& replay) {
   out += "seed " + std::to_string(replay.seed) + "\n";
   for (const std::string& a : replay.arguments) out += "arg " + Escape(a) + "\n";
   for (const auto& [key, value] : replay.store) out += "store " + key + " " + std::to_string(value) + "\n";
+  if (replay.shownFrom > 0) out += "start " + std::to_string(replay.shownFrom) + "\n";
   out += "hashes";
   for (const std::string& n : replay.hashNames) out += " " + n;
   out += "\n";
@@ -383,8 +393,8 @@ InputFeed::InputFeed(World& world) : world_(world) {}
 
 void InputFeed::Record(ReplayEvent event) {
   if (!sink_) return;
-  event.frame = world_.FrameCount();
-  sink_->push_back(event);
+  event.frame = static_cast<uint32_t>(world_.FrameCount());
+  sink_->Add(event);
 }
 
 void InputFeed::Press(Vector2 screen) { Feed({.kind = ReplayEvent::Kind::Press, .screen = screen}); }

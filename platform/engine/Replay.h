@@ -10,6 +10,7 @@
 
 namespace Engine {
 
+class EventLog;
 class GameObject;
 class InputSystem;
 class World;
@@ -43,6 +44,9 @@ struct Replay {
   };
   std::vector<FrameHashes> hashes;
   uint64_t frames = 0;  // how many frames the run had
+  // Where a viewer starts showing the run (a kept run: its level's start); the frames before
+  // it are played unseen, as the state at that frame is only reached by playing them.
+  uint64_t shownFrom = 0;
 };
 
 // The result of reading a replay: the replay, or a message naming the line and the field.
@@ -85,14 +89,14 @@ class InputFeed {
   void Resize(int widthPixels, int heightPixels, float pixelDensity);
   void Feed(const ReplayEvent& event);
 
-  void SetRecording(std::vector<ReplayEvent>* sink) { sink_ = sink; }
+  void SetRecording(EventLog* sink) { sink_ = sink; }
   World& GetWorld() const { return world_; }
 
  private:
   void Record(ReplayEvent event);
 
   World& world_;
-  std::vector<ReplayEvent>* sink_ = nullptr;
+  EventLog* sink_ = nullptr;
 };
 
 // FNV-1a over bytes, for state hashes that mean the same on every machine.

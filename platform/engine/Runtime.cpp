@@ -59,6 +59,9 @@ std::vector<std::string> SoundCatalogue() {
   return names;
 }
 
+// Above every effect (the longest is 141 KB) and below every music loop.
+constexpr size_t kLetGoClipsAbove = 1 << 20;
+
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options) : world_(std::make_unique<World>()) {
@@ -76,6 +79,9 @@ Runtime::Runtime(RuntimeOptions options) : world_(std::make_unique<World>()) {
   w.AddSystem<ShotLibrary>()->LoadGamePatterns();
   w.AddSystem<RenderSystem>();
   ClipLibrary& clips = w.AddSystem<AudioSystem>()->Clips();
+  // With a cache on disk a music loop (5-6 MB) is read back in a few milliseconds on the
+  // worker: only the ones playing stay in memory.
+  if (!options.soundCache.empty()) clips.SetLetGoAbove(kLetGoClipsAbove);
   clips.SetLoader(
       [cache = std::make_shared<const ClipCache>(std::move(options.soundCache))](
           std::string_view name, bool withSamples) { return RenderRecipe(*cache, name, withSamples); });

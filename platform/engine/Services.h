@@ -37,6 +37,11 @@ class Services : public System {
     watchKeptRun_ = std::move(watch);
   }
   bool HasKeptRun(int level) const { return hasKeptRun_ && hasKeptRun_(level); }
+  // Whether the session records its runs now, so that a new best's run is kept (it stops past
+  // its memory bound).
+  void SetKeepingRuns(bool keeping) { keepingRuns_ = keeping; }
+  // Whether a best made now is kept and can be watched: runs are kept and shown.
+  bool CanWatchNewBest() const { return keepingRuns_ && watchKeptRun_ != nullptr; }
   std::string WatchKeptRun(int level) const {
     return watchKeptRun_ ? watchKeptRun_(level) : std::string("no run is kept here");
   }
@@ -59,6 +64,7 @@ class Services : public System {
   std::string lastUrl_;
   std::function<bool(int)> hasKeptRun_;
   std::function<std::string(int)> watchKeptRun_;
+  bool keepingRuns_ = false;
   std::map<std::string, std::string> launchOptions_;
   bool quitRequested_ = false;
 };

@@ -235,9 +235,10 @@ struct PhysicsSystem::Impl {
     queryBits.reserve(kSlotRoom);
     touchCount.reserve(kSlotRoom);
     freeSlots.reserve(kSlotRoom);
+    // A step may start as many contacts as pairs stay touching (a blast among bullets).
     touching.reserve(256);
     current.reserve(256);
-    events.reserve(64);
+    events.reserve(256);
     candidates.reserve(kSlotRoom);
     sweep.reserve(256);
   }

@@ -1,5 +1,7 @@
 #include "platform/render/SvgHeader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -58,6 +60,58 @@ std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
     at = next;
   }
   return std::pair{numbers[2], numbers[3]};
+}
+
+// Where attribute `name` stands in the attribute text of one element, with the space before
+// it: {start, length}, or nullopt.
+std::optional<std::pair<size_t, size_t>> AttributeSpan(std::string_view tag, std::string_view name) {
+  const std::optional<std::string_view> value = Attribute(tag, name);
+  if (!value) return std::nullopt;
+  const size_t end = static_cast<size_t>(value->data() - tag.data()) + value->size() + 1;
+  size_t start = tag.rfind(name, static_cast<size_t>(value->data() - tag.data()));
+  while (start > 0 && (tag[start - 1] == ' ' || tag[start - 1] == '\n' || tag[start - 1] == '\t' ||
+                       tag[start - 1] == '\r'))
+    --start;
+  return std::pair{start, end - start};
+}
+
+// The text without its circles and ellipses lying wholly above or below the art units from
+// `top` to `bottom`: a band's rasterisation then flattens only the shapes it shows. Only in art
+// with no transform and no reuse of elements, where a shape's own attributes say where it is.
+std::string WithoutShapesOutside(std::string_view text, float top, float bottom) {
+  if (text.find("transform") != std::string_view::npos || text.find("<use") != std::string_view::npos)
+    return std::string(text);
+  std::string kept;
+  kept.reserve(text.size());
+  size_t at = 0;
+  for (size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', at)) {
+    const size_t close = text.find('>', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view tag = text.substr(open, close + 1 - open);
+    const bool circle =
+        tag.starts_with("<circle") && tag.size() > 7 && std::isspace(static_cast<unsigned char>(tag[7]));
+    const bool ellipse =
+        tag.starts_with("<ellipse") && tag.size() > 8 && std::isspace(static_cast<unsigned char>(tag[8]));
+    if ((circle || ellipse) && tag.ends_with("/>")) {
+      std::optional<float> cy, radius, stroke = 0.0f;
+      if (auto v = Attribute(tag, "cy")) cy = Length(*v);
+      if (auto v = Attribute(tag, circle ? "r" : "ry")) radius = Length(*v);
+      if (auto v = Attribute(tag, "stroke-width")) stroke = Length(*v);
+      // Two units more for the antialiased edge.
+      if (cy && radius && stroke) {
+        const float reach = *radius + *stroke / 2 + 2.0f;
+        if (*cy + reach < top || *cy - reach > bottom) {
+          kept.append(text.substr(at, open - at));
+          at = close + 1;
+          continue;
+        }
+      }
+    }
+    kept.append(text.substr(at, close + 1 - at));
+    at = close + 1;
+  }
+  kept.append(text.substr(at));
+  return kept;
 }
 
 std::string TooLarge(std::string_view file) {
@@ -125,6 +179,42 @@ SvgHeader SvgHeader::Parse(std::string text, std::string_view file) {
   header.height = *height;
   header.text = std::move(text);
   return header;
+}
+
+std::string SvgHeader::Band(float top, float width, float height, int pixelWidth, int pixelHeight) const {
+  const size_t open = text.find("<svg");
+  const size_t close = open == std::string::npos ? std::string::npos : text.find('>', open);
+  if (close == std::string::npos) return {};
+  std::string tag = text.substr(open + 4, close - open - 4);
+  if (auto box = Attribute(tag, "viewBox")) {
+    float numbers[4] = {};
+    const char* at = box->data();
+    const char* end = box->data() + box->size();
+    for (float& n : numbers) {
+      while (at < end && (*at == ' ' || *at == ',')) ++at;
+      at = ParseFloatPrefix(at, end, n);
+      if (!at) return {};
+    }
+    const auto near = [](float a, float b) {
+      return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b));
+    };
+    if (!near(numbers[0], 0) || !near(numbers[1], 0) || !near(numbers[2], this->width) ||
+        !near(numbers[3], this->height))
+      return {};
+  }
+  for (std::string_view name : {"width", "height", "viewBox", "preserveAspectRatio"})
+    while (auto span = AttributeSpan(tag, name)) tag.erase(span->first, span->second);
+  const bool selfClosing = !tag.empty() && tag.back() == '/';
+  if (selfClosing) tag.pop_back();
+  char attributes[160];
+  std::snprintf(attributes, sizeof attributes,
+                " width=\"%d\" height=\"%d\" viewBox=\"0 %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
+                pixelWidth, pixelHeight, static_cast<double>(top), static_cast<double>(width),
+                static_cast<double>(height));
+  tag += attributes;
+  if (selfClosing) tag += '/';
+  return text.substr(0, open + 4) + tag +
+         WithoutShapesOutside(std::string_view(text).substr(close), top, top + height);
 }
 
 }  // namespace Engine

@@ -23,6 +23,11 @@ struct SvgHeader {
   // `file` as messages name it. Reads at most kMaxBytes.
   static SvgHeader Read(const std::filesystem::path& file);
   static SvgHeader Parse(std::string text, std::string_view file);
+  // The file with its root element showing the band of rows from `top`, `width` by `height`
+  // art units from the left edge, drawn to `pixelWidth` x `pixelHeight` pixels: a large picture
+  // rasterised a band at a time. Empty when the root's viewBox is not its declared size from
+  // 0 0 (a band could not be cut from it this way).
+  std::string Band(float top, float width, float height, int pixelWidth, int pixelHeight) const;
 };
 
 }  // namespace Engine

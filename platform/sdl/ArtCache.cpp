@@ -4,14 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/SvgHeader.h"
 #include "platform/sdl/ArtPrefetch.h"
+#include "platform/sdl/FrameBudget.h"
 
 namespace Engine {
 namespace {
+
+// A band's rows before the cache knows how fast this device rasterises, and the fewest a band
+// has: a band costs the whole file's parsing again.
+constexpr int kFirstBandPixels = 32 * 1024;
+constexpr int kMinBandRows = 8;
 
 SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return nullptr;
@@ -61,6 +69,7 @@ ArtCache::ArtCache(SDL_Renderer* renderer, std::string artDir)
 
 ArtCache::~ArtCache() {
   for (auto& [name, art] : art_) Release(art);
+  for (auto& [name, making] : making_) SDL_DestroyTexture(making.texture);
   for (SDL_Texture* t : {disc_, missing_})
     if (t) SDL_DestroyTexture(t);
 }
@@ -71,13 +80,85 @@ ArtCache::Art& ArtCache::Lookup(const std::string& name) {
   bool stale = art.texture && art.texture != missing_ && std::fabs(art.scale - scale_) > 0.1f * scale_;
   if (inserted || stale) {
     Release(art);
+    Abandon(name);
     if (std::string problem = Load(name, art); !problem.empty()) {
       if (inserted) Log::Error("art '" + name + "': " + problem);
       art.texture = missing_;
     }
     art.scale = scale_;
   }
+  if (!art.texture)
+    if (auto making = making_.find(name); making != making_.end())
+      if (std::string problem = Advance(name, art, making->second); !problem.empty()) {
+        Log::Error("art '" + name + "': " + problem);
+        Abandon(name);
+        art.texture = missing_;
+      }
   return art;
+}
+
+std::string ArtCache::Advance(const std::string& name, Art& art, Making& m) {
+  while (m.rows < m.h && !budget_->Spent()) {
+    int rows = secondsPerPixel_ > 0.0 ? static_cast<int>(budget_->Left() / (secondsPerPixel_ * m.w))
+                                      : kFirstBandPixels / m.w;
+    rows = std::clamp(rows, std::min(kMinBandRows, m.h - m.rows), m.h - m.rows);
+    std::string band = m.header.Band(static_cast<float>(m.rows) / m.scale, static_cast<float>(m.w) / m.scale,
+                                     static_cast<float>(rows) / m.scale, m.w, rows);
+    // Art whose root element cannot show a band is made whole.
+    if (band.empty()) rows = m.h - m.rows;
+    const std::string& text = band.empty() ? m.header.text : band;
+    const double start = budget_->Now();
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* made = rw ? IMG_LoadSizedSVG_RW(rw, m.w, band.empty() ? m.h : rows) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (made && made->format->format != SDL_PIXELFORMAT_RGBA32) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(made);
+      made = converted;
+    }
+    if (!made) return "cannot be rasterised: " + std::string(SDL_GetError());
+    const SDL_Rect rect{0, m.rows, std::min(m.w, made->w), std::min(rows, made->h)};
+    const bool updated = SDL_UpdateTexture(m.texture, &rect, made->pixels, made->pitch) == 0;
+    m.opaque = m.opaque && AllOpaque(made);
+    SDL_FreeSurface(made);
+    if (!updated) return "cannot be drawn into its texture: " + std::string(SDL_GetError());
+    m.rows += rows;
+    if (const double spent = budget_->Now() - start; spent > 0.0)
+      secondsPerPixel_ = spent / (static_cast<double>(rows) * m.w);
+  }
+  if (m.rows < m.h) return {};
+  art.texture = m.texture;
+  art.opaque = m.opaque;
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
+  ++rasterisations_;
+  making_.erase(name);
+  return {};
+}
+
+void ArtCache::Abandon(const std::string& name) {
+  if (auto making = making_.find(name); making != making_.end()) {
+    SDL_DestroyTexture(making->second.texture);
+    making_.erase(making);
+  }
+}
+
+bool ArtCache::MakeAhead() {
+  if (!budget_) return false;
+  if (!aheadListed_) {
+    aheadListed_ = true;
+    std::vector<std::pair<std::uintmax_t, std::string>> files;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(artDir_, ec))
+      if (file.path().extension() == ".svg")
+        files.emplace_back(file.file_size(ec), file.path().stem().string());
+    // The largest files first: the screens' backdrops, the costliest to meet unmade.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [size, name] : files) ahead_.push_back(std::move(name));
+  }
+  while (aheadNext_ < ahead_.size() && !budget_->Spent())
+    if (Lookup(ahead_[aheadNext_]).texture) ++aheadNext_;
+  return aheadNext_ < ahead_.size();
 }
 
 void ArtCache::Release(Art& art) {
@@ -177,6 +258,18 @@ std::string ArtCache::Load(const std::string& name, Art& art) {
   art.naturalHeight = std::max(1, static_cast<int>(std::lround(header.height)));
   int w = 0, h = 0;
   RasterSize(header, scale_, w, h);
+  if (budget_) {
+    // Made in bands into a texture of the size the rasteriser gives: the art's own shape.
+    Making m;
+    m.scale = std::min(static_cast<float>(w) / header.width, static_cast<float>(h) / header.height);
+    m.w = std::clamp(static_cast<int>(std::ceil(header.width * m.scale)), 1, kMaxTextureSide);
+    m.h = std::clamp(static_cast<int>(std::ceil(header.height * m.scale)), 1, kMaxTextureSide);
+    m.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, m.w, m.h);
+    if (!m.texture) return path + ": cannot be rasterised: " + SDL_GetError();
+    m.header = std::move(header);
+    making_.insert_or_assign(name, std::move(m));
+    return {};
+  }
   SDL_Surface* sized = prefetch_ ? prefetch_->Take(name, w, h) : nullptr;
   if (!sized) {
     SDL_RWops* rw = SDL_RWFromConstMem(header.text.data(), static_cast<int>(header.text.size()));

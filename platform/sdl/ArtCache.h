@@ -4,21 +4,26 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/render/SvgHeader.h"
 
 namespace Engine {
 
 class ArtPrefetch;
-struct SvgHeader;
+class FrameBudget;
 
 // Textures of the SVG art in data/art, rasterised at the window's scale so that sprites are
 // crisp on any screen. Art is drawn at `scale` pixels per art unit; changing the scale
 // re-rasterises lazily. A missing or unreadable file is reported once and drawn as a
-// magenta square, so the game goes on.
+// magenta square, so the game goes on. With a frame budget, art is rasterised a band of rows
+// at a time, as much as the frame's budget allows: art not made yet has no texture (it is not
+// drawn) until a later frame completes it.
 class ArtCache {
  public:
   struct Art {
-    SDL_Texture* texture = nullptr;
-    int naturalWidth = 1;  // the SVG's own size (its viewBox), in art units
+    SDL_Texture* texture = nullptr;  // nullptr while it is being made under a budget
+    int naturalWidth = 1;            // the SVG's own size (its viewBox), in art units
     int naturalHeight = 1;
     float scale = 0.0f;
     bool opaque = false;  // every pixel fully opaque: drawn over a whole window, it hides what is under it
@@ -61,6 +66,11 @@ class ArtCache {
   int FitSteps() const { return fitSteps_; }
   // Art rasterised ahead of time to take instead of rasterising it here (may be null).
   void SetPrefetch(ArtPrefetch* prefetch) { prefetch_ = prefetch; }
+  // Art is made within this budget from now on; nullptr makes each in full when first asked.
+  void SetBudget(FrameBudget* budget) { budget_ = budget; }
+  // Makes art not asked for yet, within the budget: every file of the art folder at the
+  // present scale, the largest first (the screens' backdrops). False once all is made.
+  bool MakeAhead();
   // The pixel size an art file is rasterised at for a scale.
   static void RasterSize(const SvgHeader& header, float scale, int& w, int& h);
 
@@ -69,6 +79,19 @@ class ArtCache {
   // Empty on success, else what is wrong with the art, naming its file.
   std::string Load(const std::string& name, Art& art);
   Art& Lookup(const std::string& name);
+  // Art being made under a budget, a band of rows at a time into its texture.
+  struct Making {
+    SvgHeader header;  // the file, read once
+    float scale = 1.0f;
+    int w = 0, h = 0;  // the texture's size
+    int rows = 0;      // rows made
+    bool opaque = true;
+    SDL_Texture* texture = nullptr;
+  };
+  // Makes bands of the art while the budget lasts; on its last band the art gets its texture.
+  // Empty on success, else what is wrong.
+  std::string Advance(const std::string& name, Art& art, Making& making);
+  void Abandon(const std::string& name);
   // The art's fit of that size, first in its list; begun with nothing made if it has none
   // (nullptr: the art cannot be fitted at that size).
   Art::Fit* FitOf(Art& art, int w, int h);
@@ -87,6 +110,12 @@ class ArtCache {
   int rasterisations_ = 0;
   int fitSteps_ = 0;
   ArtPrefetch* prefetch_ = nullptr;
+  FrameBudget* budget_ = nullptr;
+  std::unordered_map<std::string, Making> making_;
+  double secondsPerPixel_ = 0.0;    // as the last band took
+  std::vector<std::string> ahead_;  // the art folder's files, largest first, once listed
+  bool aheadListed_ = false;
+  size_t aheadNext_ = 0;
 };
 
 }  // namespace Engine

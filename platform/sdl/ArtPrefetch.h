@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,10 +17,17 @@ namespace Engine {
 // frame), smallest first, and the first frame waits for it while the window opens. The other
 // makes every other file, early enough for the first frames of play, and no frame waits for
 // it: art asked for before it is there is rasterised by the caller as before, and the worker
-// skips it. Without threads it does nothing.
+// skips it. What is made is kept packed (zlib), the large art once the first frame has taken
+// its backdrop, unpacked: art of screens not shown must not hold its pixels for the whole run
+// (most of the 20 MB in a level played straight away), and unpacking costs a fifth of
+// rasterising. Without threads it does nothing.
 class ArtPrefetch {
  public:
-  ArtPrefetch(std::string artDir, float expectedScale);
+  // How long after the last art is made the large art not yet taken is packed when no large
+  // art is asked for (a window of another scale).
+  static constexpr std::chrono::milliseconds kPackAfter{2000};
+
+  ArtPrefetch(std::string artDir, float expectedScale, std::chrono::milliseconds packAfter = kPackAfter);
   ArtPrefetch(const ArtPrefetch&) = delete;
   ArtPrefetch& operator=(const ArtPrefetch&) = delete;
   ~ArtPrefetch();
@@ -29,6 +38,10 @@ class ArtPrefetch {
   SDL_Surface* Take(const std::string& name, int w, int h);
   // Blocks until the worker has nothing left to rasterise.
   void WaitUntilDone();
+  // Blocks until the large art not taken is packed.
+  void WaitUntilPacked();
+  // Bytes of pixels held for art not yet taken, packed or not.
+  size_t HeldBytes();
 
   // Art of at least this share of the canvas's area is large.
   static constexpr float kLargeShare = 0.25f;
@@ -38,6 +51,11 @@ class ArtPrefetch {
     std::string name;
     int w = 0, h = 0;
     SDL_Surface* surface = nullptr;
+    // Packed instead: the rows without padding, deflated, in the surface's pixel format.
+    std::vector<unsigned char> packed;
+    Uint32 format = 0;
+    bool large = false;
+    bool packing = false;  // the packer holds its pixels
   };
   struct Planned {
     std::string name;
@@ -49,6 +67,11 @@ class ArtPrefetch {
   void Work(const std::string& artDir, float scale);
   // Rasterises the planned art that is large or small as `large` says, in order.
   void Rasterise(std::unique_lock<std::mutex>& lock, bool large);
+  // Once both workers are done and large art was taken (or the wait has passed), packs what
+  // was not taken.
+  void PackUntaken(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds after);
+  static bool Pack(Entry& e);
+  static SDL_Surface* Unpack(const Entry& e);
 
   std::mutex mutex_;
   std::condition_variable ready_;
@@ -58,6 +81,9 @@ class ArtPrefetch {
   std::string busyLarge_;
   bool busyGivenUp_ = false;  // busySmall_ was asked for meanwhile: the caller made it itself
   bool listed_ = false;       // planned_ is known
+  int workersDone_ = 0;       // workers through their share
+  bool tookLarge_ = false;
+  bool packed_ = false;
   bool stop_ = false;
   std::thread largeWorker_, smallWorker_;
 };

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/ArtPrefetch.h"
+#include "platform/sdl/FrameBudget.h"
 #include "platform/sdl/GlyphWarmer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -132,6 +134,15 @@ bool NativeApp::DisplayAvailable(std::string& why) {
 namespace {
 
 double lastFrameSeconds = 0.0;
+int lastFrameWaiting = 0;
+
+// Time a frame may spend making art and glyphs under a budget: while the first screen is not
+// whole yet (the page's loading notice covers it), then for what a screen lacks, then ahead.
+// A frame of the page stays within a phone's long-task limit and the ahead work within the
+// time a 60 Hz frame leaves the game.
+constexpr double kFirstScreenBudget = 0.040;
+constexpr double kScreenBudget = 0.006;
+constexpr double kAheadBudget = 0.010;
 int windowsOpen = 0;  // a replay watched from the game opens a second window over the first
 
 // One window's frames: events fed to the world, one world frame, the picture shown. A step
@@ -152,6 +163,7 @@ class FrameLoop {
     feed_ = options.feed ? options.feed : ownFeed_.get();
     drawer_ = std::make_unique<SdlRenderer>(renderer, options.dataDir, DefaultFontPath());
     drawer_->Art().SetPrefetch(prefetch_.get());
+    if (options.budgetTextures) drawer_->SetBudget(&budget_);
     if (render_) {
       render_->SetBackend(drawer_.get());
       if (options.windowInput) UpdateWindowSize(window, renderer, *feed_);
@@ -201,6 +213,7 @@ class FrameLoop {
       for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
     }
     const int runs = steps * std::max(1, options_.speed);
+    budget_.Start(whole_ ? kScreenBudget : kFirstScreenBudget);
     for (int i = 0; i < runs && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();
       if (services_ && services_->QuitRequested()) break;
@@ -222,6 +235,13 @@ class FrameLoop {
       drawer_->Text().SetWarmer(warmer_.get());
     }
     lastFrameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    // The first picture that draws anything and leaves nothing out is the first screen whole.
+    whole_ = whole_ || (render_ && drawer_->Waiting() == 0 && drawer_->GeometryCalls() > 0);
+    lastFrameWaiting = whole_ ? drawer_->Waiting() : std::max(1, drawer_->Waiting());
+    if (options_.budgetTextures && lastFrameWaiting == 0) {
+      budget_.Start(kAheadBudget);
+      drawer_->MakeAhead();
+    }
     if (input_ && input_->QuitRequested()) running_ = false;
     if (services_ && services_->QuitRequested()) running_ = false;
     if (options_.frames > 0 && ++frame_ >= options_.frames) running_ = false;
@@ -247,6 +267,9 @@ class FrameLoop {
   // A fast mouse sends many moves a frame; the game sees where the pointer ended, so the feed
   // (and a recording) gets one, and the moves stay in order with presses and releases.
   void Move(Vector2 p) { pendingMove_ = p; }
+  // Pointer positions reach the game in whole eighths of a pixel, far finer than a finger or a
+  // mouse can point, so that a run's recording holds a move in a byte or two a coordinate.
+  static Vector2 Eighths(Vector2 p) { return {std::round(p.x * 8.0f) / 8.0f, std::round(p.y * 8.0f) / 8.0f}; }
   void FlushMove() {
     if (pendingMove_) feed_->Move(*pendingMove_);
     pendingMove_.reset();
@@ -297,13 +320,14 @@ class FrameLoop {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && render_ &&
             ButtonFrom(e.button.button) == MouseButton::Left) {
-          const Vector2 p = render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)});
+          const Vector2 p =
+              Eighths(render_->GetCamera().PointsToPixels({float(e.button.x), float(e.button.y)}));
           e.type == SDL_MOUSEBUTTONDOWN ? feed_->Press(p) : feed_->Release(p);
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && render_)
-          Move(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)}));
+          Move(Eighths(render_->GetCamera().PointsToPixels({float(e.motion.x), float(e.motion.y)})));
         break;
       case SDL_MOUSEWHEEL:
         if (e.wheel.which != SDL_TOUCH_MOUSEID)
@@ -315,7 +339,7 @@ class FrameLoop {
       case SDL_FINGERUP: {
         if (!render_) break;
         const Camera& cam = render_->GetCamera();
-        Vector2 p{e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()};
+        const Vector2 p = Eighths({e.tfinger.x * cam.WindowWidth(), e.tfinger.y * cam.WindowHeight()});
         if (e.type == SDL_FINGERDOWN && !finger_) {
           finger_ = e.tfinger.fingerId;
           feed_->Press(p);
@@ -343,6 +367,7 @@ class FrameLoop {
   AudioSystem* audio_ = nullptr;
   Services* services_ = nullptr;
   std::unique_ptr<ArtPrefetch> prefetch_;
+  FrameBudget budget_;
   std::unique_ptr<SdlRenderer> drawer_;
   std::unique_ptr<GlyphWarmer> warmer_;
   std::unique_ptr<InputFeed> ownFeed_;
@@ -353,6 +378,7 @@ class FrameLoop {
   Uint64 last_ = 0;
   int frame_ = 0;
   bool fullscreen_ = false;
+  bool whole_ = false;  // a picture with nothing left out was shown
   bool running_ = true;
   bool screenshotFailed_ = false;
 };
@@ -376,8 +402,9 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     if (windowsOpen == 0) SDL_Quit();
@@ -417,6 +444,8 @@ int NativeApp::Run(World& world, const NativeOptions& options) {
 }
 
 double NativeApp::LastFrameSeconds() { return lastFrameSeconds; }
+
+int NativeApp::LastFrameWaiting() { return lastFrameWaiting; }
 
 bool WriteScreenshot(World& world, const std::string& dataDir, const std::string& path, int width,
                      int height) {

@@ -13,6 +13,8 @@ struct NativeOptions {
   std::string screenshot;
   std::string dataDir;
   std::string title = "Nebula Flock";
+  int width = 540;  // the window's size when it opens, in screen points
+  int height = 960;
   // Where the window's input goes: a recording feed keeps it (null: a feed of the window's own).
   InputFeed* feed = nullptr;
   // Called before each world frame, with the window's own input given; for a replay's input.
@@ -25,6 +27,10 @@ struct NativeOptions {
   std::function<void()> afterWindowFrame;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
+  // Art and glyphs are made within a time budget a frame, and what the next screens may need
+  // in the time a frame leaves (a browser page, whose one thread no worker helps); a picture
+  // leaves out what is not made yet.
+  bool budgetTextures = false;
 };
 
 // The desktop front end: an SDL2 window with the 9:16 play field letterboxed in it, its
@@ -40,6 +46,8 @@ class NativeApp {
   static int Run(World& world, const NativeOptions& options);
   // How long the last world frame took, its drawing calls included (for benchmarks).
   static double LastFrameSeconds();
+  // Drawings the last picture left out, their art or labels not made yet (0: it is whole).
+  static int LastFrameWaiting();
 };
 
 // Draws the world's current state with the software renderer into a PNG file, without a

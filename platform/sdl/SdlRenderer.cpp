@@ -78,6 +78,7 @@ void SdlRenderer::WarmUp() {
 
 void SdlRenderer::Present(const DrawList& list, const Camera& camera) {
   geometryCalls_ = 0;
+  waiting_ = 0;
   art_.SetScale(camera.PixelsPerCanvasUnit());
   lastSpriteTexture_ = nullptr;  // the scale may have changed the art
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -214,6 +215,10 @@ void SdlRenderer::DrawWorldQuad(const WorldQuad& q, const Camera& camera) {
                                                       : nullptr;
   SDL_Color color = ToSdl(q.color);
   if (color.a == 0) return;
+  if (q.shape == QuadShape::Sprite && !texture) {
+    ++waiting_;
+    return;
+  }
   Vector2 half = q.size * 0.5f;
   Vector2 ax = Rotate({1, 0}, q.rotation), ay = Rotate({0, 1}, q.rotation);
   auto at = [&](float fx, float fy) {  // fx, fy in 0..1 from the top-left corner
@@ -247,6 +252,10 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
   if (image.fill != FillDirection::None && fill <= 0.0f) return;
   const ArtCache::Art* art = image.sprite.empty() ? nullptr : &art_.Get(image.sprite);
   SDL_Texture* texture = art ? art->texture : nullptr;
+  if (art && !texture) {
+    ++waiting_;
+    return;
+  }
 
   if (!art && image.cornerRadius > 0.0f && image.fill == FillDirection::None) {
     DrawRoundedRect(r, image.cornerRadius * camera.PixelsPerCanvasUnit(), color);
@@ -363,6 +372,7 @@ void SdlRenderer::DrawText(const UiText& text, const Camera& camera) {
   const TextCache::Label& label = text_.Get(text.text, size, 0, wrapWidth);
   const TextCache::Label* stroke = outline > 0 ? &text_.Get(text.text, size, outline, wrapWidth) : nullptr;
   // A label shows with its outline or not at all, while either waits for its glyphs.
+  if (label.pending || (stroke && stroke->pending)) ++waiting_;
   if (!label.texture || (stroke && stroke->pending)) return;
   // Shrink to fit a label larger than its box, as a phone game does with long numbers.
   float scale = label.width > box.width && box.width > 0 ? box.width / label.width : 1.0f;

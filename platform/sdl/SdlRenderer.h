@@ -22,6 +22,15 @@ class SdlRenderer : public RenderBackend {
   ArtCache& Art() { return art_; }
   TextCache& Text() { return text_; }
   int GeometryCalls() const { return geometryCalls_; }
+  // Art and glyphs are made within this budget (see ArtCache and TextCache).
+  void SetBudget(FrameBudget* budget) {
+    art_.SetBudget(budget);
+    text_.SetBudget(budget);
+  }
+  // Makes what the next screens may need, within the budget; false once all is made.
+  bool MakeAhead() { return art_.MakeAhead() || text_.MakeAhead(); }
+  // Drawings the last picture left out because their art or label was not made yet.
+  int Waiting() const { return waiting_; }
 
  private:
   struct Corner {
@@ -81,6 +90,7 @@ class SdlRenderer : public RenderBackend {
   SDL_Texture* lastSpriteTexture_ = nullptr;
   SDL_Rect viewport_{};
   int geometryCalls_ = 0;
+  int waiting_ = 0;
   int quietFramesUnderCover_ = 0;
 };
 

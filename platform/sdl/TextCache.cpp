@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/FrameBudget.h"
 #include "platform/sdl/GlyphWarmer.h"
 
 namespace Engine {
@@ -197,6 +198,15 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, i
       }
     }
     warmer_->Request(pixelSize, outlinePixels, {});  // the rest of the face, for the labels to come
+  } else if (budget_ && !waitForGlyphs_) {
+    for (char32_t c : codepoints)
+      if (c != U'\n' && !face.glyphs.contains(c)) {
+        if (budget_->Spent()) {
+          label.pending = true;
+          return label;
+        }
+        GlyphOf(face, c, pixelSize, outlinePixels);
+      }
   }
   label.pending = false;
   TTF_Font* font = Font(pixelSize, outlinePixels);
@@ -244,6 +254,20 @@ const TextCache::Label& TextCache::Get(const std::string& text, int pixelSize, i
   }
   ++renders_;
   return label;
+}
+
+bool TextCache::MakeAhead() {
+  if (!budget_) return false;
+  for (auto& [key, face] : faces_) {
+    if (face.filled) continue;
+    for (char32_t c = U' '; c <= U'~'; ++c) {
+      if (face.glyphs.contains(c)) continue;
+      if (budget_->Spent()) return true;
+      GlyphOf(face, c, key / 64, key % 64);  // FaceKey's size and outline
+    }
+    face.filled = true;
+  }
+  return false;
 }
 
 void TextCache::TakeWarmedGlyphs() {

@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class FrameBudget;
 class GlyphWarmer;
 
 // Rendered labels, kept while they are drawn: a label is rendered again only when its
@@ -19,7 +20,9 @@ class GlyphWarmer;
 // in a font already used rasterises nothing (a glyph costs the font engine 20-80 us, a
 // frame's budget spent again by every label drawn whole). With a warmer, glyphs not yet made
 // are made on its worker: a label waiting for them is `pending` (nothing to draw) for a frame
-// or two, and made here after kMaxWaitFrames at most.
+// or two, and made here after kMaxWaitFrames at most. With a frame budget and no warmer (a
+// browser page), glyphs are made here while the frame's budget lasts, and a label missing
+// some waits for a later frame.
 class TextCache {
  public:
   struct Label {
@@ -54,6 +57,11 @@ class TextCache {
   // While on, every label is made in full in the frame asking for it (a window's first frame,
   // a screenshot), its missing glyphs rasterised here.
   void SetWaitForGlyphs(bool wait) { waitForGlyphs_ = wait; }
+  // Glyphs are made within this budget from now on (nullptr: a label's in full when asked).
+  void SetBudget(FrameBudget* budget) { budget_ = budget; }
+  // Makes the printable ASCII of every face in use, within the budget, for the labels to come
+  // (a counter's next value). False once all is made.
+  bool MakeAhead();
 
  private:
   // The glyphs of one size and outline.
@@ -61,6 +69,7 @@ class TextCache {
     std::unordered_map<uint32_t, Glyph> glyphs;
     int lineSkip = 0;
     uint64_t lastUsed = 0;
+    bool filled = false;  // its printable ASCII is made
   };
   struct Placed {
     const Glyph* glyph;
@@ -94,6 +103,7 @@ class TextCache {
   std::vector<uint32_t> pixels_;
   std::vector<char32_t> missing_;
   GlyphWarmer* warmer_ = nullptr;
+  FrameBudget* budget_ = nullptr;
   bool waitForGlyphs_ = false;
   uint64_t takenAt_ = UINT64_MAX;
   uint64_t frame_ = 0;

@@ -32,12 +32,24 @@ ShotBullet* BulletPool::Take(std::string_view templateName, Vector2 position, co
     if (bullet->Parent() != gameObject) bullet->SetParent(gameObject);
   }
   auto* shot = bullet->GetComponent<ShotBullet>();
+  if (!shot && !spareShots_.empty()) {
+    shot = bullet->Adopt(std::move(spareShots_.back()));
+    spareShots_.pop_back();
+  }
   if (!shot) shot = bullet->AddComponent<ShotBullet>();
   bullet->transform.SetPosition(position);
   shot->Launch(flight);
   bullet->SetAsLastSibling();
   bullet->SetActive(true);
   return shot;
+}
+
+void BulletPool::MakeRoomFor(GameObject& bullet) {
+  if (bullet.GetComponent<ShotBullet>()) return;
+  // Added on the first take, not now: the world updates components in the order they joined.
+  spareShots_.push_back(std::make_unique<ShotBullet>());
+  bullet.ReserveComponents(bullet.Components().size() + 1);
+  gameObject->ReserveChildren(gameObject->ChildCount() + spareShots_.size());
 }
 
 void BulletPool::Return(GameObject& bullet) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/shots/ShotBullet.h"
@@ -21,6 +23,10 @@ class BulletPool : public Component {
   // placed, launched, switched on and moved to the end of the sibling list. nullptr (and an
   // error) when the template is unknown.
   ShotBullet* Take(std::string_view templateName, Vector2 position, const BulletFlight& flight);
+  // Makes ahead what a bullet built ahead (World::PrepareCopies) needs on its first take: its
+  // ShotBullet, room for it on the bullet and a place among the pool's children. That take
+  // then allocates nothing.
+  void MakeRoomFor(GameObject& bullet);
   // Switches a bullet off and moves it to the front of its container.
   static void Return(GameObject& bullet);
   // Switches off every bullet in flight: the clean-up after a boss fight or a rocket blast.
@@ -31,6 +37,9 @@ class BulletPool : public Component {
 
  protected:
   void Awake() override;
+
+ private:
+  std::vector<std::unique_ptr<ShotBullet>> spareShots_;
 };
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "platform/shots/ShotController.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -48,6 +49,10 @@ bool ShotController::Configure(ShotDef def) {
   def_ = std::move(def);
   centreAngle_ = def_.centreAngle;
   configured_ = true;
+  // A shot of a step plans at most `count` bullets: firing keeps to the room made now.
+  int most = def_.count;
+  for (const ShotDef& step : def_.steps) most = std::max(most, step.count);
+  launches_.reserve(static_cast<size_t>(most));
   return true;
 }
 
@@ -145,9 +150,9 @@ void ShotController::Fire(const ShotDef& step) {
   moment.shotIndex = shotInStep_;
   moment.rng = &GetWorld().Rng();
 
-  std::vector<BulletLaunch> launches;
-  PlanShot(step, moment, launches);
-  for (const BulletLaunch& launch : launches) {
+  launches_.clear();
+  PlanShot(step, moment, launches_);
+  for (const BulletLaunch& launch : launches_) {
     BulletFlight flight{.angle = launch.angle,
                         .speed = launch.speed,
                         .acceleration = step.acceleration,

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/shots/ShotDef.h"
+#include "platform/shots/ShotKinds.h"
 
 namespace Engine {
 
@@ -70,6 +72,7 @@ class ShotController : public Component {
   int shotInStep_ = 0;
   int round_ = 0;
   uint64_t startFrame_ = 0;
+  std::vector<BulletLaunch> launches_;  // the bullets of the shot being fired
 };
 
 }  // namespace Engine

@@ -35,6 +35,10 @@ class ShotLibrary : public System {
   BulletPool* Pool() const { return pool_; }
   void SetPool(BulletPool* pool) { pool_ = pool; }
 
+  // Room for this many controllers besides those there now: waking them (a boss made ahead)
+  // then allocates nothing.
+  void MakeRoomFor(size_t controllers) { controllers_.reserve(controllers_.size() + controllers); }
+
   void OnObjectDestroyed(GameObject& object) override;
 
  private:

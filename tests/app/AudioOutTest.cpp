@@ -27,7 +27,7 @@ std::vector<std::string> RocketRun(const std::string& audioOut) {
   std::vector<std::string> args{"--headless",  "--autoplay",   "--continues", "--level",  "20",
                                 "--set",       "coin=1000000", "--set",       "power=10", "--set",
                                 "maxpower=10", "--set",        "Rocket=4",    "--seed",   "3",
-                                "--frames",    "1500"};
+                                "--frames",    "2000"};
   if (!audioOut.empty()) args.insert(args.end(), {"--audio-out", audioOut});
   return args;
 }
@@ -52,7 +52,7 @@ TEST(AudioOut, ARocketBurstOfLevelTwentyStaysUnderTheCeilingAndPlaysAsWithoutThe
   const auto* mix = dynamic_cast<const Engine::MixRecorder*>(&audio->Backend());
   ASSERT_TRUE(mix);
   const std::vector<float>& samples = mix->Samples();
-  EXPECT_EQ(samples.size(), 1500u * 735u);  // 1/60 s frames at 44.1 kHz
+  EXPECT_EQ(samples.size(), 2000u * 735u);  // 1/60 s frames at 44.1 kHz
   float peak = 0.0f;
   double power = 0.0;
   for (float s : samples) {

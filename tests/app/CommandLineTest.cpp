@@ -6,7 +6,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   std::string error;
   auto cl = CommandLine::Parse(
       {"--headless", "--frames", "120", "--seed=7", "--screenshot", "shot.png", "--data-dir=d", "--save-dir",
-       "s", "--platform", "android", "--fps", "30", "--ads", "on"},
+       "s", "--platform", "android", "--fps", "30", "--ads", "on", "--window", "390x844"},
       error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->headless);
@@ -19,6 +19,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(cl->platform, "android");
   EXPECT_EQ(cl->fps, 30);
   EXPECT_TRUE(cl->ads);
+  EXPECT_EQ(cl->windowWidth, 390);
+  EXPECT_EQ(cl->windowHeight, 844);
 }
 
 TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
@@ -34,6 +36,10 @@ TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
       {{"--frames", "99999999999999999999"}, "--frames"},
       {{"--seed", "-1"}, "--seed"},
       {{"--fps", "5"}, "--fps"},
+      {{"--window", "360"}, "WIDTHxHEIGHT"},
+      {{"--window", "360x"}, "WIDTHxHEIGHT"},
+      {{"--window", "100x560"}, "each from 160 to 4096, not '100x560'"},
+      {{"--window", "360x99999"}, "WIDTHxHEIGHT"},
       {{"--platform", "amiga"}, "'amiga'"},
       {{"--ads", "maybe"}, "on or off"},
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -50,9 +56,10 @@ TEST(CommandLine, BadInputGivesAMessageNamingTheOption) {
 TEST(CommandLine, UsageListsTheOptions) {
   std::string usage = CommandLine::Usage("nebula-flock");
   for (const char* option :
-       {"--headless", "--frames",  "--screenshot", "--seed",       "--data-dir", "--save-dir", "--platform",
-        "--help",     "--version", "--fps",        "--ads",        "--autoplay", "--level",    "--endless",
-        "--set",      "--start",   "--dump-state", "--dump-every", "--record",   "--replay",   "--continues"})
+       {"--headless",   "--frames", "--screenshot", "--seed",     "--data-dir", "--save-dir",
+        "--platform",   "--help",   "--version",    "--fps",      "--ads",      "--window",
+        "--autoplay",   "--level",  "--endless",    "--set",      "--start",    "--dump-state",
+        "--dump-every", "--record", "--replay",     "--continues"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

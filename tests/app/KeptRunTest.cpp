@@ -9,9 +9,16 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRecords.h"
 #include "pilot/Autopilot.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/InputFile.h"
+#include "platform/core/World.h"
+#include "platform/engine/RunFile.h"
+#include "platform/engine/Services.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/UINode.h"
+#include "shell/GameManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TempName.h"
@@ -41,6 +48,9 @@ int WinLevelOne(const fs::path& saveDir, uint64_t seed, int best) {
   session.RunHeadless();
   EXPECT_TRUE(session.Finish());
   EXPECT_EQ(session.Pilot()->GetStats().levelsWon, 1) << session.PilotSummary();
+  // Held compactly: the pilot's positions are not whole eighths, and still cost under 12 bytes
+  // a frame (16 for each move as a ReplayEvent, before the hash lines).
+  EXPECT_LT(session.RecordingBytes(), 12 * session.GetWorld().FrameCount());
   EXPECT_EQ(LevelRecords::BestScore(session.GetWorld(), 1),
             std::max(best, GamePlayManager::Instance(session.GetWorld())->score));
   return GamePlayManager::Instance(session.GetWorld())->score;
@@ -82,7 +92,10 @@ TEST(KeptRun, AWinKeepsItsRunAndOnlyABetterOneReplacesIt) {
   const fs::path exported = GameSession::ExportRun(kept);
   unsetenv("NF_EXPORT_DIR");
   EXPECT_EQ(exported, save.path / "exported" / "level1.nfrun");
-  EXPECT_EQ(Text(exported), Text(kept));
+  const std::string file = Text(exported);
+  EXPECT_TRUE(Engine::IsCompressedRun(file));
+  EXPECT_LT(file.size() * 2, Text(kept).size());
+  EXPECT_EQ(Engine::RunFileText(file).text, Text(kept));
   std::string error;
   auto cl = CommandLine::Parse({exported.string()}, error);
   ASSERT_TRUE(cl) << error;
@@ -121,4 +134,122 @@ TEST(KeptRun, RecordsSurviveARestart) {
   EXPECT_EQ(LevelRecords::TopEndless(again.GetWorld()).size(), 1u);
   EXPECT_EQ(LevelRecords::DailyBest(again.GetWorld()).score, 900);
   EXPECT_EQ(LevelRecords::EndlessBest(again.GetWorld()).level, 3);
+}
+
+namespace {
+
+// The centre of a canvas node in window pixels, where a tap lands on it.
+Engine::Vector2 Centre(Engine::World& world, Engine::GameObject& object) {
+  const Engine::Rect r = object.GetComponent<Engine::UINode>()->CanvasRect();
+  return world.GetSystem<Engine::RenderSystem>()->GetCamera().CanvasToScreen(
+      Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2});
+}
+
+}  // namespace
+
+// WATCH shows on the level-complete panel after a new best whose run is kept, and plays that
+// run to the same score and the same panel; the panel stays up and the store as it was.
+TEST(KeptRun, TheLevelCompletePanelOffersTheNewBestsRunToWatch) {
+  struct Case {
+    const char* what;
+    bool keepsRuns;
+    int bestBefore;
+    bool watch;
+  };
+  const Case cases[] = {
+      {"a new best, kept", true, 0, true},
+      {"a win below the best", true, 100000, false},
+      {"a new best in a session that keeps no runs", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveFolder save;
+    auto store = std::make_unique<Engine::MemoryStore>();
+    if (c.bestBefore > 0) store->SetInt("best1", c.bestBefore);
+    GameSession session(AutoplayOptions(1, 5), ShippedDataDir(), std::move(store));
+    Engine::World& world = session.GetWorld();
+    if (c.keepsRuns) session.KeepRunsIn(save.path);
+    int watchedScore = -1;
+    bool watchedToThePanel = false;
+    Engine::Services::Of(world).SetKeptRuns(
+        [&](int level) { return fs::exists(GameSession::RunPath(save.path, level)); },
+        [&](int level) -> std::string {
+          testing::internal::CaptureStdout();
+          const int status = ReplayFromFile(GameSession::RunPath(save.path, level).string(), ShippedDataDir(),
+                                            [&](Engine::World& replayed) {
+                                              watchedScore = GamePlayManager::Instance(replayed)->score;
+                                              Engine::GameObject* panel =
+                                                  replayed.Find("Canvas/GamePlay/PanelComplete");
+                                              watchedToThePanel = panel && panel->ActiveInHierarchy();
+                                              return true;
+                                            });
+          testing::internal::GetCapturedStdout();
+          return status == 0 ? "" : "failed";
+        });
+    session.RunHeadless();
+    ASSERT_EQ(session.Pilot()->GetStats().levelsWon, 1) << session.PilotSummary();
+    world.Find("Autopilot")->SetActive(false);  // the pilot plays no part in the panel
+    Engine::GameObject* watch = world.Find("Canvas/GamePlay/PanelComplete/Frame/btnWatch");
+    Engine::GameObject* next = world.Find("Canvas/GamePlay/PanelComplete/Frame/btnNext");
+    ASSERT_TRUE(watch && next);
+    EXPECT_EQ(watch->ActiveInHierarchy(), c.watch);
+    EXPECT_EQ(next->GetComponent<Engine::UINode>()->size.x, c.watch ? 220.0f : 300.0f);
+    if (!c.watch) continue;
+    const int score = GamePlayManager::Instance(world)->score;
+    const int coins = Engine::Services::Of(world).Store().GetInt("coin");
+    const Engine::Vector2 at = Centre(world, *watch);
+    session.Feed().Press(at);
+    world.Frame();
+    session.Feed().Release(at);
+    for (int i = 0; i < 60; ++i) world.Frame();
+    EXPECT_EQ(watchedScore, score);
+    EXPECT_TRUE(watchedToThePanel);
+    EXPECT_TRUE(world.Find("Canvas/GamePlay/PanelComplete")->ActiveInHierarchy());
+    EXPECT_EQ(LevelRecords::BestScore(world, 1), score);
+    EXPECT_EQ(Engine::Services::Of(world).Store().GetInt("coin"), coins);
+  }
+}
+
+// A run kept after the player went through the map is shown from its level's start: a viewer
+// plays the frames before it unseen, and the run checks out to its end all the same.
+TEST(KeptRun, AKeptRunIsShownFromItsLevelsStart) {
+  SaveFolder save;
+  CommandLine cl = AutoplayOptions(1, 5);
+  cl.start = "map";
+  GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  Engine::World& world = session.GetWorld();
+  session.KeepRunsIn(save.path);
+  auto tap = [&](const std::string& path) {
+    for (int i = 0; i < 60; ++i) world.Frame();
+    Engine::GameObject* button = world.Find("Canvas/" + path);
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(button->ActiveInHierarchy()) << path;
+    const Engine::Vector2 at = Centre(world, *button);
+    session.Feed().Press(at);
+    world.Frame();
+    session.Feed().Release(at);
+  };
+  tap("SelectLevel/Map/Content/Level1");
+  tap("SelectLevel/PanelShop/btnStart");
+  const uint64_t tapped = world.FrameCount();
+  session.RunHeadless();
+  ASSERT_TRUE(session.Finish());
+  ASSERT_EQ(session.Pilot()->GetStats().levelsWon, 1) << session.PilotSummary();
+
+  Engine::ReplayOrError kept = Engine::ParseRunFile(Text(GameSession::RunPath(save.path, 1)));
+  ASSERT_TRUE(kept.replay) << kept.error;
+  EXPECT_GT(kept.replay->shownFrom, tapped);  // the level opens once START's press has played
+  EXPECT_LT(kept.replay->shownFrom, tapped + 60);
+  uint64_t shownAt = 0;
+  bool inLevel = false;
+  const ReplayPlayer player = [&](GameSession& replay) {
+    shownAt = replay.GetWorld().FrameCount();
+    inLevel = GameManager::Instance(replay.GetWorld()).scene == Scene::GAMEPLAY;
+    return replay.RunReplay();
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReplayFromFile(GameSession::RunPath(save.path, 1).string(), ShippedDataDir(), {}, {}, player), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("match"), std::string::npos);
+  EXPECT_EQ(shownAt, kept.replay->shownFrom);
+  EXPECT_TRUE(inLevel);
 }

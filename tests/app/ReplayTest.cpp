@@ -13,6 +13,7 @@
 #include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Replay.h"
+#include "platform/engine/RunFile.h"
 #include "platform/store/MemoryStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
@@ -32,6 +33,7 @@ Engine::Replay Sample() {
               {.frame = 9, .kind = Kind::Release, .key = 0, .screen = {-1.0f, 960.0f}}};
   r.hashes = {{1, {0, ~0ull}}, {3, {5, 6}}, {10, {7, 8}}};
   r.frames = 10;
+  r.shownFrom = 3;
   return r;
 }
 
@@ -58,11 +60,13 @@ Engine::Replay RecordLevel(int level, uint64_t seed) {
   return session.Recording();
 }
 
-std::string Replayed(const Engine::Replay& replay) {
-  std::string path = TempFile("check.rep");
+// `compressed`: written as a run file (.nfrun), which the program reads as it reads a replay.
+std::string Replayed(const Engine::Replay& replay, bool compressed = false) {
+  std::string path = TempFile(compressed ? "check.nfrun" : "check.rep");
   {
-    std::ofstream out(path);
-    out << Engine::FormatReplay(replay);
+    std::ofstream out(path, std::ios::binary);
+    const std::string text = Engine::FormatReplay(replay);
+    out << (compressed ? Engine::RunFileBytes(text) : text);
   }
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
@@ -94,6 +98,7 @@ TEST(Replay, TheTextFormReadsBackEqual) {
   ASSERT_EQ(b.hashes.size(), r.hashes.size());
   for (size_t i = 0; i < r.hashes.size(); ++i) EXPECT_EQ(b.hashes[i].values, r.hashes[i].values);
   EXPECT_EQ(b.frames, r.frames);
+  EXPECT_EQ(b.shownFrom, r.shownFrom);
 }
 
 TEST(Replay, BrokenFilesGiveAMessageNamingTheLine) {
@@ -126,6 +131,8 @@ TEST(Replay, BrokenFilesGiveAMessageNamingTheLine) {
       {head + "hashes c\nframes 9\n", "named twice"},
       {head + "bogus\nframes 9\n", "unknown line 'bogus'"},
       {"nebula-flock-replay 1\nseed 1\nh 1 2\nframes 9\n", "before the hashes line"},
+      {head + "start\nh 5 1 2\nframes 9\n", "start needs the frame"},
+      {head + "start 7\nh 5 1 2\nframes 6\n", "starts showing at frame 7, past its end"},
   };
   for (const Case& c : cases) {
     Engine::ReplayOrError r = Engine::ParseReplay(c.text);
@@ -171,6 +178,8 @@ TEST(Replay, AFullLevelPlayedByThePilotReplaysIdentically) {
   EXPECT_EQ(recorded.store, (std::vector<std::pair<std::string, int32_t>>{{"power", 3}}));
   const std::string frames = std::to_string(recorded.frames);
   EXPECT_EQ(Replayed(recorded), "0 replay " + TempFile("check.rep") + ": " + frames + " frames match\n");
+  EXPECT_EQ(Replayed(recorded, true),
+            "0 replay " + TempFile("check.nfrun") + ": " + frames + " frames match\n");
 
   // One drag moved a little further: the first frame after it names the ship as different.
   Engine::Replay changed = recorded;
@@ -257,10 +266,12 @@ TEST(Replay, HostileReplaysAreRefusedAndWriteNothing) {
     SCOPED_TRACE(c.what);
     Engine::Replay replay = Sample();
     replay.arguments = c.arguments;
-    const std::string result = Replayed(replay);
-    EXPECT_EQ(result.substr(0, 2), "1 ") << result;
-    EXPECT_NE(result.find(c.message), std::string::npos) << result;
-    EXPECT_FALSE(std::filesystem::exists(target));
+    for (bool compressed : {false, true}) {
+      const std::string result = Replayed(replay, compressed);
+      EXPECT_EQ(result.substr(0, 2), "1 ") << compressed << result;
+      EXPECT_NE(result.find(c.message), std::string::npos) << compressed << result;
+      EXPECT_FALSE(std::filesystem::exists(target));
+    }
   }
 
   // Refused before a frame is played: nothing to compare, or a long tail that compares nothing.

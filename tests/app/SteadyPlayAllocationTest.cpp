@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
@@ -9,6 +10,7 @@
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRun.h"
+#include "pilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
@@ -57,43 +59,74 @@ TEST(SteadyPlay, ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
 
 namespace {
 
-// Every frame of a whole level, from the end of its start (its pools filled) to its win:
-// wave starts, the rockets' blasts, kills, drops and the last wave's end.
-TEST(SteadyPlay, AWholeShippedLevelUnderTheAutopilotAllocatesNothingAfterItsStart) {
+// Every frame of whole levels, from the end of their start to their win: wave starts, the
+// rockets' blasts, kills, drops, the boss coming in, its patterns' bullets waking for the first
+// time, its death and the last wave's end. The start that is left out is the loading screen and
+// the frames that fill the pools: they end before the first wave's banner has run out, so
+// before any enemy comes in.
+TEST(SteadyPlay, WholeShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
   Engine::Log::SetQuiet(true);
-  std::string error;
-  auto options =
-      CommandLine::Parse({"--headless", "--autoplay", "--continues", "--level", "10", "--seed", "5", "--set",
-                          "coin=1000000", "--set", "power=10", "--set", "maxpower=10"},
-                         error);
-  ASSERT_TRUE(options) << error;
-  GameSession session(*options, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
-  Engine::World& world = session.GetWorld();
-  const LevelRun& run = LevelRun::Of(world);
-  auto started = [&] {
-    const GamePlayManager* level = GamePlayManager::Instance(world);
-    const auto* loader = level ? dynamic_cast<const LoadMap*>(level->loadMap) : nullptr;
-    return run.state == StateGame::PLAY && loader && loader->PoolsFilled();
+  struct Case {
+    int level;
+    int seed;
+    bool upgraded;
+    bool boss;  // the level ends with a boss fight
   };
-  constexpr int kMostFrames = 30000;
-  int frame = 0;
-  for (; frame < kMostFrames && !started(); ++frame) world.Frame();
-  ASSERT_LT(frame, kMostFrames) << "the level never started";
-  const int firstCounted = frame;
-  long allocations = 0, framesAllocating = 0;
-  for (; frame < kMostFrames && run.state != StateGame::NEXTLEVEL; ++frame) {
-    const long before = g_allocations.load();
-    world.Frame();
-    if (const long made = g_allocations.load() - before; made > 0) {
-      allocations += made;
-      ++framesAllocating;
-      ADD_FAILURE() << made << " allocations in frame " << frame << ", wave " << run.currentWave;
+  for (const Case& c : {Case{3, 5, false, true}, Case{3, 2, true, true}, Case{10, 5, true, false},
+                        Case{20, 2, false, true}, Case{20, 5, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed
+                                    << (c.upgraded ? " upgraded" : ""));
+    std::vector<std::string> args{
+        "--headless", "--autoplay",           "--continues", "--level",     std::to_string(c.level),
+        "--seed",     std::to_string(c.seed), "--set",       "coin=1000000"};
+    if (c.upgraded) args.insert(args.end(), {"--set", "power=10", "--set", "maxpower=10"});
+    std::string error;
+    auto options = CommandLine::Parse(args, error);
+    ASSERT_TRUE(options) << error;
+    GameSession session(*options, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+    Engine::World& world = session.GetWorld();
+    const LevelRun& run = LevelRun::Of(world);
+    const LoadMap* loader = nullptr;
+    auto started = [&] {
+      const GamePlayManager* level = GamePlayManager::Instance(world);
+      loader = level ? dynamic_cast<const LoadMap*>(level->loadMap) : nullptr;
+      return run.state == StateGame::PLAY && loader && loader->PoolsFilled();
+    };
+    constexpr int kMostFrames = 30000;
+    int frame = 0, firstInPlay = -1;
+    for (; frame < kMostFrames && !started(); ++frame) {
+      if (firstInPlay < 0 && run.state == StateGame::PLAY) firstInPlay = frame;
+      world.Frame();
     }
+    ASSERT_LT(frame, kMostFrames) << "the level never started";
+    EXPECT_EQ(run.currentWave, 1);
+    EXPECT_LT(frame - firstInPlay, LoadMap::kBannerTime / Engine::World::kHeadlessFrameTime)
+        << "the pools were still filling when the first wave came in";
+    const int firstCounted = frame;
+    long allocations = 0, framesAllocating = 0, gameOverFrames = 0;
+    for (; frame < kMostFrames && run.state != StateGame::NEXTLEVEL; ++frame) {
+      const long before = g_allocations.load();
+      world.Frame();
+      gameOverFrames += run.state == StateGame::GAMEOVER;
+      if (const long made = g_allocations.load() - before; made > 0) {
+        allocations += made;
+        ++framesAllocating;
+        ADD_FAILURE() << made << " allocations in frame " << frame << ", wave " << run.currentWave
+                      << (run.state == StateGame::GAMEOVER ? ", on the game-over panel" : "");
+      }
+    }
+    EXPECT_EQ(run.state, StateGame::NEXTLEVEL) << "the level was not won in " << kMostFrames << " frames";
+    EXPECT_GT(frame - firstCounted, 3000) << "a whole level is minutes of play";
+    ASSERT_NE(session.Pilot(), nullptr);
+    EXPECT_GT(session.Pilot()->GetStats().rockets, 0) << "no rocket's blast was counted";
+    // Play only: a game over brings up the game-over and continue panels, whose texts and
+    // button presses still allocate. A case that starts losing wants another seed.
+    EXPECT_EQ(gameOverFrames, 0) << "the ship was lost";
+    ASSERT_TRUE(loader && loader->data);
+    EXPECT_EQ(loader->data->haveBoss, c.boss);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(framesAllocating, 0);
   }
-  EXPECT_EQ(run.state, StateGame::NEXTLEVEL) << "the level was not won in " << kMostFrames << " frames";
-  EXPECT_GT(frame - firstCounted, 3000) << "a whole level is minutes of play";
-  EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(framesAllocating, 0);
 }
 
 }  // namespace

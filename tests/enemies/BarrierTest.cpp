@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/ThanhChan.h"
+#include "gameplay/TypeEnemy.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/MessageNames.h"
 #include "tests/enemies/EnemyTestFixture.h"
@@ -12,7 +13,7 @@ using enemytest::Field;
 TEST(Barrier, CracksAtHalfHealthAndDiesWithoutDrops) {
   Field f;
   f.SetLevel(2, true);  // every drop request would be granted
-  Engine::GameObject* o = f.world().Instantiate("Enemy18", f.container);
+  Engine::GameObject* o = f.world().Instantiate(std::string(Qelto::ToName(Qelto::kBarrierKind)), f.container);
   auto* barrier = o->GetComponent<ThanhChan>();
   ASSERT_NE(barrier, nullptr);
   barrier->gameObject->SendMessage(Qelto::Message::SetBonus, TypeBullet::Bullet2);

@@ -22,8 +22,9 @@ namespace {
 using bosstest::BossWorld;
 
 struct DeathCase {
-  const char* behaviour;
-  int dropMin;  // requests in [dropMin, dropMax)
+  const char* boss;       // the class, which names the case
+  const char* behaviour;  // the shipped behaviour it plays
+  int dropMin;            // requests in [dropMin, dropMax)
   int dropMax;
   std::vector<std::string> kinds;
   bool collStays;
@@ -34,14 +35,14 @@ const std::vector<std::string> kAllFood{"Gold", "Silver", "DuiGa", "ThitGa1", "T
 const std::vector<std::string> kCoinsAndMeat{"Gold", "Silver", "ThitGa1", "ThitGa2"};
 
 const DeathCase kDeaths[] = {
-    {"Boss", 30, 45, kAllFood, true, false},
-    {"Boss1", 60, 80, {"Gold", "Silver", "DuiGa"}, false, false},
-    {"Boss2", 30, 45, kAllFood, false, true},
-    {"Boss3", 30, 45, kCoinsAndMeat, true, true},
-    {"Boss4", 30, 45, kCoinsAndMeat, false, true},
-    {"Boss5", 30, 45, kCoinsAndMeat, false, true},
-    {"Boss6", 30, 45, kCoinsAndMeat, false, true},
-    {"Boss7", 30, 45, kCoinsAndMeat, false, true},
+    {"Boss", "eggVolleys", 30, 45, kAllFood, true, false},
+    {"Boss1", "aimedRich", 60, 80, {"Gold", "Silver", "DuiGa"}, false, false},
+    {"Boss2", "aimedDrumsticks", 30, 45, kAllFood, false, true},
+    {"Boss3", "aimedColliderStays", 30, 45, kCoinsAndMeat, true, true},
+    {"Boss4", "aimedKeys", 30, 45, kCoinsAndMeat, false, true},
+    {"Boss5", "aimed", 30, 45, kCoinsAndMeat, false, true},
+    {"Boss6", "nway", 30, 45, kCoinsAndMeat, false, true},
+    {"Boss7", "nwayOneHeight", 30, 45, kCoinsAndMeat, false, true},
 };
 
 class BossDeathTest : public BossWorld, public ::testing::WithParamInterface<DeathCase> {
@@ -119,10 +120,10 @@ TEST_P(BossDeathTest, ABombHitIsWrittenToTheLogByTheBossesThatSaySo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoss, BossDeathTest, ::testing::ValuesIn(kDeaths),
-                         [](const auto& info) { return std::string(info.param.behaviour); });
+                         [](const auto& info) { return std::string(info.param.boss); });
 
 TEST_F(BossWorld, InitRearmsTheColliderAndKeepsTheDataHealth) {
-  Make("Boss2", {{"health", 250}, {"maxHealth", 500}}, false);
+  Make("aimedDrumsticks", {{"health", 250}, {"maxHealth", 500}}, false);
   EXPECT_FLOAT_EQ(boss->Health, 250.0f);
   EXPECT_FLOAT_EQ(boss->MaxHealth, 500.0f);
   boss->coll->SetEnabled(false);
@@ -136,7 +137,7 @@ TEST_F(BossWorld, InitRearmsTheColliderAndKeepsTheDataHealth) {
 }
 
 TEST_F(BossWorld, TheDisableEventHidesTheDyingBossButTheWaveStillEndsOnTime) {
-  Make("Boss6");
+  Make("nway");
   boss->OnHit(1000.0f);
   world.RunForGameTime(0.5f);
   Qelto::EventDispatcher::Instance(world).PostEvent(Qelto::EventID::Disable);
@@ -148,7 +149,7 @@ TEST_F(BossWorld, TheDisableEventHidesTheDyingBossButTheWaveStillEndsOnTime) {
 }
 
 TEST_F(BossWorld, TheDisableEventHidesALiveBossAsAPoolDoes) {
-  Make("Boss3");
+  Make("aimedColliderStays");
   Engine::GameObject* parent = world.CreateObject("Level");
   world.CreateObject("Other", parent);
   boss->gameObject->SetParent(parent);
@@ -158,7 +159,7 @@ TEST_F(BossWorld, TheDisableEventHidesALiveBossAsAPoolDoes) {
 }
 
 TEST_F(BossWorld, ABossDestroyedDuringItsExplosionEndsNothing) {
-  Make("Boss2");
+  Make("aimedDrumsticks");
   boss->OnHit(1000.0f);
   world.Destroy(boss->gameObject);
   world.RunForGameTime(2.5f);
@@ -169,7 +170,7 @@ TEST_F(BossWorld, ABossDestroyedDuringItsExplosionEndsNothing) {
 TEST_F(BossWorld, ABossOfALevelThatWasLeftDoesNotEndTheNextLevelsWave) {
   Engine::GameObject* container = world.CreateObject("LevelContainer");
   auto* loader = container->AddComponent<LoadMap>();
-  Make("Boss2");
+  Make("aimedDrumsticks");
   boss->gameObject->SetParent(container);
   loader->clsBoss = boss->gameObject;
   boss->OnHit(1000.0f);
@@ -181,7 +182,7 @@ TEST_F(BossWorld, ABossOfALevelThatWasLeftDoesNotEndTheNextLevelsWave) {
 
 TEST_F(BossWorld, TheDeathRoutineRunsOnTheGameManager) {
   GameManager& manager = GameManager::Instance(world);
-  Make("Boss5");
+  Make("aimed");
   const size_t before = world.RoutineCount();
   boss->OnHit(1000.0f);
   EXPECT_EQ(world.RoutineCount(), before + 1);
@@ -204,7 +205,7 @@ class BonusTest : public BossWorld {
 };
 
 TEST_F(BonusTest, OneBonusAtEachBandInOrder) {
-  Make("Boss", {{"health", 1000}});
+  Make("eggVolleys", {{"health", 1000}});
   boss->OnHit(350.0f);  // 0.65
   EXPECT_TRUE(Bonuses().empty());
   boss->OnHit(150.0f);  // 0.5
@@ -224,7 +225,7 @@ TEST_F(BonusTest, OneBonusAtEachBandInOrder) {
 }
 
 TEST_F(BonusTest, AHitThatJumpsABandEndsTheBonusesForTheFight) {
-  Make("Boss", {{"health", 1000}});
+  Make("eggVolleys", {{"health", 1000}});
   boss->OnHit(750.0f);  // 1.0 to 0.25
   EXPECT_TRUE(Bonuses().empty());
   boss->OnHit(200.0f);  // 0.05
@@ -232,11 +233,11 @@ TEST_F(BonusTest, AHitThatJumpsABandEndsTheBonusesForTheFight) {
 }
 
 TEST_F(BonusTest, AKillingHitPaysOnlyTheBandAfterTheLastOnePaid) {
-  Make("Boss", {{"health", 1000}});
+  Make("eggVolleys", {{"health", 1000}});
   boss->OnHit(5000.0f);
   EXPECT_TRUE(Bonuses().empty());
   EXPECT_GE(drops.size(), 30u);
-  Make("Boss", {{"health", 1000}});
+  Make("eggVolleys", {{"health", 1000}});
   boss->OnHit(500.0f);  // 0.5
   boss->OnHit(300.0f);  // 0.2
   boss->OnHit(5000.0f);
@@ -246,7 +247,7 @@ TEST_F(BonusTest, AKillingHitPaysOnlyTheBandAfterTheLastOnePaid) {
 TEST_F(BonusTest, OverTheFightEveryWeaponCanFall) {
   std::set<TypeBullet> seen;
   for (int fight = 0; fight < 20; ++fight) {
-    Make("Boss", {{"health", 1000}});
+    Make("eggVolleys", {{"health", 1000}});
     for (float hit : {500.0f, 300.0f, 5000.0f}) boss->OnHit(hit);
     for (TypeBullet weapon : Bonuses()) seen.insert(weapon);
   }
@@ -254,7 +255,7 @@ TEST_F(BonusTest, OverTheFightEveryWeaponCanFall) {
 }
 
 TEST_F(BonusTest, PatternBossesDropNoBonuses) {
-  Make("Boss2", {{"health", 1000}});
+  Make("aimedDrumsticks", {{"health", 1000}});
   boss->OnHit(500.0f);
   boss->OnHit(300.0f);
   EXPECT_TRUE(Bonuses().empty());

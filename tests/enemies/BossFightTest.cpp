@@ -20,18 +20,22 @@ using bosstest::BossWorld;
 constexpr double kSlack = 0.1;  // a few frames
 
 struct LoopCase {
-  const char* behaviour;
-  bool firesAtMoveDone;  // pattern 0 from the end of the entry slide
-  BossRange firstMove;   // from MoveDone to the first wander
+  const char* boss;       // the class, which names the case
+  const char* behaviour;  // the shipped behaviour it plays
+  bool firesAtMoveDone;   // pattern 0 from the end of the entry slide
+  BossRange firstMove;    // from MoveDone to the first wander
   BossRange wanderY;
   bool nway;
 };
 
 const LoopCase kLoops[] = {
-    {"Boss1", false, {0, 4}, {-1, 3.5f}, false}, {"Boss2", true, {2, 5}, {0, 3.5f}, false},
-    {"Boss3", true, {2, 5}, {0, 3.5f}, false},   {"Boss4", true, {2, 5}, {0, 3.5f}, false},
-    {"Boss5", true, {2, 5}, {0, 3.5f}, false},   {"Boss6", true, {0, 0}, {0, 3.5f}, true},
-    {"Boss7", true, {0, 0}, {2, 2}, true},
+    {"Boss1", "aimedRich", false, {0, 4}, {-1, 3.5f}, false},
+    {"Boss2", "aimedDrumsticks", true, {2, 5}, {0, 3.5f}, false},
+    {"Boss3", "aimedColliderStays", true, {2, 5}, {0, 3.5f}, false},
+    {"Boss4", "aimedKeys", true, {2, 5}, {0, 3.5f}, false},
+    {"Boss5", "aimed", true, {2, 5}, {0, 3.5f}, false},
+    {"Boss6", "nway", true, {0, 0}, {0, 3.5f}, true},
+    {"Boss7", "nwayOneHeight", true, {0, 0}, {2, 2}, true},
 };
 
 class BossLoopTest : public BossWorld, public ::testing::WithParamInterface<LoopCase> {};
@@ -78,10 +82,10 @@ TEST_P(BossLoopTest, WandersThenStandsAndAttacksInTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPatternBoss, BossLoopTest, ::testing::ValuesIn(kLoops),
-                         [](const auto& info) { return std::string(info.param.behaviour); });
+                         [](const auto& info) { return std::string(info.param.boss); });
 
 TEST_F(BossWorld, NWayStandingShotTakesEveryDrawnCentre) {
-  Make("Boss6", {{"wanderTime", {0.1, 0.1}}, {"attackTime", {0.1, 0.1}}, {"wanderDelay", 0.0}});
+  Make("nway", {{"wanderTime", {0.1, 0.1}}, {"attackTime", {0.1, 0.1}}, {"wanderDelay", 0.0}});
   std::set<float> seen;
   for (int i = 0; i < 200 && seen.size() < 3; ++i) {
     RunUntil([&] { return Pattern(1)->IsShooting(); });
@@ -100,7 +104,7 @@ TEST(BossShotAngle, DownInBossDegreesIsZeroForTheShotLibrary) {
 }
 
 TEST_F(BossWorld, PatternBulletsComeFromTheBossIntoThePool) {
-  Make("Boss2");
+  Make("aimedDrumsticks");
   world.RunForGameTime(0.1f);
   auto* pool = world.GetSystem<Engine::ShotLibrary>()->Pool();
   ASSERT_NE(pool, nullptr);
@@ -109,6 +113,7 @@ TEST_F(BossWorld, PatternBulletsComeFromTheBossIntoThePool) {
 }
 
 struct KeyCase {
+  const char* boss;
   const char* behaviour;
   bool keys;
 };
@@ -129,14 +134,17 @@ TEST_P(BossKeyTest, KeysOneAndTwoFireThePatternsByHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BossKeyTest,
-                         ::testing::Values(KeyCase{"Boss1", true}, KeyCase{"Boss4", true},
-                                           KeyCase{"Boss2", false}, KeyCase{"Boss6", false}),
-                         [](const auto& info) { return std::string(info.param.behaviour); });
+                         ::testing::Values(KeyCase{"Boss1", "aimedRich", true},
+                                           KeyCase{"Boss4", "aimedKeys", true},
+                                           KeyCase{"Boss2", "aimedDrumsticks", false},
+                                           KeyCase{"Boss6", "nway", false}),
+                         [](const auto& info) { return std::string(info.param.boss); });
 
 // A boss entry changes what its named behaviour says: here the commonest pattern boss made
 // silent before its first wander, keyed, and n-way with one standing centre.
 TEST_F(BossWorld, ABossEntryOverridesItsBehaviour) {
-  Make("Boss2", {{"openingShot", false}, {"keys", true}, {"shots", "nway"}, {"attackAngles", {90}}});
+  Make("aimedDrumsticks",
+       {{"openingShot", false}, {"keys", true}, {"shots", "nway"}, {"attackAngles", {90}}});
   EXPECT_FALSE(Pattern(0)->IsShooting());
   EXPECT_TRUE(boss->settings.keys);
   RunUntil([&] { return Pattern(1)->IsShooting(); });
@@ -152,7 +160,7 @@ TEST_F(BossWorld, ABossEntryOverridesItsBehaviour) {
 class EggBossTest : public BossWorld {
  protected:
   Boss* MakeEggBoss(bool start = true) {
-    auto* egg = static_cast<Boss*>(Make("Boss", nlohmann::json::object(), false));
+    auto* egg = static_cast<Boss*>(Make("eggVolleys", nlohmann::json::object(), false));
     egg->layEgg = [this](Engine::Vector3 at) { eggs.push_back(at); };
     if (start) egg->gameObject->SendMessage(Qelto::Message::MoveDone);
     return egg;

@@ -10,10 +10,13 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "enemies/Boss.h"
 #include "enemies/BossBehaviour.h"
+#include "enemies/BossKinds.h"
 #include "enemies/BulletBoss.h"
 #include "enemies/BulletEnemy12.h"
 #include "platform/core/GameObject.h"
@@ -109,6 +112,46 @@ TEST_F(ShippedBosses, SevenTemplatesEachWithItsOwnBehaviourArtAndPatterns) {
   EXPECT_EQ(patterns.size(), 12u) << "each boss its own patterns";
 }
 
+template <class T>
+bool Carries(const Engine::GameObject& root) {
+  const BossBehaviour* boss = root.GetComponent<BossBehaviour>();
+  return boss && typeid(*boss) == typeid(T);
+}
+
+// Each template carries the class of the behaviour it plays, offset from the template's own
+// name: the egg boss first, class Boss4 in no shipped template.
+TEST_F(ShippedBosses, EachTemplateCarriesTheClassOfItsBehaviour) {
+  const std::pair<const char*, bool (*)(const Engine::GameObject&)> cases[] = {
+      {"Boss1", &Carries<Boss>},  {"Boss2", &Carries<Boss1>}, {"Boss3", &Carries<Boss2>},
+      {"Boss4", &Carries<Boss3>}, {"Boss5", &Carries<Boss5>}, {"Boss6", &Carries<Boss6>},
+      {"Boss7", &Carries<Boss7>}};
+  for (const auto& [name, carries] : cases) {
+    Engine::GameObject* root = world.Instantiate(name);
+    ASSERT_NE(root, nullptr) << name;
+    EXPECT_TRUE(carries(*root)) << name << " plays " << root->GetComponent<BossBehaviour>()->behaviour;
+  }
+}
+
+// A behaviour of the file's own naming, or an entry that turns a behaviour's shots between
+// eggs and patterns, plays as the egg boss or the pattern boss those shots make.
+TEST(BossData, ABehaviourOfAnotherNamePlaysAsItsShotsSay) {
+  Engine::Log::SetQuiet(true);
+  Engine::Runtime runtime;
+  bosstest::AddTestPatterns(runtime.GetWorld());
+  nlohmann::json document = bosstest::Document("aimedRich", {{"shots", "eggs"}});
+  document["behaviours"]["Boss3"] = document["behaviours"]["aimedColliderStays"];
+  nlohmann::json renamed = document["bosses"][0];
+  renamed["template"] = "Boss2";
+  renamed["behaviour"] = "Boss3";
+  renamed.erase("shots");
+  document["bosses"].push_back(renamed);
+  ASSERT_TRUE(RegisterBossTemplates(runtime.GetWorld(), document, "Bosses.json"));
+  EXPECT_TRUE(Carries<Boss>(*runtime.GetWorld().Instantiate("Boss1")));
+  Engine::GameObject* pattern = runtime.GetWorld().Instantiate("Boss2");
+  EXPECT_TRUE(Carries<PatternBoss>(*pattern));
+  EXPECT_TRUE(pattern->GetComponent<BossBehaviour>()->settings.colliderStays);
+}
+
 TEST_F(ShippedBosses, BulletAndMissileTemplatesCarryTheirBehaviours) {
   for (const char* name : {"BulletBoss", "BulletBossNeedle", "BulletBossStar"}) {
     Engine::GameObject* bullet = world.Instantiate(name);
@@ -149,7 +192,7 @@ struct BadCase {
 
 TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
   const BadCase cases[] = {
-      {"unknown behaviour", {{"behaviour", "Boss9"}}, "bosses[0].behaviour"},
+      {"unknown behaviour", {{"behaviour", "dragonFire"}}, "bosses[0].behaviour"},
       {"template not a boss kind", {{"template", "Dragon"}}, "bosses[0].template"},
       {"explosion colour", {{"explosion", "orange"}}, "bosses[0].explosion"},
       {"health of the wrong type", {{"health", "lots"}}, "bosses[0].health"},
@@ -175,8 +218,8 @@ TEST(BossData, BadValuesAreReportedWithTheFileAndTheField) {
       if (level == Engine::LogLevel::Error) errors.emplace_back(m);
     });
     bosstest::AddTestPatterns(runtime.GetWorld());
-    EXPECT_FALSE(
-        RegisterBossTemplates(runtime.GetWorld(), bosstest::Document("Boss2", c.change), "Bosses.json"));
+    EXPECT_FALSE(RegisterBossTemplates(runtime.GetWorld(), bosstest::Document("aimedDrumsticks", c.change),
+                                       "Bosses.json"));
     Engine::Log::SetSink({});
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("Bosses.json"), std::string::npos) << errors[0];
@@ -192,25 +235,25 @@ TEST(BossData, FaultsInTheNamedBehavioursAreReportedAtTheirPlace) {
     if (level == Engine::LogLevel::Error) errors.emplace_back(m);
   });
   bosstest::AddTestPatterns(runtime.GetWorld());
-  nlohmann::json document = bosstest::Document("Boss2");
-  document["behaviours"]["Boss5"]["shots"] = "lasers";
+  nlohmann::json document = bosstest::Document("aimedDrumsticks");
+  document["behaviours"]["aimed"]["shots"] = "lasers";
   document["bosses"].push_back(document["bosses"][0]);
   document["bosses"][1]["template"] = "Boss2";
-  document["bosses"][1]["behaviour"] = "Boss3";
-  document["bosses"][0]["behaviour"] = "Boss8";
+  document["bosses"][1]["behaviour"] = "aimedColliderStays";
+  document["bosses"][0]["behaviour"] = "dragonFire";
   EXPECT_FALSE(RegisterBossTemplates(runtime.GetWorld(), document, "Bosses.json"));
   Engine::Log::SetSink({});
   auto said = [&](const std::string& part) {
     return std::any_of(errors.begin(), errors.end(),
                        [&](const std::string& e) { return e.find(part) != std::string::npos; });
   };
-  EXPECT_TRUE(said("Bosses.json: behaviours.Boss5.shots")) << testing::PrintToString(errors);
-  EXPECT_TRUE(said("bosses[0].behaviour: unknown boss behaviour \"Boss8\""));
+  EXPECT_TRUE(said("Bosses.json: behaviours.aimed.shots")) << testing::PrintToString(errors);
+  EXPECT_TRUE(said("bosses[0].behaviour: unknown boss behaviour \"dragonFire\""));
   EXPECT_FALSE(runtime.GetWorld().HasTemplate("Boss1"));
   // The sound entry still comes, with its behaviour's settings.
   Engine::GameObject* boss = runtime.GetWorld().Instantiate("Boss2");
   ASSERT_NE(boss, nullptr);
-  EXPECT_EQ(boss->GetComponent<BossBehaviour>()->behaviour, "Boss3");
+  EXPECT_EQ(boss->GetComponent<BossBehaviour>()->behaviour, "aimedColliderStays");
   EXPECT_TRUE(boss->GetComponent<BossBehaviour>()->settings.colliderStays);
 }
 
@@ -222,7 +265,8 @@ TEST(BossData, AnUnknownDropKindIsAWarningAtItsPlaceAndTheOtherKindsDrop) {
   });
   bosstest::AddTestPatterns(runtime.GetWorld());
   const bool registered = RegisterBossTemplates(
-      runtime.GetWorld(), bosstest::Document("Boss2", {{"drops", {{"kinds", {"Gold", "Golde", "DuiGa"}}}}}),
+      runtime.GetWorld(),
+      bosstest::Document("aimedDrumsticks", {{"drops", {{"kinds", {"Gold", "Golde", "DuiGa"}}}}}),
       "Bosses.json");
   Engine::Log::SetSink({});
   EXPECT_TRUE(registered);

@@ -5,6 +5,7 @@
 
 #include "enemies/ThanhChan.h"
 #include "gameplay/LevelRun.h"
+#include "gameplay/TypeEnemy.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -89,8 +90,8 @@ TEST(Enemy, AttackDropsItsBombAndTheMissileBirdFiresAMissile) {
   egg->gameObject->SendMessage(Qelto::Message::Attack);
   EXPECT_EQ(f.CountActive(egg->typeItem), 1);
 
-  Enemy* missile = f.Settled("Enemy12", {-1, 2, 0});
-  ASSERT_EQ(missile->typeEnemy, Qelto::TypeEnemy::Enemy12);
+  Enemy* missile = f.Settled(std::string(Qelto::ToName(Qelto::kMissileKind)), {-1, 2, 0});
+  ASSERT_EQ(missile->typeEnemy, Qelto::kMissileKind);
   const size_t before = f.ActiveItems().size();
   missile->gameObject->SendMessage(Qelto::Message::Attack);
   EXPECT_EQ(f.ActiveItems().size(), before);
@@ -247,7 +248,7 @@ TEST(Enemy, EveryKindHasItsOwnArt) {
     const std::string& art = e->gameObject->Child(0)->GetComponent<Engine::SpriteRenderer>()->sprite;
     EXPECT_TRUE(seen.insert(art).second) << art;
   }
-  EXPECT_NE(dynamic_cast<ThanhChan*>(f.Spawn("Enemy18")), nullptr);
+  EXPECT_NE(dynamic_cast<ThanhChan*>(f.Spawn(std::string(Qelto::ToName(Qelto::kBarrierKind)))), nullptr);
 }
 
 }  // namespace

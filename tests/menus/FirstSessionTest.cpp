@@ -208,12 +208,14 @@ TEST(FirstSession, AScoreNumberRisesFromAPickupAndFreezesWithThePause) {
 
 // Every wave of every shipped level has a name, shown under the banner while it shows.
 TEST(FirstSession, EveryShippedWaveIsNamedUnderItsBanner) {
+  size_t firstLevelWaves = 0;
   for (int level = 1; level <= 20; ++level) {
     std::ifstream in(std::string(NF_SOURCE_DIR) + "/data/Maps/Map" + std::to_string(level) + ".json");
     std::stringstream text;
     text << in.rdbuf();
     Qelto::MapParseResult parsed = Qelto::MapParser::Parse(text.str(), "Map" + std::to_string(level), {});
     ASSERT_TRUE(parsed.map.has_value()) << level;
+    if (level == 1) firstLevelWaves = parsed.map->lsInfo.size();
     for (size_t wave = 0; wave < parsed.map->lsInfo.size(); ++wave)
       EXPECT_FALSE(parsed.map->lsInfo[wave].TextWave.empty()) << "level " << level << ", wave " << wave + 1;
   }
@@ -222,7 +224,8 @@ TEST(FirstSession, EveryShippedWaveIsNamedUnderItsBanner) {
   Engine::UIText* name = p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo/txtWaveName");
   ASSERT_NE(name, nullptr);
   EXPECT_TRUE(p.Shown("GamePlay/Hud/txtInfo/txtWaveName"));
-  EXPECT_EQ(p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo")->Text(), "WAVE 1/8:");
+  EXPECT_EQ(p.game.Get<Engine::UIText>("GamePlay/Hud/txtInfo")->Text(),
+            "WAVE 1/" + std::to_string(firstLevelWaves) + ":");
   EXPECT_FALSE(name->Text().empty());
   p.world().RunForGameTime(GamePlay::kBannerTime + 0.1f);
   EXPECT_EQ(name->Text(), "");

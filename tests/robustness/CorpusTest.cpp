@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/engine/Replay.h"
+#include "platform/engine/RunFile.h"
 #include "platform/paths/PathLibrary.h"
 #include "platform/render/SvgHeader.h"
 #include "platform/shots/ShotLibrary.h"
@@ -76,10 +77,10 @@ void ReadWithItsReader(const fs::path& file) {
     EXPECT_FALSE(header.error.empty()) << "broken art was accepted";
     if (!header.error.empty()) Engine::Log::Error(header.error);
   } else if (reader == "replay") {
-    // The reader knows only text; the game names the file before its message, as here.
+    // The reader knows only bytes; the game names the file before its message, as here.
     Engine::Loaded<std::string> text = Engine::Resources::LoadText(file.filename().string());
     ASSERT_TRUE(text) << text.error;
-    Engine::ReplayOrError read = Engine::ParseReplay(*text);
+    Engine::ReplayOrError read = Engine::ParseRunFile(*text);
     EXPECT_FALSE(read.replay) << "a broken replay was accepted";
     if (!read.replay) Engine::Log::Error(text.file + ": " + read.error);
   } else {
@@ -185,6 +186,8 @@ const Case kCases[] = {
     {"replay/truncated.rep", "line 10: hash line needs a frame and 2 values"},
     {"replay/unknown-line.rep", "line 12: unknown line 'jump'"},
     {"replay/wrong-magic.rep", "replay version '9' is not 1"},
+    {"replay/cut-short.nfrun", "compressed run is cut short"},
+    {"replay/bomb.nfrun", "compressed run inflates to more than 64 MiB"},
     // Art: its declared size is read before anything is rasterised.
     {"art/beyond-float.svg", "the <svg> element declares no size"},
     {"art/huge-declared-size.svg", "declares a size of 30000 x 30000; art must be 1 to 4096 units"},

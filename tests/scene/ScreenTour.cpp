@@ -1,8 +1,9 @@
 // A tour of every screen and panel of scene "Game", each written as a PNG for a person to
 // look at: the home screen and its settings, the map with its bonus shop, the shop, every
-// in-level panel, each boss firing its pattern, each weapon at three levels, and every wave of
-// the levels NF_TOUR_LEVELS lists (default "1"; for example "1,5,10,15,20") in the middle of
-// its play, into the folder NF_SHOTS_DIR names. It checks only that each picture was written.
+// in-level panel, the kept runs' and the records' screens at two phone sizes, each boss firing its pattern,
+// each weapon at three levels, and every wave of the levels NF_TOUR_LEVELS lists (default "1"; for example
+// "1,5,10,15,20") in the middle of its play, into the folder NF_SHOTS_DIR names. It checks only that each
+// picture was written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,13 @@
 #include "enemies/LoadMap.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
+#include "menus/HomeManager.h"
 #include "menus/ItemShop.h"
 #include "menus/PanelMoreLive.h"
 #include "platform/core/GameObject.h"
+#include "platform/engine/Services.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/sdl/NativeApp.h"
 #include "scene/Scenes.h"
 #include "shell/GameManager.h"
@@ -43,9 +47,51 @@ struct Tour : ::testing::Test {
     manager = GameManager::Registered(world);
   }
 
-  void Shot(const std::string& name) {
-    EXPECT_TRUE(Engine::WriteScreenshot(world, std::getenv("NF_DATA_DIR"), shots + "/" + name + ".png"))
+  void Shot(const std::string& name, int width = 540, int height = 960) {
+    EXPECT_TRUE(Engine::WriteScreenshot(world, std::getenv("NF_DATA_DIR"), shots + "/" + name + ".png", width,
+                                        height))
         << name;
+  }
+
+  // The screens of the kept runs and the records on a phone's screen of this size: the home
+  // screen's RECORDS and DAILY, the records panel, WATCH on the map's level panel and on the
+  // level-complete panel after a new best, and the daily run under way.
+  void RunsAndRecords(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    world.GetSystem<Engine::RenderSystem>()->GetCamera().SetWindowSize(width, height);
+    Engine::Services& services = Engine::Services::Of(world);
+    services.SetKeptRuns([](int) { return true; }, [](int) { return std::string(); });
+    services.SetKeepingRuns(true);
+    for (const auto& [key, value] : std::vector<std::pair<const char*, int>>{
+             {"best1", 4200},  {"time1", 95},          {"stars1", 3},          {"best2", 3800},
+             {"time2", 131},   {"stars2", 2},          {"best12", 123456},     {"time12", 1234},
+             {"stars12", 1},   {"endlessBest", 98765}, {"endlessLevel", 14},   {"endlessDate", 20270103},
+             {"top1", 98765},  {"topLevel1", 14},      {"topDate1", 20270103}, {"top2", 5400},
+             {"topLevel2", 3}, {"topDate2", 20261231}, {"dailyBest", 7600},    {"dailyDate", 20270104}})
+      services.Store().SetInt(key, value);
+    world.RunFrames(30);
+    Shot("tour_runs_home_" + size, width, height);
+    Show("Canvas/Home/PanelRecords");
+    Shot("tour_runs_records_" + size, width, height);
+    Show("Canvas/Home/PanelRecords", false);
+    manager->level = 1;
+    manager->ChangeState(Scene::SELECTLEVEL);
+    world.RunFrames(60);
+    Show("Canvas/SelectLevel/PanelShop");
+    world.RunFrames(60);
+    Shot("tour_runs_map_watch_" + size, width, height);
+    Show("Canvas/SelectLevel/PanelShop", false);
+    GamePlayManager& play = Play(1);
+    play.score = 5000;
+    Show("Canvas/GamePlay/PanelComplete");
+    world.RunFrames(60);
+    Shot("tour_runs_complete_watch_" + size, width, height);
+    Show("Canvas/GamePlay/PanelComplete", false);
+    manager->ChangeState(Scene::HOME);
+    world.RunFrames(30);
+    static_cast<HomeManager*>(manager->homeManager)->OnClickDaily();
+    world.RunFrames(420);
+    Shot("tour_runs_daily_" + size, width, height);
   }
 
   void Show(const char* path, bool on = true) {
@@ -122,6 +168,9 @@ TEST_F(Tour, LevelPanels) {
   Show("Canvas/GamePlay/PanelComplete");
   Shot("tour_complete");
 }
+
+TEST_F(Tour, RunsAndRecordsAt360x560) { RunsAndRecords(360, 560); }
+TEST_F(Tour, RunsAndRecordsAt390x844) { RunsAndRecords(390, 844); }
 
 // A rocket's blast just after it goes off, a bird's burst, and the ship hit.
 TEST_F(Tour, Feedback) {

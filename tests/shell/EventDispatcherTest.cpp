@@ -80,6 +80,24 @@ TEST_F(Dispatcher, ACallbackRemovedDuringAPostIsNotCalledAgain) {
   EXPECT_EQ(dispatcher.ListenerCount(EventID::Disable), 1u);
 }
 
+// The place of a callback removed during a post is used again only after the post, which
+// still holds it: a callback registered meanwhile must not run in its stead.
+TEST_F(Dispatcher, ACallbackRegisteredAfterOneRemovedDuringAPostWaitsForTheNextPost) {
+  uint64_t second = 0;
+  dispatcher.RegisterListener(EventID::Disable, [&](const std::any&) {
+    calls += "a";
+    if (second == 0) return;
+    dispatcher.RemoveListener(EventID::Disable, second);
+    second = 0;
+    dispatcher.RegisterListener(EventID::Disable, [&](const std::any&) { calls += "n"; });
+  });
+  second = dispatcher.RegisterListener(EventID::Disable, [&](const std::any&) { calls += "b"; });
+  dispatcher.PostEvent(EventID::Disable);
+  EXPECT_EQ(calls, "a");
+  dispatcher.PostEvent(EventID::Disable);
+  EXPECT_EQ(calls, "aan");
+}
+
 TEST_F(Dispatcher, ClearingDuringAPostStopsTheRestOfIt) {
   dispatcher.RegisterListener(EventID::Coin, [&](const std::any&) {
     calls += "a";

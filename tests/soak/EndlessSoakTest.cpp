@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -46,12 +47,30 @@ double Minutes() {
   return minutes > 0.0 ? minutes : kDefaultMinutes;
 }
 
-// Copies in each pool of the play field (switched on or off): what a leak would grow.
-std::map<std::string, size_t> PoolSizes(Engine::World& world) {
-  std::map<std::string, size_t> sizes;
+// The templates each pool of the play field holds copies of.
+using Templates = std::map<std::string, std::set<std::string>>;
+
+Templates TemplatesOf(Engine::World& world) {
+  Templates templates;
   if (const Engine::GameObject* field = world.Find(kPlayField))
     for (size_t i = 0; i < field->ChildCount(); ++i)
-      sizes[field->Child(i)->name] = field->Child(i)->ChildCount();
+      for (size_t k = 0; k < field->Child(i)->ChildCount(); ++k)
+        templates[field->Child(i)->name].insert(field->Child(i)->Child(k)->name);
+  return templates;
+}
+
+// Copies in each pool of the play field (switched on or off): what a leak would grow. With
+// `known`, only the copies of the templates the pool held then: the birds of a level first
+// reached later need copies of their own, as many as their largest wave, and that is no leak.
+std::map<std::string, size_t> PoolSizes(Engine::World& world, const Templates* known = nullptr) {
+  std::map<std::string, size_t> sizes;
+  if (const Engine::GameObject* field = world.Find(kPlayField))
+    for (size_t i = 0; i < field->ChildCount(); ++i) {
+      const Engine::GameObject* pool = field->Child(i);
+      size_t& size = sizes[pool->name];
+      for (size_t k = 0; k < pool->ChildCount(); ++k)
+        if (!known || (known->count(pool->name) && known->at(pool->name).count(pool->Child(k)->name))) ++size;
+    }
   return sizes;
 }
 
@@ -126,13 +145,17 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     // than the largest wave could ask for once, unless its copies were all needed at once (a
     // higher weapon level keeps more shots in flight, a boss showers pickups).
     std::map<std::string, size_t> warm;
+    Templates known;
     Peaks peaks;
     auto progress = Progress(world);
     int lastProgress = 0, longestStall = 0;
     for (int i = 0; i < frames; ++i) {
       world.Frame();
       TrackPeaks(world, peaks);
-      if (i == frames / 2) warm = PoolSizes(world);
+      if (i == frames / 2) {
+        warm = PoolSizes(world);
+        known = TemplatesOf(world);
+      }
       if (auto now = Progress(world); now != progress) {
         progress = now;
         lastProgress = i;
@@ -142,7 +165,7 @@ TEST(EndlessSoak, PlaysForMinutesWithoutErrorsOrGrowingPools) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     EXPECT_LT(longestStall, kMaxFramesWithoutProgress)
         << "no new score, wave or level for " << longestStall / 60 << " s of play";
-    const std::map<std::string, size_t> end = PoolSizes(world);
+    const std::map<std::string, size_t> end = PoolSizes(world, &known);
     for (const auto& [pool, size] : end) {
       const size_t before = warm.count(pool) ? warm.at(pool) : 0;
       EXPECT_LE(size, std::max(before + std::max<size_t>(before / 4, 40), Needed(peaks, pool)))

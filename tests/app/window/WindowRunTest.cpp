@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,16 @@ void Push(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+// A finger's event at a point of the window given in parts of its size, as SDL reports touches.
+void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
+}
+
 // As the program shows a replay without --headless; `windowFrames` counts the window's frames
 // that moved the game on.
 bool InWindow(GameSession& session, int speed = 1, int* windowFrames = nullptr) {
@@ -66,7 +77,7 @@ bool InWindow(GameSession& session, int speed = 1, int* windowFrames = nullptr) 
 
 // SDL's dummy video driver: a window drawn in software. The offscreen one brings up a GL driver,
 // which leaks at exit where the sanitizer build's leak check sees it.
-TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
+TEST(WindowRun, InjectedMouseAndTouchInputIsRecordedAndReplaysIdentically) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const fs::path path = fs::temp_directory_path() / ("nf-window-run-" + std::to_string(getpid()) + ".rep");
@@ -95,16 +106,31 @@ TEST(WindowRun, InjectedMouseInputIsRecordedAndReplaysIdentically) {
     if (frame == 150)  // a fast mouse: several moves in one frame, of which the game sees the last
       for (int i = 1; i <= 3; ++i) Push(SDL_MOUSEMOTION, 210 + i, 770);
     if (frame == 200) Push(SDL_MOUSEBUTTONUP, 110, 720);
+    // A touch drag at odd parts of the window, and a second finger that plays no part.
+    if (frame == 220) PushFinger(SDL_FINGERDOWN, 1, 0.4321f, 0.7654f);
+    if (frame == 230) PushFinger(SDL_FINGERDOWN, 2, 0.1f, 0.1f);
+    if (frame > 220 && frame < 260) PushFinger(SDL_FINGERMOTION, 1, 0.4321f + frame * 0.0013f, 0.7654f);
+    if (frame > 230 && frame < 240) PushFinger(SDL_FINGERMOTION, 2, 0.2f, 0.2f);
+    if (frame == 260) PushFinger(SDL_FINGERUP, 1, 0.5f, 0.7f);
+    if (frame == 262) PushFinger(SDL_FINGERUP, 2, 0.2f, 0.2f);
   };
   ASSERT_EQ(Engine::NativeApp::Run(world, native), 0);
   ASSERT_TRUE(session.Finish());
-  const auto& events = session.Recording().events;
+  const std::vector<Engine::ReplayEvent> events = session.Recording().events;
   auto count = [&](Engine::ReplayEvent::Kind kind) {
     return std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.kind == kind; });
   };
-  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Press), 1);
-  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Release), 1);
-  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Move), 79);  // one a frame of the drag
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Press), 2);
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Release), 2);
+  EXPECT_EQ(count(Engine::ReplayEvent::Kind::Move), 79 + 39);  // one a frame of each drag
+  // The window gives pointer positions in whole eighths of a pixel, which a recording holds
+  // in a byte or two.
+  for (const Engine::ReplayEvent& e : events)
+    if (e.kind == Engine::ReplayEvent::Kind::Move) {
+      EXPECT_TRUE(e.screen.x * 8 == std::floor(e.screen.x * 8) &&
+                  e.screen.y * 8 == std::floor(e.screen.y * 8))
+          << e.screen.x << " " << e.screen.y;
+    }
   for (size_t i = 1; i < events.size(); ++i)
     if (events[i].kind == Engine::ReplayEvent::Kind::Move &&
         events[i - 1].kind == Engine::ReplayEvent::Kind::Move) {

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,7 @@ struct GatedLoader {
   std::promise<void> entered;
   std::shared_future<void> gate;
   std::string gated;
+  std::set<std::string, std::less<>> large;  // a second of samples, where the rest have a tenth
 
   std::optional<AudioClip> Load(std::string_view name, bool withSamples) {
     if (!withSamples) return AudioClip::Silent(std::string(name), 1.0f);
@@ -49,16 +51,18 @@ struct GatedLoader {
     std::lock_guard lock(mutex);
     rendered.emplace_back(name);
     if (std::this_thread::get_id() == gameThread) onGameThread.emplace_back(name);
-    return AudioClip::FromSamples(std::string(name), std::vector<int16_t>(4410, 100), 44100);
+    return AudioClip::FromSamples(std::string(name),
+                                  std::vector<int16_t>(large.count(name) ? 44100 : 4410, 100), 44100);
   }
 };
 
 class ClipPrerendererTest : public ::testing::Test {
  protected:
-  void Start(std::vector<std::string> catalogue, std::string gated) {
+  void Start(std::vector<std::string> catalogue, std::string gated, size_t letGoAbove = 0) {
     loader.gated = std::move(gated);
     loader.gate = open.get_future().share();
     audio = world.AddSystem<AudioSystem>();
+    audio->Clips().SetLetGoAbove(letGoAbove);
     audio->Clips().SetLoader([this](std::string_view n, bool s) { return loader.Load(n, s); });
     audio->Clips().SetCatalogue([catalogue] { return catalogue; });
     audio->SetBackend(std::make_unique<SampleDevice>(prepared));
@@ -104,6 +108,49 @@ TEST_F(ClipPrerendererTest, AStoppedSourceStaysSilentWhenItsClipArrives) {
   audio->Clips().WaitForPrerender();
   world.RunFrames(2);
   EXPECT_FALSE(music->IsPlaying());
+}
+
+// Music loops nothing plays are not held in memory: read again on the worker when asked for,
+// they play a frame or two late, and no frame reads them.
+TEST_F(ClipPrerendererTest, LargeClipsNothingPlaysAreLetGoAndReadAgainOnTheWorkerWhenAskedFor) {
+  loader.large = {"music", "boss", "home"};
+  Start({"click", "music", "boss", "home"}, "click", 40000);
+  loader.entered.get_future().wait();
+  auto* music = world.CreateObject("Music")->AddComponent<AudioSource>("music", 1.0f, true);
+  music->Play();  // asked for before it is made: kept
+  open.set_value();
+  audio->Clips().WaitForPrerender();
+  world.Frame();
+  ClipLibrary& clips = audio->Clips();
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_TRUE(clips.Has("click")) << "small clips stay";
+  for (const char* name : {"boss", "home"}) {
+    EXPECT_FALSE(clips.Has(name)) << name << ": made ahead, asked for by nothing";
+    EXPECT_FALSE(clips.IsPending(name)) << name;
+  }
+  world.RunFrames(3);
+  EXPECT_TRUE(clips.Has("music")) << "playing: held";
+
+  music->SetClip("boss");
+  music->Play();
+  EXPECT_TRUE(clips.IsPending("boss"));
+  EXPECT_FALSE(music->IsPlaying());
+  clips.WaitForPrerender();
+  world.Frame();
+  EXPECT_TRUE(music->IsPlaying());
+  world.RunFrames(2);
+  EXPECT_FALSE(clips.Has("music")) << "no longer played: let go";
+  ASSERT_TRUE(clips.Has("boss"));
+  EXPECT_TRUE(clips.Find("boss")->HasSamples());
+
+  music->SetClip("music");
+  music->Play();
+  clips.WaitForPrerender();
+  world.Frame();
+  EXPECT_TRUE(music->IsPlaying());
+  // Made ahead (the music hurried), then read again when asked for.
+  EXPECT_EQ(loader.rendered, (std::vector<std::string>{"click", "music", "boss", "home", "boss", "music"}));
+  EXPECT_TRUE(loader.onGameThread.empty());
 }
 
 // A device that wants stereo, as the sound card opened in stereo does: it converts each clip

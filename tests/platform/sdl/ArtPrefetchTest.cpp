@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,6 +87,32 @@ TEST(ArtPrefetchTest, SpritesComeFromTheWorkerOnlyAtTheSizeTheyWereMadeAt) {
     ASSERT_NE(prefetched, nullptr);
     EXPECT_TRUE(SamePixels(prefetched, direct.Get(name).texture));
     EXPECT_EQ(prefetch.Take(name, w, h), nullptr);  // the cache took them
+  }
+}
+
+// Art nobody took is held packed, a small share of its pixels, and comes back pixel for pixel.
+TEST(ArtPrefetchTest, ArtNotTakenIsHeldPackedAndUnpacksToTheSamePixels) {
+  SoftwareTarget target(64, 64);
+  ArtPrefetch prefetch(kShippedArt, 1.0f, std::chrono::milliseconds(0));
+  prefetch.WaitUntilDone();
+  prefetch.WaitUntilPacked();
+  size_t raw = 0;
+  for (const auto& file : std::filesystem::directory_iterator(kShippedArt)) {
+    int w = 0, h = 0;
+    ArtCache::RasterSize(SvgHeader::Read(file.path()), 1.0f, w, h);
+    raw += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  }
+  EXPECT_GT(raw, size_t{20} << 20);
+  EXPECT_LT(prefetch.HeldBytes(), raw / 8);
+  ArtCache fromWorker(target.Renderer(), kShippedArt), direct(target.Renderer(), kShippedArt);
+  fromWorker.SetPrefetch(&prefetch);
+  for (const char* name : {"map_bg", "background", "stars", "ship", "boss_void_emperor"}) {
+    SCOPED_TRACE(name);
+    const size_t held = prefetch.HeldBytes();
+    SDL_Texture* unpacked = fromWorker.Get(name).texture;
+    EXPECT_LT(prefetch.HeldBytes(), held);  // taken from the prefetch, not rasterised again
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_TRUE(SamePixels(unpacked, direct.Get(name).texture));
   }
 }
 
