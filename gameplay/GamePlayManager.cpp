@@ -114,8 +114,10 @@ void GamePlayManager::SetDefault() {
   ShowCounter(txtScore, score, -score, TEXT_SCORE);
   hitsTaken = continues = 0;
   playSeconds = 0.0f;
-  if (txtMap) txtMap->gameObject->SetActive(!manager.isEndless);
+  // Endless mode shows no level; the daily challenge says it is one in its place.
+  if (txtMap) txtMap->gameObject->SetActive(!manager.isEndless || manager.isDaily);
   ShowCounter(txtMap, map, manager.level - map, TEXT_MAP);
+  if (txtMap && manager.isDaily) txtMap->SetText(TEXT_DAILY);
   Qelto::EventDispatcher::Instance(GetWorld()).PostEvent(Qelto::EventID::Bullet, TypeBullet::Bullet1);
   ShowCounter(txtBullet, bullet, 1 - bullet);
   if (ship)

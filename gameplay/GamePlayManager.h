@@ -23,6 +23,7 @@ class GamePlayManager : public Engine::Component {
  public:
   static constexpr std::string_view TEXT_SCORE = "Score: ";
   static constexpr std::string_view TEXT_MAP = "Map: ";
+  static constexpr std::string_view TEXT_DAILY = "DAILY";
   static constexpr int kManaPerRocket = 25;
   static constexpr float kWinWait = 2.0f;      // game seconds from the win to the ship's flight
   static constexpr float kBossWinWait = 7.0f;  // the same after a boss, whose explosion plays out

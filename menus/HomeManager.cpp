@@ -24,20 +24,21 @@ void HomeManager::OnClickStart() {
   manager.ChangeState(Scene::SELECTLEVEL);
 }
 
-void HomeManager::OnClickEndless() {
-  GameManager& manager = GameManager::Instance(GetWorld());
-  manager.level = 1;
-  manager.isEndless = true;
-  manager.isDaily = false;
-  manager.ChangeState(Scene::GAMEPLAY);
-}
+void HomeManager::OnClickEndless() { PlayEndless(false); }
 
 // The same endless game for every player on a day: the generator starts from the date.
 void HomeManager::OnClickDaily() {
-  OnClickEndless();
-  GameManager& manager = GameManager::Instance(GetWorld());
-  manager.isDaily = true;
+  PlayEndless(true);
   GetWorld().Rng().Seed(LevelRecords::DailySeed(LevelRecords::Today(GetWorld())));
+}
+
+// The in-level screen reads the mode as it opens (the daily run's name in its corner).
+void HomeManager::PlayEndless(bool daily) {
+  GameManager& manager = GameManager::Instance(GetWorld());
+  manager.level = 1;
+  manager.isEndless = true;
+  manager.isDaily = daily;
+  manager.ChangeState(Scene::GAMEPLAY);
 }
 
 void HomeManager::OnClickRecords() {

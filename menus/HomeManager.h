@@ -31,4 +31,7 @@ class HomeManager : public Engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+
+ private:
+  void PlayEndless(bool daily);
 };

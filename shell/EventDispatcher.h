@@ -74,7 +74,7 @@ class EventDispatcher : public Engine::Component {
   void MakeEntry();  // a free one
   Entry& NewEntry();
   void Retire(Entry& entry);
-  void ReserveChains();
+  void ReserveChains();  // room in every chain for as many more callbacks as entries are free
 
   std::map<EventID, Chain> listeners_;
   std::deque<Entry> entries_;

@@ -269,13 +269,17 @@ function startOfflineCopy() {
 window.nfPage = { startedAt: performance.now(), firstFrameAt: 0, wholeAt: 0, persisted: undefined, soundsFromWorker: 0,
   soundsRenderedHere: 0 };
 
-// Made now, at the synthesizer's rate, so that the sound device takes it as it is and no clip
-// needs resampling on the page's thread.
-try {
-  window.Module = { SDL2: { audioContext: new AudioContext({ sampleRate: 44100 }) } };
-} catch (e) {
-  window.Module = {};
-}
+// Made at the synthesizer's rate, so that the sound device takes it as it is and no clip needs
+// resampling on the page's thread; in a task of its own while the program downloads, as the
+// page's first one costs a slow phone's thread well over 100 ms.
+window.Module = {};
+setTimeout(() => {
+  try {
+    window.Module.SDL2 = { audioContext: new AudioContext({ sampleRate: 44100 }) };
+  } catch (e) {
+    // No sound device: the game plays silent.
+  }
+}, 0);
 
 setProgress(0.05, '');
 claimSaves().then((owner) => {

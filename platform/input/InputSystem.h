@@ -33,6 +33,13 @@ namespace Engine {
 // camera (a default 540 x 960 camera when the world has none).
 class InputSystem : public System {
  public:
+  // Room for a burst of events between two frames (a tap, a drag, a key) from the start: the
+  // first burst larger than any before it, in play, grows nothing.
+  InputSystem() {
+    queue_.reserve(kEventRoom);
+    applying_.reserve(kEventRoom);
+  }
+
   // --- Raw events from the back end, between frames ---
   void FeedMouseButton(MouseButton button, bool down, Vector2 screen);
   void FeedMouseMotion(Vector2 screen);
@@ -138,6 +145,7 @@ class InputSystem : public System {
   void EndFinger(Finger& f, TouchPhase phase, Vector2 screen);
   void LoseFocus();
 
+  static constexpr size_t kEventRoom = 64;
   std::vector<RawEvent> queue_;
   std::vector<RawEvent> applying_;  // last frame's queue while it is applied
   std::vector<Finger> fingers_;

@@ -103,20 +103,25 @@ TEST(SteadyPlay, WholeShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirSta
     EXPECT_LT(frame - firstInPlay, LoadMap::kBannerTime / Engine::World::kHeadlessFrameTime)
         << "the pools were still filling when the first wave came in";
     const int firstCounted = frame;
-    long allocations = 0, framesAllocating = 0;
+    long allocations = 0, framesAllocating = 0, gameOverFrames = 0;
     for (; frame < kMostFrames && run.state != StateGame::NEXTLEVEL; ++frame) {
       const long before = g_allocations.load();
       world.Frame();
+      gameOverFrames += run.state == StateGame::GAMEOVER;
       if (const long made = g_allocations.load() - before; made > 0) {
         allocations += made;
         ++framesAllocating;
-        ADD_FAILURE() << made << " allocations in frame " << frame << ", wave " << run.currentWave;
+        ADD_FAILURE() << made << " allocations in frame " << frame << ", wave " << run.currentWave
+                      << (run.state == StateGame::GAMEOVER ? ", on the game-over panel" : "");
       }
     }
     EXPECT_EQ(run.state, StateGame::NEXTLEVEL) << "the level was not won in " << kMostFrames << " frames";
     EXPECT_GT(frame - firstCounted, 3000) << "a whole level is minutes of play";
     ASSERT_NE(session.Pilot(), nullptr);
     EXPECT_GT(session.Pilot()->GetStats().rockets, 0) << "no rocket's blast was counted";
+    // Play only: a game over brings up the game-over and continue panels, whose texts and
+    // button presses still allocate. A case that starts losing wants another seed.
+    EXPECT_EQ(gameOverFrames, 0) << "the ship was lost";
     ASSERT_TRUE(loader && loader->data);
     EXPECT_EQ(loader->data->haveBoss, c.boss);
     EXPECT_EQ(allocations, 0);

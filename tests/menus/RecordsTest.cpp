@@ -83,6 +83,10 @@ TEST(Records, TheHomeScreensRecordsButtonShowsThemAndDailyPlaysTheDaysEndlessGam
   game.Press("Home/btnDaily");
   EXPECT_TRUE(game.manager->isEndless);
   EXPECT_TRUE(game.manager->isDaily);
+  // The level's corner, which endless mode leaves empty, names the daily run.
+  game.world.RunFrames(30);
+  ASSERT_TRUE(game.Find("GamePlay/Hud/txtMap")->ActiveInHierarchy());
+  EXPECT_EQ(Text(game, "GamePlay/Hud/txtMap"), "DAILY");
 }
 
 TEST(Records, TheDailyRunIsTheSameGameForEveryoneOnADay) {
