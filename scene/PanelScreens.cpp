@@ -102,6 +102,9 @@ PanelComplete* BuildComplete(Engine::GameObject* screen, GameSceneParts& parts) 
   complete->btnWatch = UiKit::Button(f, "btnWatch", "WATCH", {115, -120}, {140, kWideButton.y}, 28.0f);
   complete->btnWatch->AddListener([complete] { complete->ClickWatch(*complete->btnWatch); });
   complete->btnWatch->gameObject->SetActive(false);
+  // NEXT makes room for WATCH: both show what the program offers, not the game's state.
+  complete->btnWatch->gameObject->inReplayState = false;
+  complete->btnNext->gameObject->inReplayState = false;
   Action(f, "btnRestart", "RESTART", {-95, -210}, kSmallButton,
          [complete](Engine::UIButton& b) { complete->ClickRestart(b); });
   parts.backButtons.push_back(Action(f, "btnHome", "HOME", {95, -210}, kSmallButton,

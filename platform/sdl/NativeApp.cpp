@@ -212,7 +212,7 @@ class FrameLoop {
     } else {
       for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
     }
-    const int runs = steps * std::max(1, options_.speed);
+    const int runs = steps * std::max(1, options_.liveSpeed ? *options_.liveSpeed : options_.speed);
     budget_.Start(whole_ ? kScreenBudget : kFirstScreenBudget);
     for (int i = 0; i < runs && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();
