@@ -595,6 +595,9 @@ void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger
   const __m128 zero = _mm_setzero_ps();
   const __m128 hx = _mm_set1_ps(t.halfSize.x);
   const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 range = _mm_set1_ps(kCostRange);
+  __m128 clearance[kAheadRoom / 4], skips[kAheadRoom / 4];
+  int costless = 0xF;  // a lane set in every group where each place is skipped or out of range
   for (size_t i = 0; i < kAheadRoom; i += 4) {
     const __m128 vx = _mm_sub_ps(ax, _mm_load_ps(&t.aheadX[i]));
     const __m128 vy = _mm_sub_ps(ay, _mm_load_ps(&t.aheadY[i]));
@@ -613,8 +616,14 @@ void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger
       d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
       skip = zero;
     }
-    _mm_store_ps(&cost[i], _mm_andnot_ps(skip, Cost4(_mm_sub_ps(d, shipRadius))));
+    clearance[i / 4] = _mm_sub_ps(d, shipRadius);
+    skips[i / 4] = skip;
+    costless &= _mm_movemask_ps(_mm_or_ps(skip, _mm_cmpge_ps(clearance[i / 4], range)));
   }
+  // Every place costs +0 (a NaN clearance is never out of range): adding them changes nothing.
+  if (costless == 0xF) return;
+  for (size_t i = 0; i < kAheadRoom; i += 4)
+    _mm_store_ps(&cost[i], _mm_andnot_ps(skips[i / 4], Cost4(clearance[i / 4])));
   for (size_t i = 0; i < kHorizons; ++i) danger += kHorizonWeight[i] * cost[i];
 #else
   for (size_t i = 0; i < kHorizons; ++i) {
