@@ -15,12 +15,6 @@ Affine2 Affine2::Inverse() const {
   return r;
 }
 
-Affine2 Transform::Local() const {
-  float cs = 1.0f, sn = 0.0f;
-  if (localRotation != 0.0f) localTurn_.Of(localRotation, cs, sn);
-  return Affine2::Trs({localPosition.x, localPosition.y}, cs, sn, {localScale.x, localScale.y});
-}
-
 Affine2 Transform::LocalToWorld() const {
   Affine2 m = Local();
   for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) m = p->transform.Local() * m;

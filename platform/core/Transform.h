@@ -92,8 +92,13 @@ class Transform {
   Vector2 LossyScale() const;
 
   Affine2 LocalToWorld() const;
-  // The map from this object's space to its parent's, Affine2::Trs of the local values.
-  Affine2 Local() const;
+  // The map from this object's space to its parent's, Affine2::Trs of the local values. Inline:
+  // every walk up the parents takes it at each step.
+  Affine2 Local() const {
+    float cs = 1.0f, sn = 0.0f;
+    if (localRotation != 0.0f) localTurn_.Of(localRotation, cs, sn);
+    return Affine2::Trs({localPosition.x, localPosition.y}, cs, sn, {localScale.x, localScale.y});
+  }
   Vector2 TransformPoint(Vector2 local) const { return LocalToWorld().Apply(local); }
   Vector2 InverseTransformPoint(Vector2 world) const { return InverseOf(LocalToWorld()).Apply(world); }
   Vector2 Up() const { return Turned({0, 1}); }
