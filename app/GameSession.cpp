@@ -320,7 +320,10 @@ void GameSession::KeepRun() {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   const std::string problem = Engine::OutputFile::Replace(path, Engine::FormatReplay(Recording()));
-  if (!problem.empty()) Engine::Log::Error("best run: cannot write '" + path.string() + "': " + problem);
+  if (!problem.empty())
+    Engine::Log::Error("best run: cannot write '" + path.string() + "': " + problem);
+  else if (onRunKept_)
+    onRunKept_(path);
 }
 
 Engine::Replay GameSession::Recording() const {
@@ -437,6 +440,39 @@ std::string GameSession::PilotSummary() const {
   return line.str();
 }
 
+std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes,
+                                                std::string& error) {
+  Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
+  if (!parsed.replay) {
+    error = path + ": " + parsed.error;
+    return std::nullopt;
+  }
+  std::string problem;
+  auto options = CommandLine::Parse(parsed.replay->arguments, problem);
+  if (options) problem = NotRecorded(*options);
+  if (!options || !problem.empty()) {
+    error = path + ": recorded options: " + Engine::PrintableReplayText(problem);
+    return std::nullopt;
+  }
+  options->settings.clear();  // already in the recorded store
+  return RecordedRun{std::move(*options), std::move(*parsed.replay)};
+}
+
+std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string& error) {
+  Engine::InputFile::Result text = Engine::InputFile::Read(path, Engine::kMaxReplayBytes);
+  if (!text) {
+    error = "cannot read replay '" + path + "': " + text.error;
+    return std::nullopt;
+  }
+  return RecordedRunFromBytes(path, std::move(*text.bytes), error);
+}
+
+std::unique_ptr<Engine::SettingsStore> RecordedRun::Store() const {
+  auto store = std::make_unique<Engine::MemoryStore>();
+  for (const auto& [key, value] : replay.store) store->SetInt(key, value);
+  return store;
+}
+
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
                    const ReplayPlayer& player) {
@@ -451,29 +487,21 @@ int ReplayFromFile(const std::string& path, const std::string& dataDir,
 int ReplayFromBytes(const std::string& path, std::string bytes, const std::string& dataDir,
                     const std::function<bool(Engine::World&)>& atEnd, const ReplayDumps& dumps,
                     const ReplayPlayer& player) {
-  Engine::ReplayOrError parsed = Engine::ParseRunFile(std::move(bytes));
-  if (!parsed.replay) {
-    std::fprintf(stderr, "nebula-flock: %s: %s\n", path.c_str(), parsed.error.c_str());
-    return 1;
-  }
   std::string error;
-  auto options = CommandLine::Parse(parsed.replay->arguments, error);
-  if (options) error = NotRecorded(*options);
-  if (!options || !error.empty()) {
-    std::fprintf(stderr, "nebula-flock: %s: recorded options: %s\n", path.c_str(),
-                 Engine::PrintableReplayText(error).c_str());
+  std::optional<RecordedRun> run = RecordedRunFromBytes(path, std::move(bytes), error);
+  if (!run) {
+    std::fprintf(stderr, "nebula-flock: %s\n", error.c_str());
     return 1;
   }
-  options->headless = !player;
-  options->audioOut = dumps.audioOut;
-  options->settings.clear();  // already in the recorded store
-  options->dumpState = dumps.dumpState;
-  options->dumpEvery = dumps.dumpEvery;
-  auto store = std::make_unique<Engine::MemoryStore>();
-  for (const auto& [key, value] : parsed.replay->store) store->SetInt(key, value);
-  GameSession session(*options, dataDir, std::move(store), &*parsed.replay);
+  CommandLine& options = run->options;
+  const Engine::Replay* recorded = &run->replay;
+  options.headless = !player;
+  options.audioOut = dumps.audioOut;
+  options.dumpState = dumps.dumpState;
+  options.dumpEvery = dumps.dumpEvery;
+  GameSession session(options, dataDir, run->Store(), recorded);
   // A viewer sees the run from where it is shown (a kept run: its level's start).
-  if (player) session.PlayUnseenTo(parsed.replay->shownFrom);
+  if (player) session.PlayUnseenTo(recorded->shownFrom);
   const bool shown = !player || player(session);
   const bool matched = player ? session.Mismatch().empty() : session.RunReplay();
   const bool dumped = session.Finish() && shown;
@@ -488,9 +516,9 @@ int ReplayFromBytes(const std::string& path, std::string bytes, const std::strin
   if (!ended) return 1;
   const auto frames = static_cast<unsigned long long>(session.GetWorld().FrameCount());
   const auto checked = static_cast<unsigned long long>(session.CheckedFrames());
-  if (frames < parsed.replay->frames) {
+  if (frames < recorded->frames) {
     std::printf("replay %s: stopped after %llu of %llu frames, the %llu with hashes match\n", path.c_str(),
-                frames, static_cast<unsigned long long>(parsed.replay->frames), checked);
+                frames, static_cast<unsigned long long>(recorded->frames), checked);
     return 0;
   }
   const auto played = frames;

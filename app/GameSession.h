@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -72,6 +73,9 @@ class GameSession {
   void KeepRunsIn(const std::filesystem::path& saveDir);
   // Where the best runs are kept: one file a level ("level3.rep"), "endless.rep" for endless.
   static std::filesystem::path RunPath(const std::filesystem::path& saveDir, int level);
+  // Called with the file after a new best's run is written (the web page copies it to the
+  // browser's storage).
+  void OnRunKept(std::function<void(const std::filesystem::path&)> kept) { onRunKept_ = std::move(kept); }
   // Where EXPORT writes a kept run as a .nfrun file: $NF_EXPORT_DIR, else "Nebula Flock runs" in
   // the home folder (else the working directory).
   static std::filesystem::path ExportFolder();
@@ -126,6 +130,7 @@ class GameSession {
   bool recordingOn_ = false;
   std::filesystem::path runsSaveDir_;  // empty: no run is kept
   unsigned newBestsSeen_ = 0;
+  std::function<void(const std::filesystem::path&)> onRunKept_;
   uint64_t levelStart_ = 0;
   bool wasInPlay_ = false;  // the in-level screen was up at the last frame
   StateGame lastLevelState_ = StateGame::LOADING;
@@ -139,15 +144,30 @@ struct ReplayDumps {
   std::string audioOut{};
 };
 
+// A recording read and checked as --replay takes it: its options (with no --set: the store
+// holds them) and its frames.
+struct RecordedRun {
+  CommandLine options;
+  Engine::Replay replay;
+  // The settings store the run began with.
+  std::unique_ptr<Engine::SettingsStore> Store() const;
+};
+// Checks a run given as bytes (a run file or a plain replay text, see RunFile.h; untrusted): its
+// form, and only the options a recording writes (no file it could make the game write, no other
+// data). Else nothing, and `error` says why, naming it `path`.
+std::optional<RecordedRun> RecordedRunFromBytes(const std::string& path, std::string bytes,
+                                                std::string& error);
+// The same for a file, read with the same bound.
+std::optional<RecordedRun> ReadRecordedRun(const std::string& path, std::string& error);
+
 // Plays a replay's session some other way than headless (in a window); false when it failed.
 using ReplayPlayer = std::function<bool(GameSession&)>;
 
-// The whole --replay run: reads the file (untrusted; a run file or a plain replay text), replays it headless
-// (or with `player`) and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given)
-// sees the last frame's world, a screenshot for one. The file may carry only the options a recording writes
-// (no file it could make the game write, no other data). Exit status: 0 every recorded hash matched and the
-// dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no hashes to check,
-// a dump that could not be written, or `atEnd` failed.
+// The whole --replay run: reads the file with ReadRecordedRun, replays it headless (or with
+// `player`) and prints the outcome; writes `dumps` as a live run would; then `atEnd` (when given)
+// sees the last frame's world, a screenshot for one. Exit status: 0 every recorded hash matched and
+// the dumps and `atEnd` succeeded, 1 a difference, an unreadable or refused file, a file with no
+// hashes to check, a dump that could not be written, or `atEnd` failed.
 int ReplayFromFile(const std::string& path, const std::string& dataDir,
                    const std::function<bool(Engine::World&)>& atEnd = {}, const ReplayDumps& dumps = {},
                    const ReplayPlayer& player = {});

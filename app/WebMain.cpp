@@ -1,8 +1,13 @@
 // The game in a browser page. The page passes the options of its address as the command
-// line, saves go to the browser's storage, and the browser runs the frames.
+// line, saves go to the browser's storage, and the browser runs the frames. Every run is
+// recorded and a new best's run kept in the page's save folder; with --replay FILE (the page
+// gives it for a watched, shared or opened run) the page shows that run instead.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINode.h"
 #include "platform/ui/UISystem.h"
+#include "platform/web/PageRuns.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WorkerClipRemote.h"
 #include "scene/StateDump.h"
@@ -30,6 +36,10 @@ constexpr const char* kDataDir = "/data";
 
 // The session lives as long as the page: the browser calls its frames after main returns.
 GameSession* session = nullptr;
+
+// The run watched (null: the game is played), and the speed the page's buttons set.
+std::optional<RecordedRun> watched;
+int watchSpeed = 1;
 
 // The session once its first frame has run (the page's calls see no screen half made).
 GameSession* Live() { return session && session->GetWorld().FrameCount() > 0 ? session : nullptr; }
@@ -148,11 +158,59 @@ extern "C" EMSCRIPTEN_KEEPALIVE double nf_frame_ms() {
 extern "C" EMSCRIPTEN_KEEPALIVE int nf_screen_waiting() { return Engine::NativeApp::LastFrameWaiting(); }
 
 // The page's focus: it calls this on blur, focus and visibilitychange, so that a level pauses
-// when the tab is left (the canvas itself may never have had the focus).
+// when the tab is left (the canvas itself may never have had the focus). Through the feed, so a
+// kept run pauses where its player's did; a watched run has its own.
 extern "C" EMSCRIPTEN_KEEPALIVE void nf_focus(int focused) {
-  if (!session) return;
-  if (auto* input = session->GetWorld().GetSystem<Engine::InputSystem>()) input->FeedFocus(focused != 0);
+  if (session && !watched) session->Feed().Focus(focused != 0);
 }
+
+// The watched run as JSON: the frame shown, its length, whether it is over, and why it stopped
+// early when this build plays it otherwise ("" when it did not); "null" while the game is played.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nf_watch_state() {
+  static std::string text;
+  if (!session || !watched) return "null";
+  const uint64_t frame = session->GetWorld().FrameCount();
+  const std::string& mismatch = session->Mismatch();
+  nlohmann::json state = {{"frame", frame},
+                          {"frames", watched->replay.frames},
+                          {"over", frame >= watched->replay.frames || !mismatch.empty()},
+                          {"mismatch", mismatch}};
+  text = state.dump();
+  return text.c_str();
+}
+
+// The page's speed buttons: world frames a window frame while watching (1, 2 or 4).
+extern "C" EMSCRIPTEN_KEEPALIVE void nf_watch_speed(int speed) {
+  watchSpeed = speed == 2 || speed == 4 ? speed : 1;
+}
+
+namespace {
+
+// The game as the page's address asks for it: every run recorded, a new best's kept in the page's
+// save folder (unless another tab holds the saves), WATCH on the map's level panel.
+void StartGame(const CommandLine& cl) {
+  session = new GameSession(cl, kDataDir, Engine::WebPage::OpenStore());
+  Engine::World& world = session->GetWorld();
+  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
+  if (!store.CanSave()) Engine::WebPage::NotSaving(store.SaveProblem());
+  const std::string saves = Engine::PageRuns::SaveFolder();
+  if (saves.empty()) return;
+  if (!Engine::WebPage::AnotherCopyRunning()) {
+    session->KeepRunsIn(saves);
+    session->OnRunKept([](const std::filesystem::path&) { Engine::PageRuns::Kept(); });
+  }
+  Engine::Services::Of(world).SetKeptRuns(
+      [saves](int level) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(GameSession::RunPath(saves, level), ec);
+      },
+      [](int level) {
+        Engine::PageRuns::Watch(level);
+        return std::string();
+      });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -163,10 +221,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nebula-flock: %s\n", error.c_str());
     cl = CommandLine::Parse({"--platform", "web"}, error);
   }
-  session = new GameSession(*cl, kDataDir, Engine::WebPage::OpenStore());
+  if (!cl->replay.empty()) {
+    watched = ReadRecordedRun(cl->replay, error);
+    if (!watched) {
+      Engine::PageRuns::Refused(error);
+      cl = CommandLine::Parse({"--platform", "web"}, error);
+    }
+  }
+  if (watched)
+    session = new GameSession(watched->options, kDataDir, watched->Store(), &watched->replay);
+  else
+    StartGame(*cl);
   Engine::World& world = session->GetWorld();
-  Engine::SettingsStore& store = Engine::Services::Of(world).Store();
-  if (!store.CanSave()) Engine::WebPage::NotSaving(store.SaveProblem());
   // Sounds are rendered by the page's worker, off the page's only thread.
   if (auto* audio = world.GetSystem<Engine::AudioSystem>())
     audio->Clips().SetRemote(std::make_shared<Engine::WorkerClipRemote>());
@@ -178,7 +244,15 @@ int main(int argc, char** argv) {
       [](void*) {
         Engine::NativeOptions native;
         native.dataDir = kDataDir;
+        native.feed = &session->Feed();
         native.budgetTextures = true;
+        if (watched) {
+          // From where the run is shown (a kept run: its level's start).
+          session->PlayUnseenTo(watched->replay.shownFrom);
+          native.windowInput = false;
+          native.beforeFrame = [] { session->FeedReplayFrame(); };
+          native.liveSpeed = &watchSpeed;
+        }
         Engine::NativeApp::Run(session->GetWorld(), native);
       },
       nullptr, 0);

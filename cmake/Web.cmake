@@ -9,8 +9,10 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/web-node)
 
 # nf_web_test_options(TARGET): a test program that runs under node on the host's files and
-# environment. Linked with light optimisation: nearly a hundred of them are linked per build.
+# environment. Compiled and linked with light optimisation: the tests drive the optimised
+# libraries, and their own code, optimised fully, took a third longer to build.
 function(nf_web_test_options target)
+  target_compile_options(${target} PRIVATE -O1)
   target_link_options(${target} PRIVATE -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
     --pre-js ${CMAKE_SOURCE_DIR}/cmake/web-node-env.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web-node-env.js)
@@ -23,9 +25,11 @@ function(nf_web_page target)
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page})
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_state,_nf_ui_center,_nf_world_to_page,_nf_time_scale,_nf_focus,_nf_frame_ms,_nf_screen_waiting,_nf_link_at,_nf_touch_targets,_nf_sound_arrived,_nf_sound_buffer -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAP16
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_state,_nf_ui_center,_nf_world_to_page,_nf_time_scale,_nf_focus,_nf_frame_ms,_nf_screen_waiting,_nf_link_at,_nf_touch_targets,_nf_sound_arrived,_nf_sound_buffer,_nf_watch_state,_nf_watch_speed -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAP16,FS
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-functions.json
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${font}@${font}")
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${font}@${font}"
+    -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/PageRuns.pre.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/PageRuns.pre.js)
   file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data_files})
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)

@@ -179,6 +179,7 @@ PanelShop* BuildPanelShop(Engine::GameObject* root, GameSceneParts& parts) {
   start->AddListener([panel, start] { panel->ClickStart(*start); });
   panel->btnWatch = UiKit::Button(panelRoot, "btnWatch", "WATCH", {208, -350}, {108, 70}, 22.0f);
   panel->btnWatch->AddListener([panel] { panel->ClickWatch(*panel->btnWatch); });
+  panel->btnWatch->gameObject->inReplayState = false;  // shown when this program keeps a run
   panel->txtWatch = UiKit::Label(panelRoot, "txtWatch", "", {0, -402}, {520, 24}, 18.0f);
   // On the frame's top-right corner, clear of the title.
   Engine::UIButton* close =

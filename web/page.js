@@ -44,7 +44,10 @@ function fit() {
   stage.style.setProperty('--reserve', '0px');
   const area = stage.getBoundingClientRect();
   let reserve = 0, box = fitBox(area.width, area.height);
-  if (!fullscreenButton.hidden && (area.height - box.h) / 2 < RESERVE && (area.width - box.w) / 2 < RESERVE) {
+  // While a run is watched, runs.js's bar takes the strip, across the whole width.
+  const watching = document.body.classList.contains('watching');
+  if ((watching || !fullscreenButton.hidden) && (area.height - box.h) / 2 < RESERVE &&
+      (watching || (area.width - box.w) / 2 < RESERVE)) {
     reserve = RESERVE;
     box = fitBox(area.width, area.height - reserve);
     stage.style.setProperty('--reserve', reserve + 'px');
@@ -267,21 +270,29 @@ function startOfflineCopy() {
 // What the tests and the bench read: times since the navigation, where the sounds came from,
 // whether the browser keeps the storage (undefined until asked).
 window.nfPage = { startedAt: performance.now(), firstFrameAt: 0, wholeAt: 0, persisted: undefined, soundsFromWorker: 0,
-  soundsRenderedHere: 0 };
+  soundsRenderedHere: 0, notice: showNotice };
 
-// Made now, at the synthesizer's rate, so that the sound device takes it as it is and no clip
-// needs resampling on the page's thread.
-try {
-  window.Module = { SDL2: { audioContext: new AudioContext({ sampleRate: 44100 }) } };
-} catch (e) {
-  window.Module = {};
-}
+// Made at the synthesizer's rate, so that the sound device takes it as it is and no clip needs
+// resampling on the page's thread; in a task of its own while the program downloads, as the
+// page's first one costs a slow phone's thread well over 100 ms.
+window.Module = {};
+setTimeout(() => {
+  try {
+    window.Module.SDL2 = { audioContext: new AudioContext({ sampleRate: 44100 }) };
+  } catch (e) {
+    // No sound device: the game plays silent.
+  }
+}, 0);
 
 setProgress(0.05, '');
-claimSaves().then((owner) => {
+// A run to watch (runs.js) is read from the address before the program starts.
+Promise.all([claimSaves(), nfRuns.ready]).then(([owner]) => {
   Object.assign(window.Module, {
     canvas,
-    arguments: optionsFromAddress(location.search),
+    arguments: nfRuns.arguments || optionsFromAddress(location.search),
+    nfRunBytes: nfRuns.bytes,
+    nfWatch: nfRuns.watchKept,
+    nfRunRefused: nfRuns.refused,
     nfAnotherCopy: !owner,
     nfNotice: showNotice,
     nfUnsaved: showUnsaved,
@@ -301,6 +312,7 @@ claimSaves().then((owner) => {
         loading.hidden = true;
         canvas.focus();
         tellFocus();
+        nfRuns.started();
         setTimeout(startOfflineCopy, 0);
       });
     },

@@ -5,7 +5,7 @@
 // downloads them once. No network wait goes without a time limit.
 'use strict';
 const CACHE = 'nebula-flock';
-const FILES = ['index.html', 'page.js', 'nebula-flock.js', 'nebula-flock.wasm', 'nebula-flock.data',
+const FILES = ['index.html', 'page.js', 'runs.js', 'runs.css', 'nebula-flock.js', 'nebula-flock.wasm', 'nebula-flock.data',
   'sounds-worker.js', 'nebula-flock-sounds.js', 'nebula-flock-sounds.wasm', 'nebula-flock.webmanifest',
   'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
 // A file asked for that is not kept (a first visit racing the worker) waits this long.

@@ -29,6 +29,10 @@ class GameObject {
   std::string tag;
   int layer = 0;
   Transform transform;
+  // False for what shows what the program around the game offers (WATCH on a kept run: it
+  // depends on the files and the window a run is played with, which a replay of it has not),
+  // so that a replay's state checks leave it and its children out.
+  bool inReplayState = true;
 
   World& GetWorld() const { return *world_; }
 

@@ -464,8 +464,11 @@ StateHasher HashTree(StateHasher h, const GameObject& o) {
   h.Float(t.localRotation);
   h.Float(t.localScale.x);
   h.Float(t.localScale.y);
-  h.Int(static_cast<int64_t>(o.ChildCount()));
-  for (size_t i = 0; i < o.ChildCount(); ++i) h = HashTree(h, *o.Child(i));
+  int64_t children = 0;
+  for (size_t i = 0; i < o.ChildCount(); ++i) children += o.Child(i)->inReplayState ? 1 : 0;
+  h.Int(children);
+  for (size_t i = 0; i < o.ChildCount(); ++i)
+    if (o.Child(i)->inReplayState) h = HashTree(h, *o.Child(i));
   return h;
 }
 

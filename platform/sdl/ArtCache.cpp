@@ -16,8 +16,9 @@
 namespace Engine {
 namespace {
 
-// A band's rows before the cache knows how fast this device rasterises, and the fewest a band
-// has: a band costs the whole file's parsing again.
+// A first band's pixels, before the time it takes tells how fast this device rasterises this
+// art (files differ a lot in their cost a pixel), and the fewest rows a band has: a band costs
+// the whole file's parsing again.
 constexpr int kFirstBandPixels = 32 * 1024;
 constexpr int kMinBandRows = 8;
 
@@ -99,8 +100,8 @@ ArtCache::Art& ArtCache::Lookup(const std::string& name) {
 
 std::string ArtCache::Advance(const std::string& name, Art& art, Making& m) {
   while (m.rows < m.h && !budget_->Spent()) {
-    int rows = secondsPerPixel_ > 0.0 ? static_cast<int>(budget_->Left() / (secondsPerPixel_ * m.w))
-                                      : kFirstBandPixels / m.w;
+    int rows = m.secondsPerPixel > 0.0 ? static_cast<int>(budget_->Left() / (m.secondsPerPixel * m.w))
+                                       : kFirstBandPixels / m.w;
     rows = std::clamp(rows, std::min(kMinBandRows, m.h - m.rows), m.h - m.rows);
     std::string band = m.header.Band(static_cast<float>(m.rows) / m.scale, static_cast<float>(m.w) / m.scale,
                                      static_cast<float>(rows) / m.scale, m.w, rows);
@@ -124,7 +125,7 @@ std::string ArtCache::Advance(const std::string& name, Art& art, Making& m) {
     if (!updated) return "cannot be drawn into its texture: " + std::string(SDL_GetError());
     m.rows += rows;
     if (const double spent = budget_->Now() - start; spent > 0.0)
-      secondsPerPixel_ = spent / (static_cast<double>(rows) * m.w);
+      m.secondsPerPixel = spent / (static_cast<double>(rows) * m.w);
   }
   if (m.rows < m.h) return {};
   art.texture = m.texture;

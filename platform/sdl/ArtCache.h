@@ -87,6 +87,7 @@ class ArtCache {
     int rows = 0;      // rows made
     bool opaque = true;
     SDL_Texture* texture = nullptr;
+    double secondsPerPixel = 0.0;  // as its last band took
   };
   // Makes bands of the art while the budget lasts; on its last band the art gets its texture.
   // Empty on success, else what is wrong.
@@ -112,7 +113,6 @@ class ArtCache {
   ArtPrefetch* prefetch_ = nullptr;
   FrameBudget* budget_ = nullptr;
   std::unordered_map<std::string, Making> making_;
-  double secondsPerPixel_ = 0.0;    // as the last band took
   std::vector<std::string> ahead_;  // the art folder's files, largest first, once listed
   bool aheadListed_ = false;
   size_t aheadNext_ = 0;

@@ -169,8 +169,8 @@ void ArtPrefetch::PackUntaken(std::unique_lock<std::mutex>& lock, std::chrono::m
   for (const Entry& e : done_)
     if (e.surface) order.emplace_back(static_cast<size_t>(e.w) * static_cast<size_t>(e.h), e.name);
   std::sort(order.begin(), order.end());
-  for (const auto& [area, name] : order) {
-    (void)area;
+  for (const auto& entry : order) {
+    const std::string& name = entry.second;  // clang 14 (the web build's) captures no binding
     if (stop_) break;
     auto it = std::find_if(done_.begin(), done_.end(), [&](const Entry& e) { return e.name == name; });
     if (it == done_.end() || !it->surface) continue;

@@ -140,7 +140,7 @@ int lastFrameWaiting = 0;
 // whole yet (the page's loading notice covers it), then for what a screen lacks, then ahead.
 // A frame of the page stays within a phone's long-task limit and the ahead work within the
 // time a 60 Hz frame leaves the game.
-constexpr double kFirstScreenBudget = 0.040;
+constexpr double kFirstScreenBudget = 0.030;
 constexpr double kScreenBudget = 0.006;
 constexpr double kAheadBudget = 0.010;
 int windowsOpen = 0;  // a replay watched from the game opens a second window over the first
@@ -212,7 +212,7 @@ class FrameLoop {
     } else {
       for (; behind_ >= World::kHeadlessFrameTime; behind_ -= World::kHeadlessFrameTime) ++steps;
     }
-    const int runs = steps * std::max(1, options_.speed);
+    const int runs = steps * std::max(1, options_.liveSpeed ? *options_.liveSpeed : options_.speed);
     budget_.Start(whole_ ? kScreenBudget : kFirstScreenBudget);
     for (int i = 0; i < runs && running_; ++i) {
       if (options_.beforeFrame) options_.beforeFrame();

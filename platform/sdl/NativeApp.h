@@ -27,6 +27,8 @@ struct NativeOptions {
   std::function<void()> afterWindowFrame;
   // World frames a window frame runs: 2 or 4 watch a replay faster.
   int speed = 1;
+  // When set, the speed is read from here every window frame (the page's speed buttons).
+  const int* liveSpeed = nullptr;
   // Art and glyphs are made within a time budget a frame, and what the next screens may need
   // in the time a frame leaves (a browser page, whose one thread no worker helps); a picture
   // leaves out what is not made yet.

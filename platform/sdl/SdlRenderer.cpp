@@ -314,8 +314,13 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
     float bp = std::min({image.border * camera.PixelsPerCanvasUnit(), r.width * 0.5f, r.height * 0.5f});
     float bu = std::min(0.5f, image.border / art->naturalWidth),
           bv = std::min(0.5f, image.border / art->naturalHeight);
-    float xs[4] = {r.x, r.x + bp, r.x + r.width - bp, r.x + r.width};
-    float ys[4] = {r.y, r.y + bp, r.y + r.height - bp, r.y + r.height};
+    // The slices meet on whole pixels: a software renderer draws an axis-aligned quad as a
+    // rectangle of whole pixels, dropping the fraction of its left edge and of its width
+    // apart, so fractional edges (most window sizes) left a pixel unpainted between slices.
+    float xs[4] = {std::round(r.x), std::round(r.x + bp), std::round(r.x + r.width - bp),
+                   std::round(r.x + r.width)};
+    float ys[4] = {std::round(r.y), std::round(r.y + bp), std::round(r.y + r.height - bp),
+                   std::round(r.y + r.height)};
     float us[4] = {0, bu, 1 - bu, 1}, vs[4] = {0, bv, 1 - bv, 1};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {

@@ -106,6 +106,23 @@ TEST(KeptRun, AWinKeepsItsRunAndOnlyABetterOneReplacesIt) {
   EXPECT_TRUE(log.Said("cannot export the run"));
 }
 
+// The level-complete panel shows WATCH where the game offers it, and a replay of the run (which
+// offers nothing) shows none: the run still checks out to its last frame.
+TEST(KeptRun, ARunKeptWhereTheGameOffersToWatchItReplays) {
+  SaveFolder save;
+  GameSession session(AutoplayOptions(1, 3), ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
+  session.KeepRunsIn(save.path);
+  Engine::Services::Of(session.GetWorld())
+      .SetKeptRuns([&](int level) { return fs::exists(GameSession::RunPath(save.path, level)); },
+                   [](int) { return std::string(); });
+  session.RunHeadless();
+  // As in a window, the game goes on after the win: the run is kept in the frame after it.
+  for (int i = 0; i < 5; ++i) session.GetWorld().Frame();
+  ASSERT_TRUE(session.Finish());
+  ASSERT_TRUE(session.GetWorld().Find("Canvas/GamePlay/PanelComplete/Frame/btnWatch")->ActiveInHierarchy());
+  EXPECT_EQ(Replay(GameSession::RunPath(save.path, 1)), 0);
+}
+
 TEST(KeptRun, ASessionWithoutASaveFolderKeepsNothing) {
   SaveFolder save;
   CommandLine cl = AutoplayOptions(1, 5);

@@ -3,13 +3,17 @@
 // release into slow motion, a blur that pauses, a reload that keeps the saves, a second tab
 // that says another copy runs and keeps a marker; the page sideways, on a small phone, offline,
 // with a server that never answers; RATE's new tab, the install's manifest and icons, the
-// sounds rendered by the worker. Writes screenshots of the phone's screen into SHOTS-DIR.
+// sounds rendered by the worker; a level won keeps its run in the browser's storage, WATCH plays
+// it, its share link plays it on another phone, its .nfrun file downloads and opens, and a cut
+// short, changed or oversized link is refused. Writes screenshots of the phone's screen into
+// SHOTS-DIR.
 //   node browser-test.js PAGE-DIR SHOTS-DIR
 // Every wait is for a state of the game, with a generous limit; nothing waits a fixed time.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 const { serve } = require(path.join(__dirname, '..', '..', 'tools', 'web-serve.js'));
 
@@ -68,13 +72,48 @@ function assertTouchable(targets, where) {
     assert.ok(t.w >= 48 && t.h >= 48, `${t.path} on ${where} takes touches over ${t.w.toFixed(1)}x${t.h.toFixed(1)} CSS px`);
 }
 
-async function open(browser, url) {
+async function open(browser, url, viewport = phone) {
   const page = await browser.newPage();
-  page.on('pageerror', (e) => console.log(`# page error: ${e.message}`));
-  await page.setViewport(phone);
+  page.on('pageerror', (e) => {
+    page.errors = (page.errors || 0) + 1;
+    console.log(`# page error: ${e.message}`);
+  });
+  await page.setViewport(viewport);
   await page.goto(url);
   await until(page, () => window.nfPage && window.nfPage.firstFrameAt > 0);
   return page;
+}
+
+// A run watched to its end: the frame count, where this build stopped playing it otherwise ("" when
+// it did not), and the level as it ended.
+const runLength = 200000;  // a won level 1 plays about 95 s of frames
+async function watchedToTheEnd(page) {
+  await page.waitForFunction(() => window.nfRuns && nfRuns.over, { timeout: runLength, polling: 200 });
+  return page.evaluate(() => ({ ...nfRuns.over, level: JSON.parse(Module.ccall('nf_state', 'string')).level }));
+}
+async function setSpeed4x(page) {
+  await page.waitForSelector('#watch-speed');
+  await page.click('#watch-speed');
+  await page.click('#watch-speed');
+  assert.strictEqual(await page.$eval('#watch-speed', (b) => b.textContent), '4×');
+}
+const noticeText = (page) =>
+  page.waitForFunction(() => !document.getElementById('notice').hidden && document.getElementById('notice').textContent,
+    { timeout: limit, polling: 50 }).then((h) => h.jsonValue());
+
+// The watch bar's buttons, each at least 48 CSS px on this page's phone.
+async function assertBarTouchable(page, where) {
+  const sizes = await page.$$eval('#watchbar button', (bs) => bs.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { id: b.id, w: r.width, h: r.height, inside: r.left >= 0 && r.right <= innerWidth && r.bottom <= innerHeight };
+  }));
+  assert.strictEqual(sizes.length, 5, `watch bar buttons on ${where}`);
+  for (const b of sizes)
+    assert.ok(b.w >= 48 && b.h >= 48 && b.inside, `${b.id} on ${where} is ${b.w.toFixed(1)}x${b.h.toFixed(1)} CSS px`);
+  // The bar stands in its own strip, below the picture.
+  const overlap = await page.evaluate(() =>
+    document.getElementById('canvas').getBoundingClientRect().bottom - document.getElementById('watchbar').getBoundingClientRect().top);
+  assert.ok(overlap <= 0.5, `the watch bar covers ${overlap.toFixed(1)} px of the picture on ${where}`);
 }
 
 (async () => {
@@ -275,6 +314,112 @@ async function open(browser, url) {
       const ms = await page.evaluate(() => performance.now());
       assert.ok(ms < 2000, `home screen after ${ms.toFixed(0)} ms`);
       server.hang = false;
+    });
+
+    // Runs, in a browser context of their own: a player whose first win is the run kept.
+    const runs = await (browser.createBrowserContext ? browser.createBrowserContext() : browser.createIncognitoBrowserContext());
+    const small = { ...phone, width: 360, height: 560 };
+    let won, link, watch;
+    await step('a level won on the page keeps its run in the browser\'s storage, and a reload keeps it', async () => {
+      page = await open(runs, base + '?level=1&autoplay&seed=3');
+      await page.waitForFunction(() => (Module.nfRunsStored || 0) > 0, { timeout: runLength, polling: 200 });
+      won = (await state(page)).level;
+      assert.strictEqual(won.state, 'NEXTLEVEL');
+      const kept = await page.evaluate(() => Module.FS.readFile('/save/runs/level1.rep', { encoding: 'utf8' }));
+      assert.ok(kept.startsWith('nebula-flock-replay '), 'the kept run is a recording');
+      await page.goto(base + '?start=map');
+      await until(page, () => window.nfPage && window.nfPage.firstFrameAt > 0);
+      assert.strictEqual(await page.evaluate(() => Module.FS.readFile('/save/runs/level1.rep', { encoding: 'utf8' })), kept);
+      await tap(page, 'SelectLevel/Map/Content/Level1');
+      await until(page, () => Module.ccall('nf_ui_center', 'string', ['string'], ['SelectLevel/PanelShop/btnWatch']) !== 'null');
+      await page.screenshot({ path: path.join(shotsDir, 'web-level-panel-watch.png') });
+      for (const viewport of [small, phone]) {
+        await page.setViewport(viewport);
+        const where = `the level panel at ${viewport.width}x${viewport.height}`;
+        // The picture fits the new screen, and the game has drawn a few frames at its size.
+        await until(page, () => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return r.bottom <= innerHeight && r.right <= innerWidth && r.width > 0.8 * Math.min(innerWidth, innerHeight * 9 / 16);
+        });
+        const frame = (await state(page)).frame;
+        await stateIs(page, `(s) => s.frame > ${frame + 3} && s.gameManager.screen === 'map'`);
+        const targets = await touchTargets(page);
+        assert.ok(targets.some((t) => t.path.endsWith('PanelShop/btnWatch')), `WATCH on ${where}`);
+        assertTouchable(targets, where);
+        await page.screenshot({ path: path.join(shotsDir, `web-level-panel-watch-${viewport.width}x${viewport.height}.png`) });
+      }
+    });
+
+    await step('WATCH plays the kept run at 4x to the state it was won in; BACK returns to the map', async () => {
+      await tap(page, 'SelectLevel/PanelShop/btnWatch');
+      await page.waitForFunction(() => /\?watch=1$/.test(location.href) && window.nfPage && nfPage.firstFrameAt > 0,
+        { timeout: limit, polling: 50 });
+      await setSpeed4x(page);
+      await assertBarTouchable(page, '390x844');
+      await page.screenshot({ path: path.join(shotsDir, 'web-watch.png') });
+      const end = await watchedToTheEnd(page);
+      assert.strictEqual(end.mismatch, '');
+      assert.deepStrictEqual(end.level, won);
+      await page.screenshot({ path: path.join(shotsDir, 'web-watch-end.png') });
+      link = await page.evaluate(() => nfRuns.shareLink());
+      await page.click('#watch-back');
+      await stateIs(page, (s) => s.gameManager && s.gameManager.screen === 'map');
+    });
+
+    await step('the share link plays the run on another phone (360x560) to the same state', async () => {
+      assert.ok(/#run=[A-Za-z0-9_-]+$/.test(link), 'a link with the run in its fragment');
+      watch = await open(browser, link, small);
+      await setSpeed4x(watch);
+      await assertBarTouchable(watch, '360x560');
+      await watch.screenshot({ path: path.join(shotsDir, 'web-watch-360x560.png') });
+      const end = await watchedToTheEnd(watch);
+      assert.strictEqual(end.mismatch, '');
+      assert.deepStrictEqual(end.level, won);
+      assert.ok(!watch.errors, 'no page error');
+    });
+
+    await step('SAVE downloads the run as a .nfrun file, and OPEN plays that file', async () => {
+      const folder = fs.mkdtempSync(path.join(shotsDir, 'download-'));
+      const cdp = await watch.target().createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+      await watch.click('#watch-save');
+      const file = path.join(folder, 'shared-run.nfrun');
+      for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+      const bytes = fs.readFileSync(file);
+      assert.deepStrictEqual([bytes[0], bytes[1]], [0x1f, 0x8b], 'a .nfrun is gzip');
+      const kept = await page.evaluate(() => Module.FS.readFile('/save/runs/level1.rep', { encoding: 'utf8' }));
+      assert.strictEqual(zlib.gunzipSync(bytes).toString(), kept);
+      const [chooser] = await Promise.all([watch.waitForFileChooser(), watch.click('#watch-open')]);
+      await Promise.all([watch.waitForNavigation(), chooser.accept([file])]);
+      await until(watch, () => window.nfPage && nfPage.firstFrameAt > 0 && window.nfRuns.watching);
+      await watch.waitForFunction(() => JSON.parse(Module.ccall('nf_watch_state', 'string')).frame > 60,
+        { timeout: limit, polling: 50 });
+      fs.rmSync(folder, { recursive: true, force: true });
+      await watch.close();
+    });
+
+    await step('a cut-short, changed, oversized or hostile link says why and the game starts', async () => {
+      const fragment = link.slice(link.indexOf('#run=') + 5);
+      const packed = (text) => zlib.gzipSync(Buffer.from(text)).toString('base64url');
+      const cases = [
+        ['cut short', fragment.slice(0, Math.floor(fragment.length / 8) * 4), /damaged/],
+        ['cut short mid-letter', fragment.slice(0, Math.floor(fragment.length / 4) * 4 + 1), /cut short or changed/],
+        ['one letter changed', fragment.slice(0, 400) + (fragment[400] === 'A' ? 'B' : 'A') + fragment.slice(401), /damaged/],
+        ['not base64url', fragment.slice(0, 40) + '%20!', /not a run/],
+        ['inflates past 64 MiB', zlib.gzipSync(Buffer.alloc(65 << 20)).toString('base64url'), /more than 64 MiB/],
+        ['not a recording', packed('hello'), /cannot be played/],
+        ['options a run never carries', packed('nebula-flock-replay 1\nargs --record /x\n'), /cannot be played/],
+      ];
+      for (const [what, text, why] of cases) {
+        const bad = await open(browser, base + '#run=' + text);
+        const said = await noticeText(bad);
+        assert.match(said, why, `${what}: ${said}`);
+        await stateIs(bad, (s) => s.gameManager && s.gameManager.screen === 'home');
+        assert.strictEqual(await bad.evaluate(() => location.hash), '', `${what}: the link is cleared`);
+        assert.ok(!bad.errors, `${what}: no page error`);
+        if (what === 'cut short') await bad.screenshot({ path: path.join(shotsDir, 'web-link-refused.png') });
+        await bad.close();
+      }
     });
   } catch (e) {
     // reported by its step
