@@ -62,9 +62,8 @@ namespace {
 // Every frame of whole levels, from the end of their start to their win: wave starts, the
 // rockets' blasts, kills, drops, the boss coming in, its patterns' bullets waking for the first
 // time, its death, the game-over and continue panels when the ship is lost, and the last wave's
-// end. The start that is left out is the loading screen and
-// the frames that fill the pools: they end before the first wave's banner has run out, so
-// before any enemy comes in.
+// end. The start that is left out is the loading screen and the frames that fill the pools:
+// they end before the first wave's banner has run out, so before any enemy comes in.
 TEST(SteadyPlay, WholeShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
   Engine::Log::SetQuiet(true);
   struct Case {
