@@ -55,6 +55,10 @@ function(nf_test_program name)
     target_compile_definitions(${target} PRIVATE NF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(EMSCRIPTEN)
       nf_web_test_options(${target})
+    else()
+      # The tests drive the optimised libraries; optimising their own code would double the
+      # build's time and speed up nothing that runs long.
+      target_compile_options(${target} PRIVATE -O0)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endforeach()

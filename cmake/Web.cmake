@@ -9,8 +9,10 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/web-node)
 
 # nf_web_test_options(TARGET): a test program that runs under node on the host's files and
-# environment. Linked with light optimisation: nearly a hundred of them are linked per build.
+# environment. Compiled and linked with light optimisation: the tests drive the optimised
+# libraries, and their own code, optimised fully, took a third longer to build.
 function(nf_web_test_options target)
+  target_compile_options(${target} PRIVATE -O1)
   target_link_options(${target} PRIVATE -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
     --pre-js ${CMAKE_SOURCE_DIR}/cmake/web-node-env.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web-node-env.js)

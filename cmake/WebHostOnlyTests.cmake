@@ -20,6 +20,7 @@ set_tests_properties(ValidateLevelsTest.ShippedLevelsPassWithASummary
 # Catches the program's output by redirecting file descriptors, which node's streams ignore;
 # the web build's own replay check plays a native recording in WebAssembly instead.
 set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically KeptRun.AWinKeepsItsRunAndOnlyABetterOneReplacesIt
+  KeptRun.ARunKeptWhereTheGameOffersToWatchItReplays KeptRun.AKeptRunIsShownFromItsLevelsStart
   Log.DebugLinesGoToASinkAndToStderrOnlyWhenAskedFor PROPERTIES LABELS host-only)
 # They hold the clip renderer's worker thread at a gate, or expect its work on another thread;
 # built without threads, the renderer renders everything at once on the one thread there is.

@@ -25,7 +25,9 @@ void PanelGameOver::OnEnable() {
   GamePlayManager* play = GamePlayManager::Instance(GetWorld());
   if (txtScore && play && play->txtScore) txtScore->SetText(play->txtScore->Text());
   const int high = ReadStoredInt(GetWorld(), StoreKeys::kHigh, 0, INT_MAX, 0);
-  if (txtHighScore) txtHighScore->SetText(std::string(PanelComplete::TEXT_HIGH) + std::to_string(high));
+  highText_.assign(PanelComplete::TEXT_HIGH);
+  highText_.append(std::to_string(high));
+  if (txtHighScore) txtHighScore->SetText(highText_);
   const int level = LevelRun::Of(GetWorld()).idMap;
   if (GameManager::Instance(GetWorld()).isEndless && play)
     LevelRecords::KeepEndless(GetWorld(), {play->score, level, LevelRecords::Today(GetWorld())},

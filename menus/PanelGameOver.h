@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -25,6 +27,11 @@ class PanelGameOver : public Engine::Component {
   static constexpr int kLossesBeforeOffer = 2;
   static constexpr std::string_view kRelaxedOffer = "Relaxed play: a hit costs a heart, not the game";
   static constexpr std::string_view kRelaxedOn = "Relaxed play is on: RESTART to try it";
+  // Room for the longest of the panel's lines, whatever the scores, made with the panel: a
+  // game over makes no allocation.
+  static constexpr size_t kTextRoom = 64;
+
+  PanelGameOver() { highText_.reserve(kTextRoom); }
 
   // Every action runs after the press animation.
   void ClickHome(Engine::UIButton& pressed);
@@ -45,4 +52,5 @@ class PanelGameOver : public Engine::Component {
 
   int lossLevel_ = 0;
   int lossesInRow_ = 0;
+  std::string highText_;
 };

@@ -14,6 +14,8 @@
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
 
+PanelMoreLive::PanelMoreLive() { hint_.reserve(kHintRoom); }
+
 void PanelMoreLive::ShowPanel() {
   gameObject->SetActive(true);
   if (btnBuyCoin) btnBuyCoin->interactable = GameManager::Instance(GetWorld()).coin >= price;
@@ -24,10 +26,15 @@ void PanelMoreLive::RefreshHint() {
   if (!txtHint) return;
   const bool coins = GameManager::Instance(GetWorld()).coin >= price;
   const bool video = btnShowVideo && btnShowVideo->interactable;
-  const std::string needed = std::to_string(price) + " coins needed";
-  txtHint->SetText(coins   ? kHintOffer
-                   : video ? needed + ", or watch a video"
-                           : needed + "; no video to watch now");
+  // Composed in room made ahead: a game over makes no allocation.
+  if (coins) {
+    hint_.assign(kHintOffer);
+  } else {
+    hint_.assign(std::to_string(price));
+    hint_.append(" coins needed");
+    hint_.append(video ? ", or watch a video" : "; no video to watch now");
+  }
+  txtHint->SetText(hint_);
 }
 
 void PanelMoreLive::Continues() {

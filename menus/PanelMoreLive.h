@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 
@@ -27,6 +29,10 @@ class PanelMoreLive : public Engine::Component {
   int price = 500;
 
   static constexpr const char* kHintOffer = "bring the ship back";
+  // Room for the longest hint, whatever the price.
+  static constexpr size_t kHintRoom = 64;
+
+  PanelMoreLive();
 
   // Switches the panel on; buying is offered only when the balance covers the price.
   void ShowPanel();
@@ -56,4 +62,5 @@ class PanelMoreLive : public Engine::Component {
   void Revive();
 
   uint64_t videoWatch_ = 0;
+  std::string hint_;
 };

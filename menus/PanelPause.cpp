@@ -68,6 +68,10 @@ void PanelPause::OnDestroy() {
 void PanelPause::RestartLevel(Engine::Component& panel) {
   Qelto::Extensions::Hide(panel);
   GameManager& manager = GameManager::Instance(panel.GetWorld());
+  // A restart plays on from the field as the first try left it, not from the day's seed: it is
+  // no longer the day's game, so it goes on as an ordinary endless run (its corner label goes,
+  // its score is not the day's best).
+  manager.isDaily = false;
   if (manager.loadManager && manager.loadManager->loadMap) manager.loadManager->loadMap->Restart();
   GamePlayManager* level = GamePlayManager::Instance(panel.GetWorld());
   if (level && level->ship) level->ship->OnInit();

@@ -28,7 +28,8 @@ class PanelPause : public Engine::Component {
   void WatchFocus();
 
   // Shared by the in-level panels. Restart: hide the panel, clear the level and start it
-  // again, and put the ship back; the level number stays.
+  // again, and put the ship back; the level number stays. A daily run restarted is an
+  // ordinary endless run from then on.
   static void RestartLevel(Engine::Component& panel);
   // Hide the panel and go home; an endless run pays half its score in coins on the way.
   static void LeaveToHome(Engine::Component& panel);

@@ -120,6 +120,7 @@ PanelMoreLive* BuildMoreLive(Engine::GameObject* parent, int price, GameScenePar
   more->price = price;
   Engine::GameObject* f = card.frame;
   more->txtHint = UiKit::Label(f, "Hint", PanelMoreLive::kHintOffer, {0, 110}, {400, 40}, 24.0f);
+  more->txtHint->Reserve(PanelMoreLive::kHintRoom);
   more->btnBuyCoin = Action(f, "btnBuyCoin", "", {0, 20}, kWideButton,
                             [more](Engine::UIButton& b) { more->ClickBuyCoin(b); });
   UiKit::Image(more->btnBuyCoin->gameObject, "CoinIcon", "coin", {-50, 0}, {44, 44});
@@ -142,6 +143,8 @@ PanelGameOver* BuildGameOver(Engine::GameObject* screen, int revivePrice, GameSc
   over->txtScore = Line(f, "txtScore", 125, 40.0f);
   over->txtHighScore = Line(f, "txtHighScore", 85, 28.0f);
   over->txtRelaxed = UiKit::Label(f, "txtRelaxed", "", {0, 45}, {420, 30}, 20.0f, UiKit::kAccentColor);
+  for (Engine::UIText* line : {over->txtScore, over->txtHighScore, over->txtRelaxed})
+    line->Reserve(PanelGameOver::kTextRoom);
   over->btnRelaxed = Action(f, "btnRelaxed", "PLAY RELAXED", {0, -2}, {240, 56},
                             [over](Engine::UIButton& b) { over->ClickRelaxed(b); });
   over->btnMoreLive = Action(f, "btnMoreLive", "CONTINUE", {0, -85}, kWideButton,

@@ -1,11 +1,13 @@
 #include "shell/Extensions.h"
 
+#include <array>
 #include <memory>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/tween/TweenHandle.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
@@ -18,15 +20,37 @@ namespace Qelto {
 
 namespace {
 
-struct ScreenChangeCount {
-  uint64_t count = 0;
+// A press waiting for the end of its animation to run its action.
+struct PendingPress {
+  Engine::UIButton* button = nullptr;
+  std::function<void()> action;
+  uint64_t screens = 0;           // the world's count of screen changes when the press began
+  Engine::TweenHandle animation;  // a press whose animation was killed never runs
+  bool pending = false;
 };
+
+// The world's screen changes and its pending presses. A button has at most one press pending
+// (PressStarts), so a few slots hold all a player can make at once; an animation's closure
+// holds a pointer to its slot, which std::function keeps without the heap.
+struct ButtonPresses {
+  uint64_t screenChanges = 0;
+  std::array<PendingPress, 8> slots;
+};
+
+ButtonPresses& Presses(Engine::World& world) { return WorldRegistry::Of(world).State<ButtonPresses>(); }
+
+PendingPress* FreeSlot(Engine::World& world) {
+  for (PendingPress& slot : Presses(world).slots)
+    if (!slot.pending || !slot.animation.IsAlive()) {
+      slot.action = nullptr;
+      return &slot;
+    }
+  return nullptr;
+}
 
 }  // namespace
 
-uint64_t& Extensions::ScreenChanges(Engine::World& world) {
-  return WorldRegistry::Of(world).State<ScreenChangeCount>().count;
-}
+uint64_t& Extensions::ScreenChanges(Engine::World& world) { return Presses(world).screenChanges; }
 
 void Extensions::Show(Engine::Component& screen, float timeScale) {
   ++ScreenChanges(screen.GetWorld());
@@ -62,15 +86,16 @@ struct BoundAction {
 
 // The press animation: up and back on real time, with its own mark apart from other tweens of
 // the object (a level button pulses); `onComplete` runs when it ends.
-void Animate(Engine::UIButton& button, Engine::TweenSystem& tweens, std::function<void()> onComplete) {
+Engine::TweenHandle Animate(Engine::UIButton& button, Engine::TweenSystem& tweens,
+                            std::function<void()> onComplete) {
   tweens.Value(&button, 0.0f, 1.0f, [](float) {},
                {.duration = 2 * Extensions::kPressHalfTime, .ease = Engine::Ease::Linear, .unscaled = true});
-  tweens.Scale(*button.gameObject, Extensions::kPressScale,
-               {.duration = Extensions::kPressHalfTime,
-                .loops = 2,
-                .loopType = Engine::LoopType::Yoyo,
-                .unscaled = true,
-                .onComplete = std::move(onComplete)});
+  return tweens.Scale(*button.gameObject, Extensions::kPressScale,
+                      {.duration = Extensions::kPressHalfTime,
+                       .loops = 2,
+                       .loopType = Engine::LoopType::Yoyo,
+                       .unscaled = true,
+                       .onComplete = std::move(onComplete)});
 }
 
 }  // namespace
@@ -93,12 +118,30 @@ void Extensions::Click(Engine::UIButton& button, std::function<void()> action) {
   }
   Engine::World& world = button.GetWorld();
   const uint64_t screens = ScreenChanges(world);
-  Animate(button, *tweens, [&button, &world, screens, action = std::move(action)] {
-    // A screen or panel closed meanwhile and took the button with it: the press was on the
-    // screen being left.
-    if (screens != ScreenChanges(world) && !button.gameObject->ActiveInHierarchy()) return;
-    if (action) action();
+  PendingPress* slot = FreeSlot(world);
+  if (!slot) {
+    Animate(button, *tweens, [&button, &world, screens, action = std::move(action)] {
+      if (StillWanted(button, world, screens) && action) action();
+    });
+    return;
+  }
+  slot->button = &button;
+  slot->action = std::move(action);
+  slot->screens = screens;
+  slot->pending = true;
+  slot->animation = Animate(button, *tweens, [slot, &world] {
+    // The slot is free before the action runs: the action may press another button.
+    const std::function<void()> run = std::move(slot->action);
+    slot->action = nullptr;
+    slot->pending = false;
+    if (StillWanted(*slot->button, world, slot->screens) && run) run();
   });
+}
+
+// A screen or panel closed meanwhile and took the button with it: the press was on the screen
+// being left.
+bool Extensions::StillWanted(Engine::UIButton& button, Engine::World& world, uint64_t screens) {
+  return screens == ScreenChanges(world) || button.gameObject->ActiveInHierarchy();
 }
 
 void Extensions::BindClick(Engine::UIButton& button, std::function<void()> action) {
@@ -112,10 +155,8 @@ void Extensions::BindClick(Engine::UIButton& button, std::function<void()> actio
     }
     bound->screens = ScreenChanges(bound->button->GetWorld());
     Animate(*bound->button, *tweens, [press = bound.get()] {
-      if (press->screens != ScreenChanges(press->button->GetWorld()) &&
-          !press->button->gameObject->ActiveInHierarchy())
-        return;
-      if (press->action) press->action();
+      if (StillWanted(*press->button, press->button->GetWorld(), press->screens) && press->action)
+        press->action();
     });
   });
 }

@@ -63,6 +63,8 @@ class Extensions {
   static bool PressStarts(Engine::UIButton& button, Engine::TweenSystem*& tweens);
   // Counts the world's Shows and Hides: a press sees whether screens changed under it.
   static uint64_t& ScreenChanges(Engine::World& world);
+  // Whether a press that began at the count `screens` still runs: its button's screen is open.
+  static bool StillWanted(Engine::UIButton& button, Engine::World& world, uint64_t screens);
 };
 
 }  // namespace Qelto

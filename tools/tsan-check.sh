@@ -6,13 +6,14 @@
 set -euo pipefail
 nf_root=$(cd "$(dirname "$0")/.." && pwd)
 source "$nf_root/tools/ensure-deps.sh"
-nf_ensure_deps
+nf_ensure_deps clang libclang-rt-14-dev
 build=${1:-$nf_root/build-tsan}
 # The suites of the threaded parts in the platform program, and the whole SDL program (the glyph
 # warmer, the art prefetch and the caches that take their work).
 threaded='ClipPrerenderer*:SoundCache*:SqliteStore*'
+# Built by clang, as the sanitizer suite is: it compiles faster than g++.
 # shellcheck disable=SC2086
-nf_configure "$build" -DNF_SANITIZE=thread -DNF_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NF_CMAKE_ARGS:-}
+nf_configure "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNF_SANITIZE=thread -DNF_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NF_CMAKE_ARGS:-}
 cmake --build "$build" --target test_platform test_platform_sdl nebula-flock
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$nf_root/tools/tsan.supp ${TSAN_OPTIONS:-}"

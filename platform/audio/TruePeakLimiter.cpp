@@ -43,19 +43,25 @@ TruePeakLimiter::TruePeakLimiter(float ceiling, double releaseSeconds, int sampl
 float TruePeakLimiter::PeakOf(const std::vector<float>& samples, bool loop) {
   const size_t n = samples.size();
   if (n == 0) return 0.0f;
-  // Padded at both ends: with silence, or for a loop with its other end.
+  // Read as if padded at both ends: with silence, or for a loop with its other end. Only the
+  // windows that reach into the padding are copied (a copy of the whole clip was 12 MB for a
+  // minute of music).
   constexpr size_t kPad = kTaps;
-  std::vector<float> padded(n + 2 * kPad, 0.0f);
-  std::copy(samples.begin(), samples.end(), padded.begin() + kPad);
-  if (loop)
-    for (size_t i = 0; i < kPad; ++i) {
-      padded[i] = samples[(n - kPad % n + i) % n];
-      padded[kPad + n + i] = samples[i % n];
-    }
+  auto padded = [&](size_t j) {
+    if (j >= kPad && j < kPad + n) return samples[j - kPad];
+    if (!loop) return 0.0f;
+    return j < kPad ? samples[(n - kPad % n + j) % n] : samples[(j - kPad - n) % n];
+  };
+  std::array<float, kTaps> edge{};
   float peak = 0.0f;
   for (size_t i = kPad - 1; i < kPad + n; ++i) {
-    peak = std::max(peak, std::abs(padded[i]));
-    const float* from = padded.data() + i - (kTaps / 2 - 1);
+    peak = std::max(peak, std::abs(padded(i)));
+    const size_t start = i - (kTaps / 2 - 1);
+    const float* from = edge.data();
+    if (start >= kPad && start + kTaps <= kPad + n)
+      from = samples.data() + (start - kPad);
+    else
+      for (size_t k = 0; k < kTaps; ++k) edge[k] = padded(start + k);
     for (const auto& taps : Phases()) {
       float value = 0.0f;
       for (size_t k = 0; k < kTaps; ++k) value += taps[k] * from[k];

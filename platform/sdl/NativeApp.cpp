@@ -224,6 +224,7 @@ class FrameLoop {
     }
     if (render_) {
       render_->SetBackend(drawer_.get());
+      if (!options_.windowInput) FitRecordedWindow();
       // No world frame was due (a display faster than the game's 60 frames a second): the same
       // picture again, so the present never shows a back buffer left undrawn.
       if (runs == 0) drawer_->Present(render_->BuildDrawList(), render_->GetCamera());
@@ -258,6 +259,18 @@ class FrameLoop {
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
     return running_;
+  }
+
+  // Watching a run: the picture is laid out for the window it was recorded in (the camera
+  // follows the recording); the renderer scales that to this window, letterboxed, instead of
+  // cutting it (a run from a tall phone watched on a small one).
+  void FitRecordedWindow() {
+    const Camera& camera = render_->GetCamera();
+    const int w = camera.WindowWidth(), h = camera.WindowHeight();
+    if (w <= 0 || h <= 0 || (w == logicalW_ && h == logicalH_)) return;
+    SDL_RenderSetLogicalSize(renderer_, w, h);
+    logicalW_ = w;
+    logicalH_ = h;
   }
 
   // Whether the last frame's screenshot could not be written.
@@ -377,6 +390,7 @@ class FrameLoop {
   double behind_ = 0.0;                 // real seconds not yet run as world frames
   Uint64 last_ = 0;
   int frame_ = 0;
+  int logicalW_ = 0, logicalH_ = 0;  // the recorded window a watched run is scaled from
   bool fullscreen_ = false;
   bool whole_ = false;  // a picture with nothing left out was shown
   bool running_ = true;

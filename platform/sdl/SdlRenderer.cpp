@@ -314,8 +314,13 @@ void SdlRenderer::DrawImage(const UiImage& image, const Camera& camera) {
     float bp = std::min({image.border * camera.PixelsPerCanvasUnit(), r.width * 0.5f, r.height * 0.5f});
     float bu = std::min(0.5f, image.border / art->naturalWidth),
           bv = std::min(0.5f, image.border / art->naturalHeight);
-    float xs[4] = {r.x, r.x + bp, r.x + r.width - bp, r.x + r.width};
-    float ys[4] = {r.y, r.y + bp, r.y + r.height - bp, r.y + r.height};
+    // The slices meet on whole pixels: a software renderer draws an axis-aligned quad as a
+    // rectangle of whole pixels, dropping the fraction of its left edge and of its width
+    // apart, so fractional edges (most window sizes) left a pixel unpainted between slices.
+    float xs[4] = {std::round(r.x), std::round(r.x + bp), std::round(r.x + r.width - bp),
+                   std::round(r.x + r.width)};
+    float ys[4] = {std::round(r.y), std::round(r.y + bp), std::round(r.y + r.height - bp),
+                   std::round(r.y + r.height)};
     float us[4] = {0, bu, 1 - bu, 1}, vs[4] = {0, bv, 1 - bv, 1};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
@@ -341,14 +346,16 @@ void SdlRenderer::DrawRoundedRect(const Rect& r, float radius, SDL_Color color) 
         {x, y, 0.5f, 0.5f}, {x + w, y, 0.5f, 0.5f}, {x + w, y + h, 0.5f, 0.5f}, {x, y + h, 0.5f, 0.5f}};
     Quad(nullptr, c, color);
   };
-  rect(r.x + radius, r.y, r.width - 2 * radius, r.height);
-  rect(r.x, r.y + radius, radius, r.height - 2 * radius);
-  rect(r.x + r.width - radius, r.y + radius, radius, r.height - 2 * radius);
+  // The three rectangles meet on whole pixels, as nine slices do (see DrawImage).
+  const float x0 = std::round(r.x), x1 = std::round(r.x + radius), x2 = std::round(r.x + r.width - radius),
+              x3 = std::round(r.x + r.width);
+  const float y0 = std::round(r.y), y1 = std::round(r.y + radius), y2 = std::round(r.y + r.height - radius),
+              y3 = std::round(r.y + r.height);
+  rect(x1, y0, x2 - x1, y3 - y0);
+  rect(x0, y1, x1 - x0, y2 - y1);
+  rect(x2, y1, x3 - x2, y2 - y1);
   const int steps = 8;
-  const Vector2 centres[4] = {{r.x + radius, r.y + radius},
-                              {r.x + r.width - radius, r.y + radius},
-                              {r.x + r.width - radius, r.y + r.height - radius},
-                              {r.x + radius, r.y + r.height - radius}};
+  const Vector2 centres[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
   for (int k = 0; k < 4; ++k) {
     float start = 3.14159265f * (1.0f + 0.5f * k);
     for (int i = 0; i < steps; ++i) {

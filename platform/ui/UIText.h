@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class UIText : public Component {
   // Returns whether the text changed.
   bool SetText(std::string_view text);
   uint64_t Revision() const { return revision_; }
+  // Room for texts of up to `size` characters, so that setting them later allocates nothing.
+  void Reserve(size_t size) { text_.reserve(size); }
 
  private:
   std::string text_;

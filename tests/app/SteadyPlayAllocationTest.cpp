@@ -61,25 +61,30 @@ namespace {
 
 // Every frame of whole levels, from the end of their start to their win: wave starts, the
 // rockets' blasts, kills, drops, the boss coming in, its patterns' bullets waking for the first
-// time, its death and the last wave's end. The start that is left out is the loading screen and
-// the frames that fill the pools: they end before the first wave's banner has run out, so
-// before any enemy comes in.
+// time, its death, the game-over and continue panels when the ship is lost, and the last wave's
+// end. The start that is left out is the loading screen and the frames that fill the pools:
+// they end before the first wave's banner has run out, so before any enemy comes in.
 TEST(SteadyPlay, WholeShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart) {
   Engine::Log::SetQuiet(true);
   struct Case {
     int level;
     int seed;
     bool upgraded;
-    bool boss;  // the level ends with a boss fight
+    bool boss;       // the level ends with a boss fight
+    bool losesShip;  // the autopilot loses the ship and buys a continue on the game-over panel
   };
-  for (const Case& c : {Case{3, 5, false, true}, Case{3, 2, true, true}, Case{10, 5, true, false},
-                        Case{20, 2, false, true}, Case{20, 5, true, true}}) {
+  for (const Case& c :
+       {Case{3, 5, false, true, false}, Case{3, 2, true, true, false}, Case{10, 5, true, false, false},
+        Case{20, 2, false, true, false}, Case{20, 5, true, true, false}, Case{10, 2, false, false, true},
+        Case{20, 9, false, true, true}}) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed
                                     << (c.upgraded ? " upgraded" : ""));
     std::vector<std::string> args{
         "--headless", "--autoplay",           "--continues", "--level",     std::to_string(c.level),
         "--seed",     std::to_string(c.seed), "--set",       "coin=1000000"};
     if (c.upgraded) args.insert(args.end(), {"--set", "power=10", "--set", "maxpower=10"});
+    // A best score too long for a short string's inline room, on the game-over panel.
+    if (c.losesShip) args.insert(args.end(), {"--set", "high=1234567"});
     std::string error;
     auto options = CommandLine::Parse(args, error);
     ASSERT_TRUE(options) << error;
@@ -119,9 +124,11 @@ TEST(SteadyPlay, WholeShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirSta
     EXPECT_GT(frame - firstCounted, 3000) << "a whole level is minutes of play";
     ASSERT_NE(session.Pilot(), nullptr);
     EXPECT_GT(session.Pilot()->GetStats().rockets, 0) << "no rocket's blast was counted";
-    // Play only: a game over brings up the game-over and continue panels, whose texts and
-    // button presses still allocate. A case that starts losing wants another seed.
-    EXPECT_EQ(gameOverFrames, 0) << "the ship was lost";
+    // The game-over and continue panels' frames are counted too: their texts and presses.
+    EXPECT_EQ(gameOverFrames > 0, c.losesShip) << "the ship was " << (c.losesShip ? "never " : "") << "lost";
+    if (c.losesShip) {
+      EXPECT_GT(GamePlayManager::Instance(world)->continues, 0) << "no continue was bought";
+    }
     ASSERT_TRUE(loader && loader->data);
     EXPECT_EQ(loader->data->haveBoss, c.boss);
     EXPECT_EQ(allocations, 0);

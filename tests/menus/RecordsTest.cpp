@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelRecords.h"
+#include "gameplay/LevelRun.h"
 #include "platform/engine/Services.h"
 #include "platform/ui/UIText.h"
 #include "tests/menus/MenusTestSupport.h"
@@ -100,4 +102,40 @@ TEST(Records, TheDailyRunIsTheSameGameForEveryoneOnADay) {
   };
   EXPECT_EQ(dailyState("20270103", 3), dailyState("20270103", 40));
   EXPECT_NE(dailyState("20270103", 3), dailyState("20270104", 3));
+}
+
+// A restart plays on from the field the first try left, not from the day's seed: from then on
+// it is an ordinary endless run, says so by losing its corner label, and does not set the
+// day's best. A game over before the restart was the day's game and counts as such.
+TEST(Records, ADailyRunRestartedGoesOnAsAnOrdinaryEndlessRun) {
+  for (const bool fromGameOver : {false, true}) {
+    SCOPED_TRACE(fromGameOver ? "restart on the game over" : "restart on the pause panel");
+    menutest::Game game;
+    Engine::Services::Of(game.world).SetLaunchOption(LevelRecords::kDateOption, "20270103");
+    game.Press("Home/btnDaily");
+    for (int i = 0;
+         i < 600 && (LevelRun::Of(game.world).state != StateGame::PLAY || game.Find("Loading")->ActiveSelf());
+         ++i)
+      game.world.Frame();
+    GamePlayManager* play = GamePlayManager::Instance(game.world);
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(Text(game, "GamePlay/Hud/txtMap"), "DAILY");
+    play->SetScore(900);
+    play->ChangeState(fromGameOver ? StateGame::GAMEOVER : StateGame::PAUSE);
+    game.world.RunFrames(60);
+    game.Press(fromGameOver ? "GamePlay/PanelGameOver/Frame/btnRestart"
+                            : "GamePlay/PanelPause/Frame/btnAgain");
+    EXPECT_EQ(LevelRun::Of(game.world).state, StateGame::PLAY);
+    EXPECT_TRUE(game.manager->isEndless);
+    EXPECT_FALSE(game.manager->isDaily);
+    EXPECT_FALSE(game.Find("GamePlay/Hud/txtMap")->ActiveInHierarchy());
+
+    play->SetScore(2000 - play->score);
+    play->ChangeState(StateGame::GAMEOVER);
+    game.world.RunFrames(60);
+    ASSERT_TRUE(game.Find("GamePlay/PanelGameOver")->ActiveInHierarchy());
+    EXPECT_EQ(LevelRecords::TopEndless(game.world).front().score, 2000);
+    EXPECT_EQ(LevelRecords::DailyBest(game.world).score, fromGameOver ? 900 : 0);
+    EXPECT_EQ(LevelRecords::DailyBest(game.world).date, fromGameOver ? 20270103 : 0);
+  }
 }

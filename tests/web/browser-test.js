@@ -97,9 +97,12 @@ async function setSpeed4x(page) {
   await page.click('#watch-speed');
   assert.strictEqual(await page.$eval('#watch-speed', (b) => b.textContent), '4×');
 }
-const noticeText = (page) =>
-  page.waitForFunction(() => !document.getElementById('notice').hidden && document.getElementById('notice').textContent,
-    { timeout: limit, polling: 50 }).then((h) => h.jsonValue());
+// Every art and label of the screen made (a picture leaves out what is not made yet).
+const whole = (page) => until(page, () => Module._nf_screen_waiting() === 0);
+// Why the run asked for was refused, as the page says it (another notice, such as the saves held
+// by another tab, may stand over it by now).
+const refusal = (page) =>
+  page.waitForFunction(() => window.nfRuns && nfRuns.problem, { timeout: limit, polling: 50 }).then((h) => h.jsonValue());
 
 // The watch bar's buttons, each at least 48 CSS px on this page's phone.
 async function assertBarTouchable(page, where) {
@@ -332,7 +335,6 @@ async function assertBarTouchable(page, where) {
       assert.strictEqual(await page.evaluate(() => Module.FS.readFile('/save/runs/level1.rep', { encoding: 'utf8' })), kept);
       await tap(page, 'SelectLevel/Map/Content/Level1');
       await until(page, () => Module.ccall('nf_ui_center', 'string', ['string'], ['SelectLevel/PanelShop/btnWatch']) !== 'null');
-      await page.screenshot({ path: path.join(shotsDir, 'web-level-panel-watch.png') });
       for (const viewport of [small, phone]) {
         await page.setViewport(viewport);
         const where = `the level panel at ${viewport.width}x${viewport.height}`;
@@ -343,6 +345,7 @@ async function assertBarTouchable(page, where) {
         });
         const frame = (await state(page)).frame;
         await stateIs(page, `(s) => s.frame > ${frame + 3} && s.gameManager.screen === 'map'`);
+        await whole(page);
         const targets = await touchTargets(page);
         assert.ok(targets.some((t) => t.path.endsWith('PanelShop/btnWatch')), `WATCH on ${where}`);
         assertTouchable(targets, where);
@@ -356,6 +359,7 @@ async function assertBarTouchable(page, where) {
         { timeout: limit, polling: 50 });
       await setSpeed4x(page);
       await assertBarTouchable(page, '390x844');
+      await whole(page);
       await page.screenshot({ path: path.join(shotsDir, 'web-watch.png') });
       const end = await watchedToTheEnd(page);
       assert.strictEqual(end.mismatch, '');
@@ -371,6 +375,7 @@ async function assertBarTouchable(page, where) {
       watch = await open(browser, link, small);
       await setSpeed4x(watch);
       await assertBarTouchable(watch, '360x560');
+      await whole(watch);
       await watch.screenshot({ path: path.join(shotsDir, 'web-watch-360x560.png') });
       const end = await watchedToTheEnd(watch);
       assert.strictEqual(end.mismatch, '');
@@ -412,7 +417,7 @@ async function assertBarTouchable(page, where) {
       ];
       for (const [what, text, why] of cases) {
         const bad = await open(browser, base + '#run=' + text);
-        const said = await noticeText(bad);
+        const said = await refusal(bad);
         assert.match(said, why, `${what}: ${said}`);
         await stateIs(bad, (s) => s.gameManager && s.gameManager.screen === 'home');
         assert.strictEqual(await bad.evaluate(() => location.hash), '', `${what}: the link is cleared`);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,47 @@ TEST_F(RendererTest, NineSliceKeepsTheBorderAtItsSize) {
                          {0.15f, 0.5f, kBlue},
                          {0.85f, 0.5f, kBlue},
                          {0.5f, 0.25f, kBlue}});
+}
+
+// At phone sizes a canvas unit is a fraction of a pixel, so the edges of an image's slices (and
+// of a rounded rectangle's parts) fall between pixels: they must still meet, with no line of
+// the background between them.
+TEST(NineSliceTest, SlicesAndRoundedRectsMeetWithoutSeamsAtFractionalSizes) {
+  struct Case {
+    int width, height;
+    Rect canvas;
+  };
+  constexpr float kRadius = 22.0f;
+  for (const Case& c :
+       {Case{360, 560, {-100.3f, -50.6f, 200.7f, 100.9f}}, Case{390, 844, {-90.2f, 10.4f, 181.3f, 57.7f}},
+        Case{540, 960, {-61.5f, -21.5f, 123.0f, 43.0f}}}) {
+    for (const bool rounded : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                   (rounded ? " rounded" : " sliced"));
+      SoftwareTarget target(c.width, c.height);
+      SdlRenderer renderer(target.Renderer(), TestDataDir(), DefaultFontPath());
+      DrawList list;
+      list.backgroundColor = Color(0x00005A);
+      if (rounded)
+        list.Add(UiImage{.rect = c.canvas, .color = Color::Green(), .cornerRadius = kRadius});
+      else
+        list.Add(UiImage{.sprite = "frame", .rect = c.canvas, .border = 16});
+      renderer.Present(list, target.camera);
+      const Rect screen = target.camera.CanvasToScreen(c.canvas);
+      // The rounded corners' own curves are left out: only what lies in the cross between them.
+      const float corner = rounded ? kRadius * target.camera.PixelsPerCanvasUnit() : 0.0f;
+      int seams = 0;
+      for (int y = static_cast<int>(std::ceil(screen.y)) + 1;
+           y < static_cast<int>(screen.y + screen.height) - 1; ++y)
+        for (int x = static_cast<int>(std::ceil(screen.x)) + 1;
+             x < static_cast<int>(screen.x + screen.width) - 1; ++x) {
+          const bool inCross = (x > screen.x + corner && x < screen.x + screen.width - corner - 1) ||
+                               (y > screen.y + corner && y < screen.y + screen.height - corner - 1);
+          if (inCross && HasColor(target.Pixel(x, y), kBackground, 60)) ++seams;
+        }
+      EXPECT_EQ(seams, 0);
+    }
+  }
 }
 
 TEST_F(RendererTest, ClippedItemsStayInsideTheirClip) {
