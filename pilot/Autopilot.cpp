@@ -595,6 +595,9 @@ void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger
   const __m128 zero = _mm_setzero_ps();
   const __m128 hx = _mm_set1_ps(t.halfSize.x);
   const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 range = _mm_set1_ps(kCostRange);
+  __m128 clearance[kAheadRoom / 4], skips[kAheadRoom / 4];
+  int costless = 0xF;  // a lane set in every group where each place is skipped or out of range
   for (size_t i = 0; i < kAheadRoom; i += 4) {
     const __m128 vx = _mm_sub_ps(ax, _mm_load_ps(&t.aheadX[i]));
     const __m128 vy = _mm_sub_ps(ay, _mm_load_ps(&t.aheadY[i]));
@@ -613,8 +616,14 @@ void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger
       d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
       skip = zero;
     }
-    _mm_store_ps(&cost[i], _mm_andnot_ps(skip, Cost4(_mm_sub_ps(d, shipRadius))));
+    clearance[i / 4] = _mm_sub_ps(d, shipRadius);
+    skips[i / 4] = skip;
+    costless &= _mm_movemask_ps(_mm_or_ps(skip, _mm_cmpge_ps(clearance[i / 4], range)));
   }
+  // Every place costs +0 (a NaN clearance is never out of range): adding them changes nothing.
+  if (costless == 0xF) return;
+  for (size_t i = 0; i < kAheadRoom; i += 4)
+    _mm_store_ps(&cost[i], _mm_andnot_ps(skips[i / 4], Cost4(clearance[i / 4])));
   for (size_t i = 0; i < kHorizons; ++i) danger += kHorizonWeight[i] * cost[i];
 #else
   for (size_t i = 0; i < kHorizons; ++i) {
@@ -636,26 +645,33 @@ void Autopilot::AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger
 }
 
 float Autopilot::Danger(Engine::Vector2 at) const {
-  float danger = 0.0f;
+  float danger;
+  Dangers({&at, 1}, {&danger, 1});
+  return danger;
+}
+
+void Autopilot::Dangers(std::span<const Engine::Vector2> at, std::span<float> danger) const {
+  std::fill(danger.begin(), danger.end(), 0.0f);
   for (const Threat* tp : near_) {
     const Threat& t = *tp;
-    Engine::Vector2 off = at - t.reachCentre;
-    if (off.x * off.x + off.y * off.y > t.reach * t.reach) continue;
-    if (t.homingSpeed <= 0.0f) {
-      AddLineDanger(t, at, danger);
-      continue;
-    }
-    const float startDistance = Engine::Vector2::Distance(t.position, at);
-    for (size_t i = 0; i < kHorizons; ++i) {
-      // It may keep its line or turn straight at us, for the next moments: the nearer.
-      const float h = std::min(kHorizon[i], kChaseHorizon);
-      float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at);
-      float chasing = startDistance - t.homingSpeed * h;
-      const float d = std::min(straight, chasing) - t.halfSize.x;
-      danger += kHorizonWeight[i] * Cost(d - kShipRadius);
+    for (size_t k = 0; k < at.size(); ++k) {
+      const Engine::Vector2 off = at[k] - t.reachCentre;
+      if (off.x * off.x + off.y * off.y > t.reach * t.reach) continue;
+      if (t.homingSpeed <= 0.0f) {
+        AddLineDanger(t, at[k], danger[k]);
+        continue;
+      }
+      const float startDistance = Engine::Vector2::Distance(t.position, at[k]);
+      for (size_t i = 0; i < kHorizons; ++i) {
+        // It may keep its line or turn straight at us, for the next moments: the nearer.
+        const float h = std::min(kHorizon[i], kChaseHorizon);
+        float straight = Engine::Vector2::Distance(t.position + t.velocity * h, at[k]);
+        float chasing = startDistance - t.homingSpeed * h;
+        const float d = std::min(straight, chasing) - t.halfSize.x;
+        danger[k] += kHorizonWeight[i] * Cost(d - kShipRadius);
+      }
     }
   }
-  return danger;
 }
 
 // Where to be when nothing threatens: on a pickup, else lined up under an enemy it can shoot,
@@ -846,36 +862,49 @@ Engine::Vector2 Autopilot::ChooseTarget(const PlayerController& pc, Engine::Vect
            kWallWeight * (side + floor + top);
   };
 
-  // Far points along each heading: is there a way out beyond the next step?
+  // Every place weighed below, and their dangers all at once: far points along each heading
+  // (is there a way out beyond the next step?), standing still, then each step along each.
   const auto& headings = Headings();
+  constexpr size_t kFar = std::size(kAheadSteps);
+  constexpr float kSteps[] = {kMaxStep * 0.3f, kMaxStep * 0.65f, kMaxStep};
+  constexpr size_t kStill = kDirections * kFar, kPlaces = kStill + 1 + std::size(kSteps) * kDirections;
+  std::array<Engine::Vector2, kPlaces> places;
+  std::array<float, kPlaces> dangers;
+  for (size_t i = 0; i < kDirections; ++i)
+    for (size_t j = 0; j < kFar; ++j)
+      places[i * kFar + j] = clampToField(ship + headings[i] * kAheadSteps[j]);
+  places[kStill] = clampToField(ship);
+  for (size_t s = 0; s < std::size(kSteps); ++s)
+    for (size_t i = 0; i < kDirections; ++i)
+      places[kStill + 1 + s * kDirections + i] = clampToField(ship + headings[i] * kSteps[s]);
+  Dangers(places, dangers);
+
   float ahead[kDirections];
   escape_ = 1e30f;
-  for (int i = 0; i < kDirections; ++i) {
+  for (size_t i = 0; i < kDirections; ++i) {
     float worstOnWay = 0.0f;
     ahead[i] = 1e30f;
-    for (float distance : kAheadSteps) {
-      Engine::Vector2 c = clampToField(ship + headings[static_cast<size_t>(i)] * distance);
-      float here = Danger(c);
-      if (distance <= kEscapeReach) escape_ = std::min(escape_, here);
+    for (size_t j = 0; j < kFar; ++j) {
+      const float here = dangers[i * kFar + j];
+      if (kAheadSteps[j] <= kEscapeReach) escape_ = std::min(escape_, here);
       worstOnWay = std::max(worstOnWay, here);
-      ahead[i] = std::min(ahead[i], here + 0.5f * worstOnWay + place(c));
+      ahead[i] = std::min(ahead[i], here + 0.5f * worstOnWay + place(places[i * kFar + j]));
     }
   }
 
   Engine::Vector2 chosen = ship;
   float chosenCost = 1e30f;
-  auto consider = [&](Engine::Vector2 c, float lookAhead) {
-    c = clampToField(c);
-    float cost = Danger(c) + place(c) + kLookAheadWeight * lookAhead;
+  auto consider = [&](size_t k, float lookAhead) {
+    const float cost = dangers[k] + place(places[k]) + kLookAheadWeight * lookAhead;
     if (cost < chosenCost) {
       chosenCost = cost;
-      chosen = c;
+      chosen = places[k];
     }
   };
   // Standing still keeps every way open, a frame later: the best of them after one more frame
   // where it stands.
-  consider(ship, *std::min_element(std::begin(ahead), std::end(ahead)) + Danger(ship));
-  for (float step : {kMaxStep * 0.3f, kMaxStep * 0.65f, kMaxStep})
-    for (int i = 0; i < kDirections; ++i) consider(ship + headings[static_cast<size_t>(i)] * step, ahead[i]);
+  consider(kStill, *std::min_element(std::begin(ahead), std::end(ahead)) + Danger(ship));
+  for (size_t s = 0; s < std::size(kSteps); ++s)
+    for (size_t i = 0; i < kDirections; ++i) consider(kStill + 1 + s * kDirections + i, ahead[i]);
   return chosen;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,9 @@ class Autopilot : public Engine::Component {
   void Classify(const Engine::GameObject& o, const Engine::GameObject* items, Track& track) const;
   void Prepare(Threat& t) const;
   float Danger(Engine::Vector2 at) const;
+  // Danger(at[k]) into danger[k], each with the same sums in the same order. Threat by threat
+  // over the places, not place by place: the places' sums then run side by side.
+  void Dangers(std::span<const Engine::Vector2> at, std::span<float> danger) const;
   void AddLineDanger(const Threat& t, Engine::Vector2 at, float& danger) const;
   Engine::Vector2 Goal(const PlayerController& ship, Engine::Vector2 at);
   // The middle of the widest gap between the birds between the ship and `floor`.

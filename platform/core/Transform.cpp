@@ -15,12 +15,6 @@ Affine2 Affine2::Inverse() const {
   return r;
 }
 
-Affine2 Transform::Local() const {
-  float cs = 1.0f, sn = 0.0f;
-  if (localRotation != 0.0f) localTurn_.Of(localRotation, cs, sn);
-  return Affine2::Trs({localPosition.x, localPosition.y}, cs, sn, {localScale.x, localScale.y});
-}
-
 Affine2 Transform::LocalToWorld() const {
   Affine2 m = Local();
   for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) m = p->transform.Local() * m;
@@ -30,7 +24,7 @@ Affine2 Transform::LocalToWorld() const {
 // The translation of LocalToWorld(), which this object's own turn and scale leave alone: each
 // parent's map applied in turn to the local position, the same arithmetic as the product's.
 const Affine2& Transform::InverseOf(const Affine2& toWorld) const {
-  if (std::memcmp(&toWorld, &invertedOf_, sizeof toWorld) != 0) {
+  if (!toWorld.SameBits(invertedOf_)) {
     invertedOf_ = toWorld;
     inverse_ = toWorld.Inverse();
   }
@@ -85,7 +79,7 @@ Vector2 Transform::LossyScale() const {
   return s;
 }
 
-Vector3 Transform::MoveAlongUp(float distance) {
+void Transform::MoveAlongUp(float distance, Vector3& moved) {
   // The parents' local maps, nearest first; a deeper tree takes the plain calls.
   constexpr int kMostParents = 8;
   Affine2 maps[kMostParents];
@@ -95,7 +89,8 @@ Vector3 Transform::MoveAlongUp(float distance) {
   for (GameObject* p = gameObject->Parent(); p; p = p->Parent()) {
     if (n == kMostParents) {
       SetPosition(Position() + Vector3(Up() * distance));
-      return Position();
+      moved = Position();
+      return;
     }
     maps[n] = p->transform.Local();
     z[n++] = p->transform.localPosition.z;
@@ -117,7 +112,8 @@ Vector3 Transform::MoveAlongUp(float distance) {
   const Vector3 world = position(localPosition) + Vector3(up * distance);
   if (n == 0) {
     localPosition = world;
-    return position(localPosition);
+    moved = position(localPosition);
+    return;
   }
   Affine2 parentToWorld = maps[0];
   float parentZ = z[0];
@@ -127,7 +123,7 @@ Vector3 Transform::MoveAlongUp(float distance) {
   }
   const Vector2 local = gameObject->Parent()->transform.InverseOf(parentToWorld).Apply({world.x, world.y});
   localPosition = {local.x, local.y, world.z - parentZ};
-  return position(localPosition);
+  moved = position(localPosition);
 }
 
 }  // namespace Engine

@@ -9,6 +9,13 @@ namespace Engine {
 
 class GameObject;
 
+// By memcpy, not std::bit_cast: the web build's standard library lacks it.
+inline uint32_t FloatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
 // A 2D affine map (rotation, scale, translation) from local to parent or world space.
 struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
@@ -34,6 +41,13 @@ struct Affine2 {
   Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   Affine2 Inverse() const;
+  // The same six values to the bit. Compared a value at a time: a map just built lies on the
+  // stack as six narrow writes, which a wide read (memcmp's) waits behind.
+  bool SameBits(const Affine2& o) const {
+    return ((FloatBits(a) ^ FloatBits(o.a)) | (FloatBits(b) ^ FloatBits(o.b)) |
+            (FloatBits(c) ^ FloatBits(o.c)) | (FloatBits(d) ^ FloatBits(o.d)) |
+            (FloatBits(tx) ^ FloatBits(o.tx)) | (FloatBits(ty) ^ FloatBits(o.ty))) == 0;
+  }
 };
 
 // The cosine and sine of the last angle asked for: most objects keep their angle from frame to
@@ -78,19 +92,31 @@ class Transform {
   Vector2 LossyScale() const;
 
   Affine2 LocalToWorld() const;
-  // The map from this object's space to its parent's, Affine2::Trs of the local values.
-  Affine2 Local() const;
+  // The map from this object's space to its parent's, Affine2::Trs of the local values. Inline:
+  // every walk up the parents takes it at each step.
+  Affine2 Local() const {
+    float cs = 1.0f, sn = 0.0f;
+    if (localRotation != 0.0f) localTurn_.Of(localRotation, cs, sn);
+    return Affine2::Trs({localPosition.x, localPosition.y}, cs, sn, {localScale.x, localScale.y});
+  }
   Vector2 TransformPoint(Vector2 local) const { return LocalToWorld().Apply(local); }
   Vector2 InverseTransformPoint(Vector2 world) const { return InverseOf(LocalToWorld()).Apply(world); }
   Vector2 Up() const { return Turned({0, 1}); }
   Vector2 Right() const { return Turned({1, 0}); }
   // SetPosition(Position() + Up() * distance), then Position(): the same values from one walk
   // up the parents instead of five (a shot moves so every frame).
-  Vector3 MoveAlongUp(float distance);
+  Vector3 MoveAlongUp(float distance) {
+    Vector3 world;
+    MoveAlongUp(distance, world);
+    return world;
+  }
 
   GameObject* gameObject;
 
  private:
+  // Written through a reference: this compiler returns a Vector3 by writing it to the stack as
+  // narrow values and reading it back wide, which waits for the writes (once a shot a frame).
+  void MoveAlongUp(float distance, Vector3& world);
   // Rotate(v, Rotation()).
   Vector2 Turned(Vector2 v) const;
   float WorldZ() const;

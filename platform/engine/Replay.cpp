@@ -452,36 +452,9 @@ void InputFeed::Feed(const ReplayEvent& event) {
   }
 }
 
-void StateHasher::Bytes(const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    hash_ ^= p[i];
-    hash_ *= 1099511628211ull;
-  }
-}
-
-void StateHasher::Text(std::string_view text) {
-  Int(static_cast<int64_t>(text.size()));
-  Bytes(text.data(), text.size());
-}
-
-void StateHasher::Float(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  Bytes(&bits, sizeof bits);
-}
-
-void StateHasher::Double(double value) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  Bytes(&bits, sizeof bits);
-}
-
-void StateHasher::Int(int64_t value) { Bytes(&value, sizeof value); }
-
 namespace {
 
-void HashTree(StateHasher& h, const GameObject& o) {
+StateHasher HashTree(StateHasher h, const GameObject& o) {
   h.Text(o.name);
   h.Int(o.ActiveSelf() ? 1 : 0);
   const Transform& t = o.transform;
@@ -495,16 +468,13 @@ void HashTree(StateHasher& h, const GameObject& o) {
   for (size_t i = 0; i < o.ChildCount(); ++i) children += o.Child(i)->inReplayState ? 1 : 0;
   h.Int(children);
   for (size_t i = 0; i < o.ChildCount(); ++i)
-    if (o.Child(i)->inReplayState) HashTree(h, *o.Child(i));
+    if (o.Child(i)->inReplayState) h = HashTree(h, *o.Child(i));
+  return h;
 }
 
 }  // namespace
 
-uint64_t HashObjectTree(const GameObject& root) {
-  StateHasher h;
-  HashTree(h, root);
-  return h.Value();
-}
+uint64_t HashObjectTree(const GameObject& root) { return HashTree(StateHasher{}, root).Value(); }
 
 uint64_t HashClock(World& world) {
   StateHasher h;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,14 +100,32 @@ class InputFeed {
   EventLog* sink_ = nullptr;
 };
 
-// FNV-1a over bytes, for state hashes that mean the same on every machine.
+// FNV-1a over bytes, for state hashes that mean the same on every machine. Inline, and small
+// enough to pass by value: a tree's hash then stays in a register from byte to byte.
 class StateHasher {
  public:
-  void Bytes(const void* data, size_t size);
-  void Text(std::string_view text);
-  void Float(float value);
-  void Double(double value);
-  void Int(int64_t value);
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+      hash_ ^= p[i];
+      hash_ *= 1099511628211ull;
+    }
+  }
+  void Text(std::string_view text) {
+    Int(static_cast<int64_t>(text.size()));
+    Bytes(text.data(), text.size());
+  }
+  void Float(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Bytes(&bits, sizeof bits);
+  }
+  void Double(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Bytes(&bits, sizeof bits);
+  }
+  void Int(int64_t value) { Bytes(&value, sizeof value); }
   uint64_t Value() const { return hash_; }
 
  private:

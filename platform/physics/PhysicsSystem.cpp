@@ -163,15 +163,10 @@ struct ParentRun {
 };
 
 // Bit for bit: values that compare equal may still differ (0 and -0), and NaN equals nothing.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-// By memcpy, not std::bit_cast: the web build's standard library lacks it.
-uint32_t Bits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
+bool SameBits(const ParentFrame& a, const ParentFrame& b) {
+  return a.m.SameBits(b.m) &&
+         ((FloatBits(a.z) ^ FloatBits(b.z)) | (FloatBits(a.degrees) ^ FloatBits(b.degrees)) |
+          (FloatBits(a.scale.x) ^ FloatBits(b.scale.x)) | (FloatBits(a.scale.y) ^ FloatBits(b.scale.y))) == 0;
 }
 
 // Beside the entries, by slot and packed: what a look compares to tell whether the collider
@@ -371,11 +366,13 @@ void PhysicsSystem::Impl::BuildShape(Entry& e, Vector2 scale) {
 // Read field by field: a copy of the values on the stack, compared as a whole, would wait on
 // its own stores.
 static bool SameLocal(const Transform& t, const LocalPose& was) {
-  const uint32_t differ =
-      (Bits(t.localPosition.x) ^ Bits(was.position.x)) | (Bits(t.localPosition.y) ^ Bits(was.position.y)) |
-      (Bits(t.localPosition.z) ^ Bits(was.position.z)) | (Bits(t.localRotation) ^ Bits(was.rotation)) |
-      (Bits(t.localScale.x) ^ Bits(was.scale.x)) | (Bits(t.localScale.y) ^ Bits(was.scale.y)) |
-      (Bits(t.localScale.z) ^ Bits(was.scale.z));
+  const uint32_t differ = (FloatBits(t.localPosition.x) ^ FloatBits(was.position.x)) |
+                          (FloatBits(t.localPosition.y) ^ FloatBits(was.position.y)) |
+                          (FloatBits(t.localPosition.z) ^ FloatBits(was.position.z)) |
+                          (FloatBits(t.localRotation) ^ FloatBits(was.rotation)) |
+                          (FloatBits(t.localScale.x) ^ FloatBits(was.scale.x)) |
+                          (FloatBits(t.localScale.y) ^ FloatBits(was.scale.y)) |
+                          (FloatBits(t.localScale.z) ^ FloatBits(was.scale.z));
   return differ == 0;
 }
 
