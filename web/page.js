@@ -302,18 +302,20 @@ Promise.all([claimSaves(), nfRuns.ready]).then(([owner]) => {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
-      // The game's first frame: its state is there once a frame has run.
-      // The loading notice stays until that screen is whole (its art is made over a few frames).
+      // The game's first frame: its state is there once a frame has run. The loading notice
+      // stays until that screen is whole (its art is made over a few frames).
       requestAnimationFrame(function firstFrame() {
         if (Module.ccall('nf_state', 'string') === 'null') return requestAnimationFrame(firstFrame);
-        if (!window.nfPage.firstFrameAt) window.nfPage.firstFrameAt = performance.now();
-        if (Module._nf_screen_waiting() > 0) return requestAnimationFrame(firstFrame);
-        window.nfPage.wholeAt = performance.now();
-        loading.hidden = true;
+        window.nfPage.firstFrameAt = performance.now();
         canvas.focus();
         tellFocus();
         nfRuns.started();
         setTimeout(startOfflineCopy, 0);
+        requestAnimationFrame(function whole() {
+          if (Module._nf_screen_waiting() > 0) return requestAnimationFrame(whole);
+          window.nfPage.wholeAt = performance.now();
+          loading.hidden = true;
+        });
       });
     },
     onAbort: (what) => showNotice('The game stopped: ' + what),
