@@ -86,9 +86,13 @@ size_t GameObject::FirstActiveChild() const {
 }
 
 int GameObject::SiblingIndex() const {
+  // From both ends at once: a pool's copies are taken from its front and come back from among
+  // the switched-on ones at its end.
   const auto& list = parent_ ? parent_->children_ : world_->roots_;
-  for (size_t i = 0; i < list.size(); ++i)
+  for (size_t i = 0, j = list.size(); i < j; ++i) {
     if (list[i].get() == this) return static_cast<int>(i);
+    if (list[--j].get() == this) return static_cast<int>(j);
+  }
   return -1;
 }
 
@@ -98,10 +102,14 @@ void GameObject::SetSiblingIndex(int index) {
   int last = static_cast<int>(list.size()) - 1;
   int to = index < 0 || index > last ? last : index;
   if (from < 0 || from == to) return;
+  // The order std::rotate gives, with one move for each object passed over instead of a swap:
+  // pools move a copy from one end of their children to the other at every take and return.
+  std::unique_ptr<GameObject> moving = std::move(list[static_cast<size_t>(from)]);
   if (from < to)
-    std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
+    std::move(list.begin() + from + 1, list.begin() + to + 1, list.begin() + from);
   else
-    std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+    std::move_backward(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+  list[static_cast<size_t>(to)] = std::move(moving);
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
