@@ -27,7 +27,8 @@ set_tests_properties(Replay.AFullLevelPlayedByThePilotReplaysIdentically KeptRun
 set_tests_properties(ClipPrerendererTest.MusicAskedForWhileRenderingStartsWhenReadyAndNoFrameRendersIt
   ClipPrerendererTest.AStoppedSourceStaysSilentWhenItsClipArrives
   ClipPrerendererTest.ClipsRenderedAheadArriveInTheDevicesFormatConvertedOnTheWorker
-  ClipPrerendererQuit.ARenderThatCannotFinishDoesNotKeepTheGameFromQuitting PROPERTIES LABELS host-only)
+  ClipPrerendererQuit.ARenderThatCannotFinishDoesNotKeepTheGameFromQuitting
+  ClipPrerendererTest.LargeClipsNothingPlaysAreLetGoAndReadAgainOnTheWorkerWhenAskedFor PROPERTIES LABELS host-only)
 # Named pipes, which the web build's file system does not make.
 set_tests_properties(ClipCacheTest.AnythingButAWholeEntryIsRenderedOverAndNothingOutsideIsTouched
   PROPERTIES LABELS host-only)
@@ -48,12 +49,14 @@ set_tests_properties(
   SaveKillTest.EveryReportedCoinChangeSurvivesSigkill
   SaveKillTest.KillsDuringTheFirstStartNeverLeaveAStoreThatCannotSave
   PROPERTIES LABELS host-only)
-# The web build has no threads, so no art is prefetched while the window opens.
-set_tests_properties(ArtPrefetchTest.AWindowOfAnotherScaleRasterisesAsBefore PROPERTIES LABELS host-only)
+# The web build has no threads, so no art is prefetched while the window opens (nor held packed).
+set_tests_properties(ArtPrefetchTest.AWindowOfAnotherScaleRasterisesAsBefore
+  ArtPrefetchTest.ArtNotTakenIsHeldPackedAndUnpacksToTheSamePixels PROPERTIES LABELS host-only)
 # Counts operator new against the native standard library's in-place buffers (std::function,
 # std::any, short strings); the web build's libc++ sizes them otherwise and is not measured.
 set_tests_properties(SteadyPlay.ShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart
-  SteadyPlay.AWholeShippedLevelUnderTheAutopilotAllocatesNothingAfterItsStart PROPERTIES LABELS host-only)
+  SteadyPlay.AWholeShippedLevelUnderTheAutopilotAllocatesNothingAfterItsStart
+  SteadyPlay.WholeShippedLevelsUnderTheAutopilotAllocateNothingAfterTheirStart PROPERTIES LABELS host-only)
 # Glyphs are made on a worker thread; the web build has none and makes every label at once.
 set_tests_properties(
   GlyphWarmer.ALabelInNewGlyphsWaitsForTheWorkerAndThenIsTheSameAsOneMadeAtOnce
@@ -61,7 +64,3 @@ set_tests_properties(
   WarmedCache.AFaceLetGoAndAskedForAgainIsWarmedAgain
   GlyphWarmer.ALabelWaitingForItsGlyphsIsNotDrawnAndThenIsDrawnWithItsOutline
   PROPERTIES LABELS host-only)
-# Compressed run files: the page inflates them with the browser's own streams, so the web build
-# reads only the text it is handed (its own RunFile test checks that it says so).
-set_tests_properties(Corpus/CorpusTest.GivesItsMessageNamingTheFile/replay_cut_short_nfrun
-  Corpus/CorpusTest.GivesItsMessageNamingTheFile/replay_bomb_nfrun PROPERTIES LABELS host-only)

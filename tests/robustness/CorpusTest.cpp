@@ -186,8 +186,14 @@ const Case kCases[] = {
     {"replay/truncated.rep", "line 10: hash line needs a frame and 2 values"},
     {"replay/unknown-line.rep", "line 12: unknown line 'jump'"},
     {"replay/wrong-magic.rep", "replay version '9' is not 1"},
+#ifdef __EMSCRIPTEN__
+    // The page inflates a run with the browser's own streams before the game sees it.
+    {"replay/cut-short.nfrun", "a compressed run reaches this build only inflated"},
+    {"replay/bomb.nfrun", "a compressed run reaches this build only inflated"},
+#else
     {"replay/cut-short.nfrun", "compressed run is cut short"},
     {"replay/bomb.nfrun", "compressed run inflates to more than 64 MiB"},
+#endif
     // Art: its declared size is read before anything is rasterised.
     {"art/beyond-float.svg", "the <svg> element declares no size"},
     {"art/huge-declared-size.svg", "declares a size of 30000 x 30000; art must be 1 to 4096 units"},
