@@ -79,8 +79,8 @@ Runtime::Runtime(RuntimeOptions options) : world_(std::make_unique<World>()) {
   w.AddSystem<ShotLibrary>()->LoadGamePatterns();
   w.AddSystem<RenderSystem>();
   ClipLibrary& clips = w.AddSystem<AudioSystem>()->Clips();
-  // With a cache on disk a music loop (5-6 MB) is read back in a few milliseconds on the
-  // worker: only the ones playing stay in memory.
+  // With a cache on disk a music loop (5-6 MB) is read back on the worker when asked for
+  // again: only the ones playing stay in memory.
   if (!options.soundCache.empty()) clips.SetLetGoAbove(kLetGoClipsAbove);
   clips.SetLoader(
       [cache = std::make_shared<const ClipCache>(std::move(options.soundCache))](

@@ -195,8 +195,8 @@ void ArtPrefetch::PackUntaken(std::unique_lock<std::mutex>& lock, std::chrono::m
     ready_.notify_all();
   }
 #ifdef __GLIBC__
-  // The small art's pixels just freed were blocks below glibc's mmap threshold, in the
-  // workers' arenas: give their pages back rather than keep them for allocations to come.
+  // The small art's pixels, freed as each was packed, were blocks below glibc's mmap
+  // threshold in the workers' arenas: give their pages back rather than keep them.
   lock.unlock();
   malloc_trim(0);
   lock.lock();

@@ -17,10 +17,11 @@ namespace Engine {
 // frame), smallest first, and the first frame waits for it while the window opens. The other
 // makes every other file, early enough for the first frames of play, and no frame waits for
 // it: art asked for before it is there is rasterised by the caller as before, and the worker
-// skips it. What is made is kept packed (zlib), the large art once the first frame has taken
-// its backdrop, unpacked: art of screens not shown must not hold its pixels for the whole run
-// (most of the 20 MB in a level played straight away), and unpacking costs a fifth of
-// rasterising. Without threads it does nothing.
+// skips it. What is made is kept packed (zlib) until it is taken: the small art as soon as it
+// is made, the large art once the first frame has taken its backdrop (which it takes as made).
+// Art of screens not shown must not hold its pixels for the whole run (most of the 20 MB in a
+// level played straight away), and unpacking costs a fifth of rasterising. Without threads it
+// does nothing.
 class ArtPrefetch {
  public:
   // How long after the last art is made the large art not yet taken is packed when no large
