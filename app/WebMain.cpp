@@ -17,7 +17,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/engine/Services.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/NativeApp.h"
 #include "platform/ui/UIButton.h"

@@ -91,11 +91,19 @@ async function watchedToTheEnd(page) {
   await page.waitForFunction(() => window.nfRuns && nfRuns.over, { timeout: runLength, polling: 200 });
   return page.evaluate(() => ({ ...nfRuns.over, level: JSON.parse(Module.ccall('nf_state', 'string')).level }));
 }
-async function setSpeed4x(page) {
+// A run watched at 4x (two taps on the speed button) from its bar to its end, where it must stand
+// in `level`'s state (the level as it was won), with no difference on the way.
+async function watchAt4x(page, where, shot, level) {
   await page.waitForSelector('#watch-speed');
   await page.click('#watch-speed');
   await page.click('#watch-speed');
   assert.strictEqual(await page.$eval('#watch-speed', (b) => b.textContent), '4×');
+  await assertBarTouchable(page, where);
+  await whole(page);
+  await page.screenshot({ path: path.join(shotsDir, shot) });
+  const end = await watchedToTheEnd(page);
+  assert.strictEqual(end.mismatch, '');
+  assert.deepStrictEqual(end.level, level);
 }
 // Every art and label of the screen made (a picture leaves out what is not made yet).
 const whole = (page) => until(page, () => Module._nf_screen_waiting() === 0);
@@ -357,13 +365,7 @@ async function assertBarTouchable(page, where) {
       await tap(page, 'SelectLevel/PanelShop/btnWatch');
       await page.waitForFunction(() => /\?watch=1$/.test(location.href) && window.nfPage && nfPage.firstFrameAt > 0,
         { timeout: limit, polling: 50 });
-      await setSpeed4x(page);
-      await assertBarTouchable(page, '390x844');
-      await whole(page);
-      await page.screenshot({ path: path.join(shotsDir, 'web-watch.png') });
-      const end = await watchedToTheEnd(page);
-      assert.strictEqual(end.mismatch, '');
-      assert.deepStrictEqual(end.level, won);
+      await watchAt4x(page, '390x844', 'web-watch.png', won);
       await page.screenshot({ path: path.join(shotsDir, 'web-watch-end.png') });
       link = await page.evaluate(() => nfRuns.shareLink());
       await page.click('#watch-back');
@@ -373,13 +375,7 @@ async function assertBarTouchable(page, where) {
     await step('the share link plays the run on another phone (360x560) to the same state', async () => {
       assert.ok(/#run=[A-Za-z0-9_-]+$/.test(link), 'a link with the run in its fragment');
       watch = await open(browser, link, small);
-      await setSpeed4x(watch);
-      await assertBarTouchable(watch, '360x560');
-      await whole(watch);
-      await watch.screenshot({ path: path.join(shotsDir, 'web-watch-360x560.png') });
-      const end = await watchedToTheEnd(watch);
-      assert.strictEqual(end.mismatch, '');
-      assert.deepStrictEqual(end.level, won);
+      await watchAt4x(watch, '360x560', 'web-watch-360x560.png', won);
       assert.ok(!watch.errors, 'no page error');
     });
 
