@@ -31,11 +31,20 @@ function bodiesOf(file, stat) {
     mtimeMs: stat.mtimeMs, size: stat.size, raw,
     etag: '"' + crypto.createHash('sha256').update(raw).digest('base64url').slice(0, 22) + '"',
     lastModified: new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString(),
-    br: compress ? zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }) : null,
-    gzip: compress ? zlib.gzipSync(raw, { level: 9 }) : null,
+    compress, br: null, gzip: null,
   };
   bodies.set(file, entry);
   return entry;
+}
+
+// A compressed body, made the first time a request asks for its encoding.
+function encodedBody(entry, encoding) {
+  if (!entry[encoding]) {
+    entry[encoding] = encoding === 'br'
+      ? zlib.brotliCompressSync(entry.raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } })
+      : zlib.gzipSync(entry.raw, { level: 9 });
+  }
+  return entry[encoding];
 }
 
 // The encoding the request accepts, brotli first ("br;q=0" refuses it).
@@ -79,7 +88,7 @@ function serve(root, { host = '127.0.0.1', port = 0 } = {}) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    const encoding = entry.br ? encodingFor(req) : null;
+    const encoding = entry.compress ? encodingFor(req) : null;
     const headers = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': path.basename(file) === 'sw.js' ? 'no-cache, no-store' : 'no-cache',
@@ -97,7 +106,7 @@ function serve(root, { host = '127.0.0.1', port = 0 } = {}) {
       res.writeHead(304, headers).end();
       return;
     }
-    const body = encoding ? entry[encoding] : entry.raw;
+    const body = encoding ? encodedBody(entry, encoding) : entry.raw;
     if (encoding) headers['Content-Encoding'] = encoding;
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
