@@ -8,6 +8,7 @@
 (() => {
   // As the program's own bound on a replay: no run is read, packed or unpacked beyond it.
   const MAX_RUN_BYTES = 64 << 20;
+  const TOO_LARGE = `it is larger than ${MAX_RUN_BYTES >> 20} MiB`;
   const WATCHED = '/watch.rep';  // where a shared or opened run is given to the program
   const SAVES = '/save';  // the page's save folder in the browser's storage (PageRuns.pre.js)
 
@@ -20,7 +21,7 @@
   }
   function fromBase64url(text) {
     if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) throw new RunProblem('its text is not a run (it was cut short or changed)');
-    if (text.length > MAX_RUN_BYTES / 3 * 4) throw new RunProblem('it is larger than 64 MiB');
+    if (text.length > MAX_RUN_BYTES / 3 * 4) throw new RunProblem(TOO_LARGE);
     let binary;
     try {
       binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
@@ -62,13 +63,13 @@
   // may inflate to gigabytes); a plain recording as it is.
   async function runText(bytes) {
     if (!isGzip(bytes)) {
-      if (bytes.length > MAX_RUN_BYTES) throw new RunProblem('it is larger than 64 MiB');
+      if (bytes.length > MAX_RUN_BYTES) throw new RunProblem(TOO_LARGE);
       return bytes;
     }
     if (!window.DecompressionStream) throw new RunProblem('this browser cannot inflate a compressed run');
     try {
       return await readAll(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')), MAX_RUN_BYTES,
-        'the compressed run inflates to more than 64 MiB');
+        `the compressed run inflates to more than ${MAX_RUN_BYTES >> 20} MiB`);
     } catch (e) {
       if (e instanceof RunProblem) throw e;
       throw new RunProblem('the compressed run is damaged (cut short or changed)');
@@ -77,7 +78,7 @@
 
   async function gzip(bytes) {
     return readAll(new Blob([bytes]).stream().pipeThrough(new CompressionStream('gzip')), MAX_RUN_BYTES,
-      'it is larger than 64 MiB');
+      TOO_LARGE);
   }
 
   const pageAddress = () => location.origin + location.pathname;
@@ -178,7 +179,7 @@
   // A run file (.nfrun or a plain recording) opened or dropped: played from its own link.
   async function openFile(file) {
     try {
-      if (file.size > MAX_RUN_BYTES) throw new RunProblem('it is larger than 64 MiB');
+      if (file.size > MAX_RUN_BYTES) throw new RunProblem(TOO_LARGE);
       const text = await runText(new Uint8Array(await file.arrayBuffer()));
       history.replaceState(null, '', pageAddress() + '#run=' + base64url(await gzip(text)));
       location.reload();
