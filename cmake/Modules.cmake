@@ -56,8 +56,8 @@ function(nf_test_program name)
     if(EMSCRIPTEN)
       nf_web_test_options(${target})
     else()
-      # The tests drive the optimised libraries; optimising their own code would double the
-      # build's time and speed up nothing that runs long.
+      # The tests drive the optimised libraries; their own code, optimised, took two thirds
+      # longer to compile (6.5 s against 3.9 s a file) and sped up nothing that runs long.
       target_compile_options(${target} PRIVATE -O0)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})

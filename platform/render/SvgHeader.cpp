@@ -1,6 +1,7 @@
 #include "platform/render/SvgHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -48,9 +49,9 @@ std::optional<float> Length(std::string_view text) {
   return std::nullopt;
 }
 
-// The width and height of a viewBox "x y w h".
-std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
-  float numbers[4] = {};
+// The four numbers of a viewBox "x y w h".
+std::optional<std::array<float, 4>> ViewBoxNumbers(std::string_view text) {
+  std::array<float, 4> numbers = {};
   const char* at = text.data();
   const char* end = text.data() + text.size();
   for (float& n : numbers) {
@@ -59,7 +60,14 @@ std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
     if (!next || !std::isfinite(n)) return std::nullopt;
     at = next;
   }
-  return std::pair{numbers[2], numbers[3]};
+  return numbers;
+}
+
+// The width and height of a viewBox "x y w h".
+std::optional<std::pair<float, float>> ViewBox(std::string_view text) {
+  const std::optional<std::array<float, 4>> numbers = ViewBoxNumbers(text);
+  if (!numbers) return std::nullopt;
+  return std::pair{(*numbers)[2], (*numbers)[3]};
 }
 
 // Where attribute `name` stands in the attribute text of one element, with the space before
@@ -187,14 +195,9 @@ std::string SvgHeader::Band(float top, float width, float height, int pixelWidth
   if (close == std::string::npos) return {};
   std::string tag = text.substr(open + 4, close - open - 4);
   if (auto box = Attribute(tag, "viewBox")) {
-    float numbers[4] = {};
-    const char* at = box->data();
-    const char* end = box->data() + box->size();
-    for (float& n : numbers) {
-      while (at < end && (*at == ' ' || *at == ',')) ++at;
-      at = ParseFloatPrefix(at, end, n);
-      if (!at) return {};
-    }
+    const std::optional<std::array<float, 4>> parsed = ViewBoxNumbers(*box);
+    if (!parsed) return {};
+    const std::array<float, 4>& numbers = *parsed;
     const auto near = [](float a, float b) {
       return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b));
     };

@@ -14,6 +14,15 @@
 #include "platform/sdl/FrameBudget.h"
 
 namespace Engine {
+
+SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* made = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  return made;
+}
+
 namespace {
 
 // A first band's pixels, before the time it takes tells how fast this device rasterises this
@@ -109,9 +118,7 @@ std::string ArtCache::Advance(const std::string& name, Art& art, Making& m) {
     if (band.empty()) rows = m.h - m.rows;
     const std::string& text = band.empty() ? m.header.text : band;
     const double start = budget_->Now();
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SDL_Surface* made = rw ? IMG_LoadSizedSVG_RW(rw, m.w, band.empty() ? m.h : rows) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    SDL_Surface* made = RasteriseSvg(text, m.w, band.empty() ? m.h : rows);
     if (made && made->format->format != SDL_PIXELFORMAT_RGBA32) {
       SDL_Surface* converted = SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(made);

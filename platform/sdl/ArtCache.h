@@ -10,6 +10,9 @@
 
 namespace Engine {
 
+// SVG text rasterised at w x h pixels, or nullptr (SDL_GetError says why).
+SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h);
+
 class ArtPrefetch;
 class FrameBudget;
 

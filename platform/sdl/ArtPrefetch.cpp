@@ -143,10 +143,7 @@ void ArtPrefetch::Rasterise(std::unique_lock<std::mutex>& lock, bool large) {
     e.name = std::move(p.name);
     e.w = p.w;
     e.h = p.h;
-    if (SDL_RWops* rw = SDL_RWFromConstMem(p.text.data(), static_cast<int>(p.text.size()))) {
-      e.surface = IMG_LoadSizedSVG_RW(rw, e.w, e.h);
-      SDL_RWclose(rw);
-    }
+    e.surface = RasteriseSvg(p.text, e.w, e.h);
     e.large = large;
     if (e.surface && !large) Pack(e);
     lock.lock();

@@ -27,5 +27,7 @@ std::mutex& FontFaceMutex();
 
 // A size and an outline in one number, the key of a set of glyphs.
 inline int FaceKey(int pixelSize, int outline) { return pixelSize * 64 + outline; }
+inline int FaceKeySize(int key) { return key / 64; }
+inline int FaceKeyOutline(int key) { return key % 64; }
 
 }  // namespace Engine

@@ -263,7 +263,7 @@ bool TextCache::MakeAhead() {
     for (char32_t c = U' '; c <= U'~'; ++c) {
       if (face.glyphs.contains(c)) continue;
       if (budget_->Spent()) return true;
-      GlyphOf(face, c, key / 64, key % 64);  // FaceKey's size and outline
+      GlyphOf(face, c, FaceKeySize(key), FaceKeyOutline(key));
     }
     face.filled = true;
   }
