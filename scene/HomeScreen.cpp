@@ -1,4 +1,5 @@
 #include "gameplay/LevelRecords.h"
+#include "gameplay/LevelStars.h"
 #include "menus/HomeManager.h"
 #include "menus/PanelRecords.h"
 #include "menus/PanelSetting.h"
@@ -65,7 +66,7 @@ PanelRecords* BuildRecordsPanel(HomeManager& home, GameSceneParts& parts) {
   auto* panel = root->AddComponent<PanelRecords>();
   Engine::GameObject* frame = UiKit::Frame(root, "Frame", {0, 0}, {520, 900})->gameObject;
   UiKit::Label(frame, "Title", "RECORDS", {0, 395}, {400, 64}, 44.0f, UiKit::kAccentColor);
-  constexpr int kLevels = 20;
+  constexpr int kLevels = LevelStars::kLevels;
   constexpr float kLine = 30.0f;
   for (int i = 0; i < kLevels; ++i) {
     const float x = i < kLevels / 2 ? -120.0f : 125.0f;

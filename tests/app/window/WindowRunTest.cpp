@@ -56,18 +56,24 @@ void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
   SDL_PushEvent(&e);
 }
 
+// The options of a window run of `session`: the shipped data and the session's input feed.
+Engine::NativeOptions SessionWindow(GameSession& session) {
+  Engine::NativeOptions native;
+  native.dataDir = ShippedDataDir();
+  native.feed = &session.Feed();
+  return native;
+}
+
 // As the program shows a replay without --headless; `windowFrames` counts the window's frames
 // that moved the game on.
 bool InWindow(GameSession& session, int speed = 1, int* windowFrames = nullptr) {
-  Engine::NativeOptions native;
+  Engine::NativeOptions native = SessionWindow(session);
   native.speed = speed;
   if (windowFrames)
     native.afterWindowFrame = [windowFrames, &world = session.GetWorld(), last = uint64_t{0}]() mutable {
       if (world.FrameCount() != last) ++*windowFrames;
       last = world.FrameCount();
     };
-  native.dataDir = ShippedDataDir();
-  native.feed = &session.Feed();
   native.windowInput = false;
   native.beforeFrame = [&session] { session.FeedReplayFrame(); };
   return Engine::NativeApp::Run(session.GetWorld(), native) == 0;
@@ -88,10 +94,8 @@ TEST(WindowRun, InjectedMouseAndTouchInputIsRecordedAndReplaysIdentically) {
   cl.record = path.string();
   GameSession session(cl, ShippedDataDir(), std::make_unique<Engine::MemoryStore>());
   Engine::World& world = session.GetWorld();
-  Engine::NativeOptions native;
+  Engine::NativeOptions native = SessionWindow(session);
   native.frames = 300;
-  native.dataDir = ShippedDataDir();
-  native.feed = &session.Feed();
   // A finger's drag across the field once the level plays: down, a second of moves, up.
   native.beforeFrame = [&world] {
     const auto frame = static_cast<int>(world.FrameCount());
@@ -223,10 +227,8 @@ TEST(WindowRun, WatchOnTheMapsLevelPanelPlaysTheKeptRunInASecondWindowAndComesBa
                                             testing::internal::GetCapturedStdout();
                                             return status == 0 ? "" : "failed";
                                           });
-  Engine::NativeOptions native;
+  Engine::NativeOptions native = SessionWindow(session);
   native.frames = 200;
-  native.dataDir = ShippedDataDir();
-  native.feed = &session.Feed();
   native.beforeFrame = [&world] {
     const auto frame = static_cast<int>(world.FrameCount());
     auto tap = [](SDL_Point p) {
